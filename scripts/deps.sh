@@ -1,0 +1,36 @@
+#!/bin/sh
+# Make sure the Debian packages a build needs are present.
+# Usage: scripts/deps.sh run|test
+# As root the missing packages are installed; otherwise the exact apt-get
+# line is printed and the script fails, so nothing half-builds.
+set -eu
+
+run_pkgs="g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev libcups2-dev"
+test_pkgs="$run_pkgs libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux cups-daemon cups-client"
+
+case "${1:-}" in
+  run) wanted=$run_pkgs ;;
+  test) wanted=$test_pkgs ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $wanted; do
+  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing="$missing $p"
+  fi
+done
+
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing missing packages:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  # shellcheck disable=SC2086
+  apt-get install -y -q --no-install-recommends $missing
+else
+  echo "Missing Debian packages. Install them with:" >&2
+  echo "  sudo apt-get install -y$missing" >&2
+  exit 1
+fi
