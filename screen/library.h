@@ -1,0 +1,82 @@
+#pragma once
+// The screen library's start and end and the runtime services every part
+// of it shares: the screen (composed from the window stack), keys, the
+// clock, the speaker, the cursor, the console and the printer.
+//
+// The library keeps one context for the run (the terminal, the window
+// stack, the key tables, the loaded objects, its message area and help
+// window); lib_start creates it afresh and lib_end drops it, so every test
+// starts from the same state.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "screen/platform/keys.h"
+#include "screen/platform/printer.h"
+#include "screen/platform/terminal.h"
+
+namespace scr {
+
+struct Window;
+
+// Take over the terminal. Returns false (and takes nothing over) when the
+// library cannot start.
+bool lib_start(std::unique_ptr<Terminal> terminal);
+// Give the terminal back; releases everything the library still holds.
+// Safe to call when not started.
+void lib_end();
+bool lib_started();
+Terminal& terminal();
+
+// The screen's size, as the terminal has it now.
+int screen_rows();
+int screen_cols();
+
+// Blank the screen under all windows (attribute 0x07).
+void screen_clear();
+
+// Compose the window stack and present what changed. Called by key_get and
+// by every wait, so the user always sees the screen the program waits on.
+void refresh();
+
+// Read a key (refreshing first) and remember it as the last key code.
+KeyCode key_get();
+// As key_get, but gives key::none after timeout_ms without a key.
+KeyCode key_get_timed(int timeout_ms);
+KeyCode last_key_code();
+void set_last_key_code(KeyCode k);
+
+// The clock. The screen is refreshed before the pause starts.
+void wait_ms(int ms);
+void wait_seconds(int s);
+std::int64_t clock_ms();
+
+// The PC speaker: a tone of hz for ms milliseconds (the bell, then the wait).
+void tone(int hz, int ms);
+
+// The text cursor.
+void cursor_set_shape(CursorShape shape);
+CursorShape cursor_shape();
+void cursor_place(int row, int col);  // screen row and column
+
+// Console output at the cursor, over the screen (BEL rings the bell).
+void console_write(std::string_view bytes);
+
+// The printer (the default is one that is never ready: status 0x08).
+void printer_install(std::unique_ptr<Printer> printer);
+Printer& printer();
+
+// The library's own one-line message area on the bottom row, where it
+// reports field-entry errors. Its attribute is set by the program.
+void message_area_set_attr(std::uint8_t attr);
+void message_show(std::string_view text);  // shown until message_clear
+void message_clear();
+void message_area_free();  // shutdown releases it; later use recreates it
+
+// The attribute of the template from which every form's pop-up windows
+// (its choice lists) are made.
+void form_template_set_attr(std::uint8_t attr);
+std::uint8_t form_template_attr();
+
+}  // namespace scr

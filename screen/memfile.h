@@ -1,0 +1,81 @@
+#pragma once
+// Memory files: arrays of text lines read from text files with the line
+// rules below, divided into blocks by keyword lines, shown and scrolled in
+// windows, and printed.
+//
+// Line rules (bytes are code page 437): a line ends at CR, at LF, or at CR
+// LF / LF CR (one line end); CR CR and LF LF end two lines. TAB becomes
+// blanks up to the next multiple of 8. A line longer than the limit is cut
+// and the rest of it skipped. Ctrl-Z (0x1A) or the end of the file ends the
+// current line; at the start of a line it ends the input. A last line
+// without a line end is a line.
+//
+// Blocks: a line starting with '*' is a keyword line, named by the whole
+// line without a final ",A" or ",M". ",A" blocks are read from the file
+// when first asked for (one held at a time); ",M" blocks are skipped.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scr {
+
+struct Window;
+
+struct FileMeasure {
+  int lines = 0;    // keyword lines + lines not under ",A" + largest ",A" block
+  int longest = 0;  // in characters, at most 255
+};
+// A file that cannot be opened measures 0 lines.
+FileMeasure file_measure(const std::string& path);
+
+// The lines held, and what is needed to read ",A" blocks later.
+class MemFile {
+ public:
+  MemFile(int capacity, int width) : capacity_(capacity), width_(width) {}
+  int capacity() const { return capacity_; }
+  int width() const { return width_; }
+  std::vector<std::string>& lines() { return lines_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  int capacity_;
+  int width_;
+  std::vector<std::string> lines_;
+  // Room for what the deferred blocks need (source path, offsets, the one
+  // block held now) is added by the reader.
+};
+
+std::unique_ptr<MemFile> mf_create(int lines, int width);
+// Read a text file into the memory file (replacing what it held). At most
+// the memory file's line count is loaded, each line cut at its width.
+// Returns the number of lines loaded, or -1 when the file cannot be opened
+// (the memory file is then empty).
+int mf_rd(MemFile& mf, const std::string& path);
+void mf_free(std::unique_ptr<MemFile>& mf);  // null is fine
+
+int mf_line_count(const MemFile& mf);
+int mf_width(const MemFile& mf);
+const std::string& mf_line(const MemFile& mf, int index);
+
+// A block found by its whole name (byte for byte, case-sensitive): its
+// lines, in order. Empty optional when no keyword matches.
+std::optional<std::vector<std::string>> mf_block(MemFile& mf, std::string_view name);
+
+// Show the window's memory file in it and let the user scroll: Up, Down,
+// Left, Right (scrolling at the edges), PgUp, PgDn, Home, End; Esc and F10
+// leave; other keys not in view_keys sound the error tone. Keys are looked
+// up in view_keys first; a routine there returning 0 ends the viewer. The
+// window is shown while the viewer runs and hidden when it ends.
+int mf_view(Window& w);
+
+// The printed form: every line followed by CR LF; a run of two or more
+// blanks that reaches the next tab stop (every 8 columns) becomes one TAB.
+std::string mf_print_text(const MemFile& mf);
+// Send the memory file to the printer (library.h). False when the job could
+// not be submitted.
+bool mf_print(const MemFile& mf);
+
+}  // namespace scr
