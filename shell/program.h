@@ -1,0 +1,38 @@
+#pragma once
+// The screen objects and memory files the program itself owns, created at
+// start-up (or at the unit bar's first set-up) and released once at
+// shutdown, in a fixed order. Any of them may be absent; release tolerates
+// that.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/datalib.h"
+#include "screen/memfile.h"
+#include "screen/window.h"
+
+namespace kvx {
+
+struct Program {
+  scr::DataLibHandle data_lib;             // the open screen definitions
+  std::unique_ptr<scr::Window> msgbar_win;  // the message bar, bottom row
+  std::unique_ptr<scr::Window> main_win;    // About box, abbreviations, history view
+  std::unique_ptr<scr::MemFile> help_mf;
+  std::unique_ptr<scr::MemFile> clist_mf;
+  std::unique_ptr<scr::MemFile> history_mf;
+  std::optional<std::string> saved_bar;     // the bar shown before the history view opened
+};
+
+// The one instance for the run.
+Program& program();
+
+// Write the message bar from column 0 over a cleared bar; null leaves it
+// blank. Returns 1.
+int put_msgbar(const char* text);
+int put_msgbar(std::string_view text);
+// The error tone: frequency in Hz, duration in milliseconds. Returns 0.
+int beep(int frequency, int duration);
+
+}  // namespace kvx
