@@ -1,0 +1,24 @@
+#pragma once
+// The conversion history: the file "history.sto" (at most 50 lines), its
+// view in main_win, printing and erasing.
+
+namespace scr {
+class Object;
+}
+
+namespace kvx {
+
+// Append the conversion just shown; trims to the 50 newest lines. Returns 1.
+int append_history();
+
+// F3 in every form and menu: the history view. Returns 1.
+int show_history(scr::Object* obj);
+// F4 in the view: erase the history at once. Returns 0 (the view ends).
+int erase_history(scr::Object* obj);
+// F2 in the view: check the printer and print the history. Returns 1.
+int print_history(scr::Object* obj);
+// The printer status into conv_state's printer_status; the message when not
+// ready. Returns 0.
+int check_printer();
+
+}  // namespace kvx
