@@ -49,7 +49,7 @@ inline constexpr int centred = -1;  // for top or left: centre on the screen
 // viewer, forms and menus) work on these fields; the program uses the
 // window_* operations only.
 struct Window {
-  Window() = default;
+  Window();  // known to the library, so a released memory file can be detached
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window();  // leaves the stack of shown windows
@@ -89,7 +89,7 @@ void window_hide(Window& w);  // off the screen; contents kept
 bool window_displayed(const Window& w);
 
 // --- text ---
-void window_clear(Window& w);  // blanks in the text attribute, cursor to 0,0
+void window_clear(Window& w);                         // blanks in the text attribute, cursor to 0,0
 void window_write(Window& w, std::string_view text);  // at the window cursor, which advances
 // At row, col of the text area; col centred (-1) centres the text on the row.
 void window_write_at(Window& w, int row, int col, std::string_view text);

@@ -3,6 +3,7 @@
 // record of tones, bells and console output, and a virtual clock that only
 // moves when the program waits (or when the script says time passes).
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <stdexcept>
@@ -40,8 +41,9 @@ class MemoryTerminal : public Terminal {
 
   // --- what the screen shows (the physical cells) ---
   const CellGrid& screen() const { return screen_; }
-  std::string row_text(int row) const;  // the row's bytes, code page 437
-  std::string to_string() const;        // all rows, each followed by '\n'
+  std::string row_text(int row) const;     // the row's bytes, code page 437
+  std::string to_string() const;           // all rows, each followed by '\n'
+  std::string attr_string(int row) const;  // the row's attributes, two hex digits a cell
   std::uint8_t attr_at(int row, int col) const { return screen_.at(row, col).attr; }
   const CursorState& cursor() const { return cursor_; }
 
@@ -59,7 +61,7 @@ class MemoryTerminal : public Terminal {
   KeyCode read_key(int timeout_ms) override;
   void console_write(std::string_view bytes) override;
   void bell() override;
-  void tone(int hz, int ms) override;
+  void tone(int hz, int ms) override;  // recorded, and the clock moves on by ms
   void sleep_ms(int ms) override { now_ += ms; }
   std::int64_t now_ms() override { return now_; }
   void restore() override {}
@@ -71,6 +73,7 @@ class MemoryTerminal : public Terminal {
     int b;
   };
   CellGrid screen_;
+  CellGrid last_;  // what was last presented (console text is not in it)
   CursorState cursor_;
   std::deque<Step> script_;
   std::vector<ToneRecord> tones_;
@@ -78,6 +81,7 @@ class MemoryTerminal : public Terminal {
   std::string console_;
   std::int64_t now_ = 0;
   std::size_t presented_cells_ = 0;
+  int idle_polls_ = 0;
 };
 
 }  // namespace scr

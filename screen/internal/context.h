@@ -1,0 +1,51 @@
+#pragma once
+// The library's one context for the run, shared by its modules. lib_start
+// creates it afresh and lib_end drops it; nothing else in the library keeps
+// state across runs.
+//
+// Invariants: `shown` holds exactly the windows whose displayed flag is set,
+// bottom first; `windows` holds every live Window, so that releasing a
+// memory file can detach it from the windows that show it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "screen/keytable.h"
+#include "screen/platform/printer.h"
+#include "screen/platform/terminal.h"
+
+namespace scr {
+struct Window;
+}
+
+namespace scr::detail {
+
+struct Context {
+  std::unique_ptr<Terminal> term;
+  CellGrid base;                 // the screen under all windows
+  std::vector<Window*> shown;    // the window stack, bottom first
+  std::vector<Window*> windows;  // every live window
+  KeyTable global_keys, form_keys, field_keys, item_keys, view_keys, help_keys, list_keys;
+  KeyCode last_key = 0;
+  CursorState cursor;
+  std::unique_ptr<Printer> printer;
+  std::unique_ptr<Window> message_area;
+  std::uint8_t message_attr = 0x70;
+  std::uint8_t template_attr = 0x07;
+};
+
+// Null when the library is not started.
+Context* context();
+
+// The screen as the window stack composes it now.
+CellGrid compose();
+// The cursor the screen shows: the window cursor of the top window when it
+// has the cursor-follows option, otherwise the one placed by cursor_place.
+CursorState compose_cursor();
+
+// Window bookkeeping, for the Window constructor and destructor.
+void window_register(Window* w);
+void window_unregister(Window* w);
+
+}  // namespace scr::detail

@@ -1,0 +1,265 @@
+#include "screen/library.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "screen/internal/context.h"
+#include "screen/internal/hooks.h"
+#include "screen/keytable.h"
+#include "screen/window.h"
+
+namespace scr {
+
+namespace {
+
+// The one context of the run (see internal/context.h).
+std::unique_ptr<detail::Context> the_context;
+
+detail::Context& ctx() {
+  if (!the_context) {
+    throw std::logic_error("screen library used before lib_start");
+  }
+  return *the_context;
+}
+
+// The PC with nothing on its first parallel port: never ready.
+class NoPrinter : public Printer {
+ public:
+  std::uint8_t status() override { return 0x08; }
+  bool print(std::string_view) override { return false; }
+};
+
+// The terminal changed size: the screen base follows, the rest is composed
+// anew at the next refresh.
+void adopt_terminal_size() {
+  detail::Context& c = ctx();
+  CellGrid base(c.term->rows(), c.term->cols());
+  for (int r = 0; r < std::min(base.rows(), c.base.rows()); ++r) {
+    for (int col = 0; col < std::min(base.cols(), c.base.cols()); ++col) {
+      base.at(r, col) = c.base.at(r, col);
+    }
+  }
+  c.base = std::move(base);
+  if (c.message_area) {
+    window_place(*c.message_area, c.base.rows() - 1, 0, 1, c.base.cols());
+  }
+}
+
+KeyCode read_key(int timeout_ms) {
+  for (;;) {
+    refresh();
+    KeyCode k = ctx().term->read_key(timeout_ms);
+    if (k == key::resize) {
+      adopt_terminal_size();
+      continue;
+    }
+    if (k != key::none) {
+      ctx().last_key = k;
+    }
+    return k;
+  }
+}
+
+Window& message_area() {
+  detail::Context& c = ctx();
+  if (!c.message_area) {
+    c.message_area = window_create(c.base.rows() - 1, 0, 1, c.base.cols(), c.message_attr, nullptr);
+  }
+  return *c.message_area;
+}
+
+}  // namespace
+
+namespace detail {
+Context* context() {
+  return the_context.get();
+}
+}  // namespace detail
+
+bool lib_start(std::unique_ptr<Terminal> terminal) {
+  if (!terminal || terminal->rows() <= 0 || terminal->cols() <= 0) {
+    return false;
+  }
+  lib_end();
+  auto c = std::make_unique<detail::Context>();
+  c->base = CellGrid(terminal->rows(), terminal->cols());
+  c->term = std::move(terminal);
+  c->printer = std::make_unique<NoPrinter>();
+  the_context = std::move(c);
+  detail::forms_reset();
+  detail::help_reset();
+  return true;
+}
+
+void lib_end() {
+  if (!the_context) {
+    return;
+  }
+  detail::forms_reset();
+  detail::help_reset();
+  detail::Context& c = *the_context;
+  c.message_area.reset();
+  // Windows the program still owns outlive the context: they leave the
+  // screen and forget it.
+  for (Window* w : c.windows) {
+    w->displayed = false;
+  }
+  c.shown.clear();
+  c.windows.clear();
+  c.term->restore();
+  the_context.reset();
+}
+
+bool lib_started() {
+  return the_context != nullptr;
+}
+
+Terminal& terminal() {
+  return *ctx().term;
+}
+
+int screen_rows() {
+  return the_context ? the_context->base.rows() : 25;
+}
+int screen_cols() {
+  return the_context ? the_context->base.cols() : 80;
+}
+
+void screen_clear() {
+  ctx().base.fill(Cell{});
+}
+
+void refresh() {
+  detail::Context& c = ctx();
+  c.term->present(detail::compose(), detail::compose_cursor());
+}
+
+KeyCode key_get() {
+  return read_key(-1);
+}
+
+KeyCode key_get_timed(int timeout_ms) {
+  return read_key(std::max(timeout_ms, 0));
+}
+
+KeyCode last_key_code() {
+  return the_context ? the_context->last_key : 0;
+}
+
+void set_last_key_code(KeyCode k) {
+  ctx().last_key = k;
+}
+
+void wait_ms(int ms) {
+  refresh();
+  if (ms > 0) {
+    ctx().term->sleep_ms(ms);
+  }
+}
+
+void wait_seconds(int s) {
+  wait_ms(s * 1000);
+}
+
+std::int64_t clock_ms() {
+  return ctx().term->now_ms();
+}
+
+void tone(int hz, int ms) {
+  refresh();
+  ctx().term->tone(hz, std::max(ms, 0));
+}
+
+void cursor_set_shape(CursorShape shape) {
+  if (the_context) {
+    the_context->cursor.shape = shape;
+  }
+}
+
+CursorShape cursor_shape() {
+  return the_context ? the_context->cursor.shape : CursorShape::normal;
+}
+
+void cursor_place(int row, int col) {
+  ctx().cursor.row = row;
+  ctx().cursor.col = col;
+}
+
+void console_write(std::string_view bytes) {
+  // The screen is brought up to date first, so the text lands at the
+  // cursor the user sees.
+  refresh();
+  ctx().term->console_write(bytes);
+}
+
+void printer_install(std::unique_ptr<Printer> printer) {
+  if (printer) {
+    ctx().printer = std::move(printer);
+  } else {
+    ctx().printer = std::make_unique<NoPrinter>();
+  }
+}
+
+Printer& printer() {
+  return *ctx().printer;
+}
+
+void message_area_set_attr(std::uint8_t attr) {
+  detail::Context& c = ctx();
+  c.message_attr = attr;
+  if (c.message_area) {
+    window_set_attr(*c.message_area, attr);
+  }
+}
+
+void message_show(std::string_view text) {
+  Window& w = message_area();
+  window_clear(w);
+  window_write_at(w, 0, 0, text);
+  window_show(w);
+}
+
+void message_clear() {
+  detail::Context& c = ctx();
+  if (c.message_area) {
+    window_clear(*c.message_area);
+    window_hide(*c.message_area);
+  }
+}
+
+void message_area_free() {
+  ctx().message_area.reset();
+}
+
+KeyTable& global_keys() {
+  return ctx().global_keys;
+}
+KeyTable& form_keys() {
+  return ctx().form_keys;
+}
+KeyTable& field_keys() {
+  return ctx().field_keys;
+}
+KeyTable& item_keys() {
+  return ctx().item_keys;
+}
+KeyTable& view_keys() {
+  return ctx().view_keys;
+}
+KeyTable& help_keys() {
+  return ctx().help_keys;
+}
+KeyTable& list_keys() {
+  return ctx().list_keys;
+}
+
+void form_template_set_attr(std::uint8_t attr) {
+  ctx().template_attr = attr;
+}
+
+std::uint8_t form_template_attr() {
+  return ctx().template_attr;
+}
+
+}  // namespace scr

@@ -1,0 +1,157 @@
+#include "screen/library.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/keytable.h"
+#include "screen/platform/memory_terminal.h"
+#include "screen/window.h"
+
+namespace scr {
+namespace {
+
+int routine_a(Object*) {
+  return 1;
+}
+int routine_b(Object*) {
+  return 0;
+}
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto t = std::make_unique<MemoryTerminal>(25, 80);
+    term = t.get();
+    ASSERT_TRUE(lib_start(std::move(t)));
+  }
+  void TearDown() override { lib_end(); }
+  MemoryTerminal* term = nullptr;
+};
+
+TEST(KeyTableTest, BindReplacesUnbindRemoves) {
+  KeyTable t;
+  EXPECT_EQ(t.find(key::f1), nullptr);
+  t.bind(key::f1, routine_a);
+  t.bind(key::f2, routine_a);
+  t.bind(key::f1, routine_b);
+  EXPECT_EQ(t.find(key::f1), &routine_b);
+  EXPECT_EQ(t.entries().size(), 2u);
+  t.unbind(key::f1);
+  EXPECT_EQ(t.find(key::f1), nullptr);
+  EXPECT_EQ(t.find(key::f2), &routine_a);
+}
+
+TEST(LibraryStartTest, RefusesNoTerminalAndEndIsSafeTwice) {
+  EXPECT_FALSE(lib_start(nullptr));
+  EXPECT_FALSE(lib_started());
+  lib_end();
+  lib_end();
+}
+
+TEST_F(LibraryTest, KeyTablesStartEmptyAfterRestart) {
+  view_keys().bind(key::f4, routine_a);
+  global_keys().bind('x', routine_a);
+  lib_end();
+  ASSERT_TRUE(lib_start(std::make_unique<MemoryTerminal>()));
+  EXPECT_TRUE(view_keys().entries().empty());
+  EXPECT_EQ(global_keys().find('x'), nullptr);
+}
+
+TEST_F(LibraryTest, KeyGetRemembersTheLastKeyAndSkipsResize) {
+  term->push_keys({key::f4});
+  term->push_resize(30, 100);
+  term->push_key('a');
+  EXPECT_EQ(key_get(), key::f4);
+  EXPECT_EQ(key::low_byte(last_key_code()), '>');
+  EXPECT_EQ(key_get(), 'a');  // the resize is the library's own
+  EXPECT_EQ(screen_rows(), 30);
+  EXPECT_EQ(screen_cols(), 100);
+  EXPECT_THROW(key_get(), ScriptEnd);
+}
+
+TEST_F(LibraryTest, TimedKeyAndVirtualClock) {
+  term->push_pause(500);
+  term->push_key('k');
+  EXPECT_EQ(key_get_timed(200), key::none);
+  EXPECT_EQ(clock_ms(), 200);
+  EXPECT_EQ(key_get_timed(1000), 'k');
+  EXPECT_EQ(clock_ms(), 500);
+  wait_seconds(2);
+  wait_ms(1200);
+  EXPECT_EQ(clock_ms(), 3700);
+}
+
+TEST_F(LibraryTest, ToneIsRecordedAndTakesItsTime) {
+  tone(125, 100);
+  ASSERT_EQ(term->tones().size(), 1u);
+  EXPECT_EQ(term->tones()[0].hz, 125);
+  EXPECT_EQ(term->tones()[0].ms, 100);
+  EXPECT_EQ(clock_ms(), 100);
+}
+
+TEST_F(LibraryTest, ConsoleWritesAtTheCursorAndStays) {
+  cursor_place(3, 10);
+  console_write("function not found\a");
+  EXPECT_EQ(term->row_text(3).substr(10, 18), "function not found");
+  EXPECT_EQ(term->bells(), 1);
+  EXPECT_EQ(term->console_output(), "function not found\a");
+  refresh();  // nothing changed under it: the text stays
+  EXPECT_EQ(term->row_text(3).substr(10, 18), "function not found");
+  auto w = window_create(3, 0, 1, 80, 0x70, nullptr);
+  window_write_at(*w, 0, 0, "redrawn");
+  window_show(*w);
+  refresh();  // redrawn with different cells: gone
+  EXPECT_EQ(term->row_text(3).substr(0, 7), "redrawn");
+  EXPECT_EQ(term->row_text(3).substr(10, 5), "     ");
+}
+
+TEST_F(LibraryTest, PresentSendsOnlyChangedCells) {
+  refresh();
+  const std::size_t base = term->bytes_presented();
+  auto w = window_create(0, 0, 1, 5, 0x70, nullptr);
+  window_show(*w);
+  refresh();
+  EXPECT_EQ(term->bytes_presented() - base, 5u);
+  refresh();
+  EXPECT_EQ(term->bytes_presented() - base, 5u);
+}
+
+TEST_F(LibraryTest, MessageAreaOnTheBottomRow) {
+  message_area_set_attr(0x18);
+  message_show("Invalid entry");
+  refresh();
+  EXPECT_EQ(term->row_text(24).substr(0, 14), "Invalid entry ");
+  EXPECT_EQ(term->attr_at(24, 79), 0x18);
+  message_clear();
+  refresh();
+  EXPECT_EQ(term->row_text(24), std::string(80, ' '));
+  EXPECT_EQ(term->attr_at(24, 0), 0x07);
+  message_area_free();
+  message_show("again");
+  refresh();
+  EXPECT_EQ(term->row_text(24).substr(0, 5), "again");
+  EXPECT_EQ(term->attr_at(24, 0), 0x18);
+}
+
+TEST_F(LibraryTest, DefaultPrinterIsNeverReady) {
+  EXPECT_FALSE(printer_is_ready(printer().status()));
+  EXPECT_FALSE(printer().print("x"));
+  form_template_set_attr(0x18);
+  EXPECT_EQ(form_template_attr(), 0x18);
+}
+
+TEST_F(LibraryTest, ScreenClearBlanksTheBase) {
+  cursor_place(0, 0);
+  console_write("junk");
+  screen_clear();
+  refresh();
+  // The console text is not in the composed screen, so it stays until
+  // something different is drawn there; the base itself is blank.
+  auto w = window_create(0, 0, 1, 4, 0x07, nullptr);
+  window_write_at(*w, 0, 0, "ab");
+  window_show(*w);
+  refresh();
+  EXPECT_EQ(term->row_text(0).substr(0, 4), "abnk");
+}
+
+}  // namespace
+}  // namespace scr
