@@ -1,0 +1,199 @@
+#include "units/converters/converters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "console_capture.h"
+#include "units/catalogue.h"
+#include "units/result_format.h"
+
+namespace kvx {
+namespace {
+
+double convert(std::string_view from, std::string_view to, double x, double seed = 0.0) {
+  const UnitRecord* u = find_unit(from);
+  const Converter c = find_converter(u != nullptr ? u->marker : "_none");
+  return c == nullptr ? seed : c(&x, seed, from, to);
+}
+
+TEST(Dispatch, TriesTheMarkersInTheirOrderAndKnowsNoOther) {
+  const std::string_view order[24] = {"_lena", "_lenb",  "_vola", "_volb", "_mass", "_pre",
+                                      "_engy", "_for",   "_lu",   "_time", "_pa",   "_temp",
+                                      "_area", "_speed", "_dose", "_ec",   "_eh",   "_cap",
+                                      "_elco", "_elre",  "_elpo", "_flux", "_act",  "_pow"};
+  for (std::size_t i = 0; i < dispatch_table.size(); ++i) {
+    EXPECT_EQ(dispatch_table[i].marker, order[i]);
+    EXPECT_EQ(find_converter(order[i]), dispatch_table[i].convert);
+  }
+  EXPECT_EQ(dispatch_table[12].convert, &conv_area);
+  EXPECT_EQ(dispatch_table[11].convert, &conv_temp);
+  for (std::string_view none : {"tempmem", "_len", "_LENA", "", "_r"}) {
+    EXPECT_EQ(find_converter(none), nullptr) << none;
+  }
+}
+
+struct Example {
+  std::string_view from, to;
+  double input, result;
+  std::string_view shown;
+};
+
+TEST(LinearConverters, GiveTheKnownResults) {
+  const Example examples[] = {
+      {"mps", "mph", 1, 2.2369362920544025, "2.23693629205"},
+      {"miles (int)", "feet (int)", 1, 5280, "5280"},
+      {"poles", "perches", 1, 1, "1"},
+      {"miles (int, naut)", "miles (US, naut)", 1, 1, "1"},
+      {"footcandles", "footlamberts", 1, 1, "1"},
+      {"footlamberts", "footcandles", 1, 1, "1"},
+      {"atmospheres", "mH2O", 1, 10.3327, "10.3327"},
+      {"mH2O", "atmospheres", 1, 9796.850393711367 / 101325, "0.0966873959409"},
+      {"tsp", "pints", 100, 1.0416666666666665, "1.04166666667"},
+      {"feet (int)", "meters", 1, 0.3048, "0.3048"},
+      {"meters", "feet (int)", 1, 3.280839895013123, "3.28083989501"},
+      {"grams", "carats", -2, -10, "-10"},
+      {"meters\xFD", "acres", 1, 0.0002471, "0.0002471"},
+      {"calories (IST)", "Btu (mean)", 252.192318, 252.192318 * (1 / 252.192318), "1"},
+      {"rods", "rods", 0.1, 0.1, "0.1"},
+  };
+  for (const Example& e : examples) {
+    const double r = convert(e.from, e.to, e.input);
+    EXPECT_EQ(r, e.result) << e.from << " -> " << e.to;
+    EXPECT_EQ(format_general(r, 12), e.shown) << e.from << " -> " << e.to;
+  }
+}
+
+// The factor of a pair straight from the tables: 1 for a unit to itself,
+// else its own factor when listed, else FROM's / TO's.
+double table_factor(const LinearQuantity& q, std::size_t f, std::size_t t) {
+  if (f == t) {
+    return 1.0;
+  }
+  for (const PairFactor& p : q.pair_factors) {
+    if (p.from == q.factor_table[f].unit && p.to == q.factor_table[t].unit) {
+      return p.factor;
+    }
+  }
+  return q.factor_table[f].factor / q.factor_table[t].factor;
+}
+
+TEST(LinearConverters, EveryOrderedPairMultipliesOnceByItsTableFactor) {
+  const double input = 1.7;
+  std::size_t pairs = 0;
+  for (const LinearQuantity& q : linear_quantities) {
+    for (std::size_t f = 0; f < q.factor_table.size(); ++f) {
+      for (std::size_t t = 0; t < q.factor_table.size(); ++t) {
+        const std::string_view from = q.factor_table[f].unit, to = q.factor_table[t].unit;
+        EXPECT_EQ(convert(from, to, input), input * table_factor(q, f, t)) << from << " -> " << to;
+        ++pairs;
+      }
+    }
+  }
+  EXPECT_EQ(pairs, 2418u);
+}
+
+TEST(LinearConverters, AUnitToItselfGivesTheInputBackExactly) {
+  const double inputs[] = {1.0,
+                           0.1,
+                           -3.75,
+                           1e-300,
+                           9.87654321098765e300,
+                           0.0,
+                           -0.0,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::nextafter(1.0, 2.0)};
+  for (const UnitRecord& u : units) {
+    for (double x : inputs) {
+      const double r = convert(u.name, u.name, x);
+      EXPECT_EQ(std::signbit(r), std::signbit(x)) << u.name;
+      EXPECT_EQ(r, x) << u.name << " " << x;
+    }
+  }
+}
+
+TEST(LinearConverters, AnOwnFactorPairOverridesOnlyItsDirection) {
+  for (const LinearQuantity& q : linear_quantities) {
+    for (const PairFactor& p : q.pair_factors) {
+      EXPECT_EQ(convert(p.from, p.to, 1), p.factor) << p.from << " -> " << p.to;
+      const auto reverse = std::ranges::find_if(
+          q.pair_factors, [&](const PairFactor& r) { return r.from == p.to && r.to == p.from; });
+      const auto factor_of = [&](std::string_view unit) {
+        return std::ranges::find(q.factor_table, unit, &UnitFactor::unit)->factor;
+      };
+      const double expected =
+          reverse != q.pair_factors.end() ? reverse->factor : factor_of(p.to) / factor_of(p.from);
+      EXPECT_EQ(convert(p.to, p.from, 1), expected) << p.to << " -> " << p.from;
+    }
+  }
+}
+
+TEST(LinearConverters, TakeEachFactorAsTheNearestDoubleOfItsDecimal) {
+  const auto factor = [](std::string_view quantity, std::string_view unit) {
+    const auto q = std::ranges::find(linear_quantities, quantity, &LinearQuantity::name);
+    return std::ranges::find(q->factor_table, unit, &UnitFactor::unit)->factor;
+  };
+  EXPECT_EQ(factor("Energy", "calories (IST)"), 1.0 / std::stod("252.192318"));
+  EXPECT_EQ(factor("Length", "lyr"), std::stod("9460528404880000"));
+  EXPECT_EQ(factor("Pressure", "mH2O"), std::stod("9796.850393711367"));
+  EXPECT_EQ(factor("Mass", "u"), std::stod("1.66057e-24"));
+  EXPECT_EQ(factor("Area", "meters\xFD"), 1.0);
+}
+
+class ConverterFailures : public ::testing::Test {
+ protected:
+  ConsoleCapture console;
+};
+
+TEST_F(ConverterFailures, UnknownFromReturnsTheSeedSilently) {
+  const double x = 1;
+  for (std::string_view from : {"meters", "Meters", "tempmem", "", "grams"}) {
+    EXPECT_EQ(conv_lena(&x, 7.5, from, "feet (int)"), 7.5) << from;
+  }
+  EXPECT_EQ(conv_lenb(&x, 0.0, "Meters", "feet (int)"), 0.0);
+  EXPECT_EQ(conv_volb(&x, 0.0, "liters", "tsp"), 0.0);
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST_F(ConverterFailures, UnknownToRingsTheBellAndReturnsTheSeed) {
+  const double x = 1;
+  EXPECT_EQ(conv_mass(&x, 0.0, "grams", "meters"), 0.0);
+  EXPECT_EQ(conv_lena(&x, 2.5, "feet (int)", "Meters"), 2.5);
+  EXPECT_EQ(conv_vola(&x, 0.0, "liters", "tempmem"), 0.0);
+  EXPECT_EQ(conv_engy(&x, 0.0, "Btu", "btu/sec"), 0.0);
+  EXPECT_EQ(console.text(), "\a\a\a\a");
+}
+
+TEST_F(ConverterFailures, SecondVolumeHalfNamesItsFromUnitBeforeTheBell) {
+  const std::pair<std::string_view, std::string_view> texts[] = {
+      {"ounces (UK fl)", "ounces (UK fl)"},
+      {"ounces (US fl)", "ounces (US)"},
+      {"pecks", "pecks"},
+      {"pints", "pints"},
+      {"quarts", "quarts"},
+      {"steres", "steres"},
+      {"tbsp", "tablespoons"},
+      {"tsp", "teaspoons"}};
+  const double x = 1;
+  for (const auto& [from, text] : texts) {
+    console.clear();
+    EXPECT_EQ(conv_volb(&x, 0.0, from, "meters"), 0.0);
+    EXPECT_EQ(console.text(), std::string(text) + "\a") << from;
+  }
+}
+
+TEST_F(ConverterFailures, HalvesTakeOnlyTheirOwnFromUnitsButEveryToUnit) {
+  const double x = 1;
+  EXPECT_EQ(conv_lena(&x, 0.0, "feet (int)", "meters"), 0.3048);
+  EXPECT_EQ(conv_lenb(&x, 0.0, "meters", "lyr"), 1 / 9460528404880000.0);
+  EXPECT_EQ(conv_lenb(&x, 0.0, "feet (int)", "meters"), 0.0);
+  EXPECT_EQ(conv_vola(&x, 0.0, "cups (US)", "tsp"), 0.2365882365 / 0.00492892159375);
+  EXPECT_EQ(conv_volb(&x, 0.0, "cups (US)", "tsp"), 0.0);
+  EXPECT_EQ(console.text(), "");
+}
+
+}  // namespace
+}  // namespace kvx

@@ -1,0 +1,136 @@
+#include "units/catalogue.h"
+
+#include "units/name_index.h"
+
+namespace kvx {
+
+namespace {
+
+// The quantities tile the unit list in order, and every unit carries one of
+// its quantity's markers: the converters rely on both.
+constexpr bool quantities_tile_units() {
+  std::size_t next = 0;
+  for (const Quantity& q : quantities) {
+    if (q.first != next) {
+      return false;
+    }
+    for (const UnitRecord& u : q.unit_records()) {
+      if (u.marker != q.markers[0] && u.marker != q.markers[1]) {
+        return false;
+      }
+    }
+    next += q.count;
+  }
+  return next == unit_count;
+}
+static_assert(quantities_tile_units());
+
+struct AliasEntry {
+  std::string_view code;
+  std::size_t unit;
+};
+
+// The alias table is the inverse of the catalogue's alias column, in the
+// order of alias_codes.
+constexpr std::array<AliasEntry, alias_count> build_alias_table() {
+  std::array<AliasEntry, alias_count> table{};
+  for (std::size_t i = 0; i < alias_count; ++i) {
+    std::size_t found = unit_count;
+    for (std::size_t u = 0; u < unit_count; ++u) {
+      if (units[u].alias == alias_codes[i]) {
+        found = u;
+      }
+    }
+    if (found == unit_count) {
+      throw "alias code without a unit";
+    }
+    table[i] = {alias_codes[i], found};
+  }
+  return table;
+}
+constexpr std::array<AliasEntry, alias_count> alias_table = build_alias_table();
+
+constexpr auto view_of = [](std::string_view s) { return s; };
+constexpr auto unit_name_of = [](const UnitRecord& u) { return u.name; };
+constexpr auto alias_code_of = [](const AliasEntry& a) { return a.code; };
+
+constexpr detail::NameIndex<32> prefix_index(prefix_names, view_of);
+constexpr detail::NameIndex<64> marker_index_table(markers, view_of);
+constexpr detail::NameIndex<512> unit_index_table(units, unit_name_of);
+constexpr detail::NameIndex<256> alias_index(alias_table, alias_code_of);
+
+constexpr std::array<std::uint8_t, unit_count> build_unit_quantities() {
+  std::array<std::uint8_t, unit_count> owner{};
+  for (std::size_t q = 0; q < quantity_count; ++q) {
+    for (std::size_t u = quantities[q].first; u < quantities[q].first + quantities[q].count; ++u) {
+      owner[u] = static_cast<std::uint8_t>(q);
+    }
+  }
+  return owner;
+}
+constexpr std::array<std::uint8_t, unit_count> unit_quantities = build_unit_quantities();
+
+}  // namespace
+
+std::array<double, prefix_count> prefix_factors{};
+
+void build_prefix_factors() {
+  prefix_factors = {1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1e-2, 1e-1,
+                    1e1,   1e2,   1e3,   1e6,  1e9,  1e12, 1e15, 1e18};
+}
+
+std::optional<std::size_t> find_prefix(std::string_view name) {
+  const int i = prefix_index.find(prefix_names, view_of, name);
+  if (i < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(i);
+}
+
+std::optional<Alias> find_alias(std::string_view code) {
+  const int i = alias_index.find(alias_table, alias_code_of, code);
+  if (i < 0) {
+    return std::nullopt;
+  }
+  const UnitRecord& u = units[alias_table[static_cast<std::size_t>(i)].unit];
+  return Alias{u.name, u.marker};
+}
+
+CodeKind classify_code(std::string_view code) {
+  if (marker_index(code) >= 0) {
+    return CodeKind::marker;
+  }
+  if (find_alias(code)) {
+    return CodeKind::alias;
+  }
+  return CodeKind::neither;
+}
+
+bool compatible(std::string_view marker_a, std::string_view marker_b) {
+  if (marker_a == marker_b) {
+    return true;
+  }
+  const auto halves = [&](std::string_view one, std::string_view other) {
+    return (marker_a == one && marker_b == other) || (marker_a == other && marker_b == one);
+  };
+  return halves("_lena", "_lenb") || halves("_vola", "_volb");
+}
+
+const UnitRecord* find_unit(std::string_view name) {
+  const int i = unit_index(name);
+  return i < 0 ? nullptr : &units[static_cast<std::size_t>(i)];
+}
+
+int unit_index(std::string_view name) {
+  return unit_index_table.find(units, unit_name_of, name);
+}
+
+int marker_index(std::string_view marker) {
+  return marker_index_table.find(markers, view_of, marker);
+}
+
+std::size_t quantity_of_unit(std::size_t unit) {
+  return unit_quantities[unit];
+}
+
+}  // namespace kvx

@@ -1,0 +1,102 @@
+#pragma once
+
+// The 24 converters, their dispatch by quantity marker, and the SI prefix
+// scaling applied to every converted number.
+//
+// Converter contract: (pointer to the input number, seed, FROM unit name, TO
+// unit name) -> the input in the TO unit. A converter that does not know its
+// FROM unit returns the seed silently; one that knows FROM but not TO writes
+// its not-found text (BEL) to the console and returns the seed.
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace kvx {
+
+using Converter = double (*)(const double* value, double seed, std::string_view from_unit,
+                             std::string_view to_unit);
+
+double conv_speed(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_pre(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_mass(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_lu(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_for(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_flux(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_ec(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_elco(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_pa(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_dose(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_pow(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_lena(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_lenb(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_eh(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_engy(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_elre(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_area(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_elpo(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_cap(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_vola(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_volb(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_time(const double* value, double seed, std::string_view from, std::string_view to);
+double conv_act(const double* value, double seed, std::string_view from, std::string_view to);
+
+// Temperature: formulas with offsets. Sets sign_ok of *conv_state when it has
+// converted a known pair, so that a zero or negative reading is shown.
+double conv_temp(const double* value, double seed, std::string_view from, std::string_view to);
+
+// --- Dispatch ----------------------------------------------------------------
+
+struct DispatchEntry {
+  std::string_view marker;
+  Converter convert;
+};
+
+// Tried in this order; the first marker equal to the FROM unit's wins.
+inline constexpr std::array<DispatchEntry, 24> dispatch_table{{
+    {"_lena", conv_lena}, {"_lenb", conv_lenb},   {"_vola", conv_vola}, {"_volb", conv_volb},
+    {"_mass", conv_mass}, {"_pre", conv_pre},     {"_engy", conv_engy}, {"_for", conv_for},
+    {"_lu", conv_lu},     {"_time", conv_time},   {"_pa", conv_pa},     {"_temp", conv_temp},
+    {"_area", conv_area}, {"_speed", conv_speed}, {"_dose", conv_dose}, {"_ec", conv_ec},
+    {"_eh", conv_eh},     {"_cap", conv_cap},     {"_elco", conv_elco}, {"_elre", conv_elre},
+    {"_elpo", conv_elpo}, {"_flux", conv_flux},   {"_act", conv_act},   {"_pow", conv_pow},
+}};
+
+// The converter of the dispatch entry whose marker equals `marker`, or null.
+Converter find_converter(std::string_view marker);
+
+// --- Factor tables of the linear quantities ------------------------------------
+
+// One unit's value in its quantity's reference unit.
+struct UnitFactor {
+  std::string_view unit;
+  double factor;
+};
+
+// An ordered pair of units that converts with a factor of its own.
+struct PairFactor {
+  std::string_view from;
+  std::string_view to;
+  double factor;
+};
+
+struct LinearQuantity {
+  std::string_view name;                     // as in the catalogue's quantities
+  std::span<const UnitFactor> factor_table;  // catalogue order
+  std::span<const PairFactor> pair_factors;
+};
+
+// The 21 linear quantities, in catalogue order (temperature is not one). A
+// pair converts with factor 1 when FROM is TO, else with its own factor when
+// listed, else with FROM's factor / TO's factor; the input is multiplied once.
+extern const std::array<LinearQuantity, 21> linear_quantities;
+
+// --- SI prefixes ---------------------------------------------------------------
+
+// Rescales *v by the FROM prefix (times its factor) and the TO prefix (divided
+// by its factor), each twice on a square unit; a side whose prefix slot in
+// *conv_state is "FALSE", or whose prefix is no prefix name, is left alone.
+// Returns the rescaled number, which is also left in *v.
+double apply_prefixes(double* v, std::string_view from_prefix, std::string_view to_prefix);
+
+}  // namespace kvx

@@ -1,0 +1,257 @@
+#include <array>
+#include <cstddef>
+
+#include "units/catalogue.h"
+#include "units/console.h"
+#include "units/converters/converters.h"
+#include "units/converters/factor_data.h"
+
+namespace kvx {
+
+namespace {
+
+template <std::size_t N>
+constexpr std::size_t row_of(const std::array<UnitFactor, N>& table, std::string_view unit) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (table[i].unit == unit) {
+      return i;
+    }
+  }
+  throw "own-factor pair names a unit outside its quantity";
+}
+
+// Every ordered pair's factor, computed once: 1 for a unit to itself, else
+// the pair's own factor, else FROM's factor / TO's factor, each rounded to a
+// double exactly as a division at run time would be.
+template <std::size_t N, std::size_t P>
+constexpr std::array<double, N * N> pair_matrix(const std::array<UnitFactor, N>& table,
+                                                const std::array<PairFactor, P>& pairs) {
+  std::array<double, N * N> m{};
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = 0; j < N; ++j) {
+      m[i * N + j] = i == j ? 1.0 : table[i].factor / table[j].factor;
+    }
+  }
+  for (const PairFactor& p : pairs) {
+    const std::size_t i = row_of(table, p.from);
+    const std::size_t j = row_of(table, p.to);
+    if (i != j) {
+      m[i * N + j] = p.factor;
+    }
+  }
+  return m;
+}
+
+// A linear converter: the catalogue quantity it serves, the marker its FROM
+// units must carry, and its pair matrix.
+struct Linear {
+  std::size_t quantity;
+  std::string_view marker;
+  const double* matrix;
+};
+
+constexpr std::size_t quantity_named(std::string_view name) {
+  for (std::size_t q = 0; q < quantity_count; ++q) {
+    if (quantities[q].name == name) {
+      return q;
+    }
+  }
+  throw "no such quantity";
+}
+
+constexpr auto speed_matrix = pair_matrix(factors::speed, factors::no_pairs);
+constexpr auto pressure_matrix = pair_matrix(factors::pressure, factors::pressure_pairs);
+constexpr auto mass_matrix = pair_matrix(factors::mass, factors::no_pairs);
+constexpr auto luminance_matrix = pair_matrix(factors::luminance, factors::luminance_pairs);
+constexpr auto force_matrix = pair_matrix(factors::force, factors::no_pairs);
+constexpr auto flux_matrix = pair_matrix(factors::flux, factors::no_pairs);
+constexpr auto current_matrix = pair_matrix(factors::current, factors::current_pairs);
+constexpr auto conductance_matrix = pair_matrix(factors::conductance, factors::conductance_pairs);
+constexpr auto angle_matrix = pair_matrix(factors::angle, factors::no_pairs);
+constexpr auto dose_matrix = pair_matrix(factors::dose, factors::no_pairs);
+constexpr auto power_matrix = pair_matrix(factors::power, factors::power_pairs);
+constexpr auto length_matrix = pair_matrix(factors::length, factors::length_pairs);
+constexpr auto charge_matrix = pair_matrix(factors::charge, factors::charge_pairs);
+constexpr auto energy_matrix = pair_matrix(factors::energy, factors::energy_pairs);
+constexpr auto resistance_matrix = pair_matrix(factors::resistance, factors::no_pairs);
+constexpr auto area_matrix = pair_matrix(factors::area, factors::area_pairs);
+constexpr auto potential_matrix = pair_matrix(factors::potential, factors::potential_pairs);
+constexpr auto capacitance_matrix = pair_matrix(factors::capacitance, factors::capacitance_pairs);
+constexpr auto volume_matrix = pair_matrix(factors::volume, factors::no_pairs);
+constexpr auto time_matrix = pair_matrix(factors::time, factors::time_pairs);
+constexpr auto radioactivity_matrix = pair_matrix(factors::radioactivity, factors::no_pairs);
+
+constexpr Linear speed_converter{quantity_named("Speed"), "_speed", speed_matrix.data()};
+constexpr Linear pre_converter{quantity_named("Pressure"), "_pre", pressure_matrix.data()};
+constexpr Linear mass_converter{quantity_named("Mass"), "_mass", mass_matrix.data()};
+constexpr Linear lu_converter{quantity_named("Illuminance and luminance"), "_lu",
+                              luminance_matrix.data()};
+constexpr Linear for_converter{quantity_named("Force"), "_for", force_matrix.data()};
+constexpr Linear flux_converter{quantity_named("Magnetic flux"), "_flux", flux_matrix.data()};
+constexpr Linear ec_converter{quantity_named("Electric current"), "_ec", current_matrix.data()};
+constexpr Linear elco_converter{quantity_named("Electric conductance"), "_elco",
+                                conductance_matrix.data()};
+constexpr Linear pa_converter{quantity_named("Plane angle"), "_pa", angle_matrix.data()};
+constexpr Linear dose_converter{quantity_named("Radiation dose"), "_dose", dose_matrix.data()};
+constexpr Linear pow_converter{quantity_named("Power"), "_pow", power_matrix.data()};
+constexpr Linear lena_converter{quantity_named("Length"), "_lena", length_matrix.data()};
+constexpr Linear lenb_converter{quantity_named("Length"), "_lenb", length_matrix.data()};
+constexpr Linear eh_converter{quantity_named("Electric charge"), "_eh", charge_matrix.data()};
+constexpr Linear engy_converter{quantity_named("Energy"), "_engy", energy_matrix.data()};
+constexpr Linear elre_converter{quantity_named("Electric resistance"), "_elre",
+                                resistance_matrix.data()};
+constexpr Linear area_converter{quantity_named("Area"), "_area", area_matrix.data()};
+constexpr Linear elpo_converter{quantity_named("Electric potential"), "_elpo",
+                                potential_matrix.data()};
+constexpr Linear cap_converter{quantity_named("Capacitance"), "_cap", capacitance_matrix.data()};
+constexpr Linear vola_converter{quantity_named("Volume"), "_vola", volume_matrix.data()};
+constexpr Linear volb_converter{quantity_named("Volume"), "_volb", volume_matrix.data()};
+constexpr Linear time_converter{quantity_named("Time"), "_time", time_matrix.data()};
+constexpr Linear act_converter{quantity_named("Radioactivity"), "_act",
+                               radioactivity_matrix.data()};
+
+// The second volume half names its FROM unit before the bell, in words of
+// its own for three of them.
+std::string_view volb_not_found_text(std::string_view from) {
+  struct Spoken {
+    std::string_view unit;
+    std::string_view text;
+  };
+  static constexpr std::array<Spoken, 8> spoken{{
+      {"ounces (UK fl)", "ounces (UK fl)"},
+      {"ounces (US fl)", "ounces (US)"},
+      {"pecks", "pecks"},
+      {"pints", "pints"},
+      {"quarts", "quarts"},
+      {"steres", "steres"},
+      {"tbsp", "tablespoons"},
+      {"tsp", "teaspoons"},
+  }};
+  for (const Spoken& s : spoken) {
+    if (s.unit == from) {
+      return s.text;
+    }
+  }
+  return {};
+}
+
+using NotFoundText = std::string_view (*)(std::string_view from);
+
+// FROM must be one of this converter's FROM units (its marker's units), TO
+// any unit of the same quantity. A known FROM with an unknown TO sounds the
+// bell, after the converter's own text where it has one.
+double convert_linear(const Linear& c, const double* value, double seed, std::string_view from,
+                      std::string_view to, NotFoundText not_found_text = nullptr) {
+  const int f = unit_index(from);
+  if (f < 0 || units[static_cast<std::size_t>(f)].marker != c.marker) {
+    return seed;
+  }
+  const int t = unit_index(to);
+  if (t < 0 || quantity_of_unit(static_cast<std::size_t>(t)) != c.quantity) {
+    if (not_found_text != nullptr) {
+      console_write(not_found_text(from));
+    }
+    console_write("\a");
+    return seed;
+  }
+  const Quantity& q = quantities[c.quantity];
+  const std::size_t row = static_cast<std::size_t>(f) - q.first;
+  const std::size_t col = static_cast<std::size_t>(t) - q.first;
+  return *value * c.matrix[row * q.count + col];
+}
+
+}  // namespace
+
+double conv_speed(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(speed_converter, value, seed, from, to);
+}
+
+double conv_pre(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(pre_converter, value, seed, from, to);
+}
+
+double conv_mass(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(mass_converter, value, seed, from, to);
+}
+
+double conv_lu(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(lu_converter, value, seed, from, to);
+}
+
+double conv_for(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(for_converter, value, seed, from, to);
+}
+
+double conv_flux(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(flux_converter, value, seed, from, to);
+}
+
+double conv_ec(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(ec_converter, value, seed, from, to);
+}
+
+double conv_elco(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(elco_converter, value, seed, from, to);
+}
+
+double conv_pa(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(pa_converter, value, seed, from, to);
+}
+
+double conv_dose(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(dose_converter, value, seed, from, to);
+}
+
+double conv_pow(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(pow_converter, value, seed, from, to);
+}
+
+double conv_lena(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(lena_converter, value, seed, from, to);
+}
+
+double conv_lenb(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(lenb_converter, value, seed, from, to);
+}
+
+double conv_eh(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(eh_converter, value, seed, from, to);
+}
+
+double conv_engy(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(engy_converter, value, seed, from, to);
+}
+
+double conv_elre(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(elre_converter, value, seed, from, to);
+}
+
+double conv_area(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(area_converter, value, seed, from, to);
+}
+
+double conv_elpo(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(elpo_converter, value, seed, from, to);
+}
+
+double conv_cap(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(cap_converter, value, seed, from, to);
+}
+
+double conv_vola(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(vola_converter, value, seed, from, to);
+}
+
+double conv_volb(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(volb_converter, value, seed, from, to, volb_not_found_text);
+}
+
+double conv_time(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(time_converter, value, seed, from, to);
+}
+
+double conv_act(const double* value, double seed, std::string_view from, std::string_view to) {
+  return convert_linear(act_converter, value, seed, from, to);
+}
+
+}  // namespace kvx

@@ -1,0 +1,18 @@
+#pragma once
+
+// The four key bars of the message bar, runs of blanks included.
+
+#include <string_view>
+
+namespace kvx {
+
+inline constexpr std::string_view main_bar =
+    "<F1> Help  <F2> Compatible  <F3> History  <F4> Abbrev  <F5> About  <Esc> Exit";
+inline constexpr std::string_view unit_bar =
+    "<F1> Help  <F2> Prefix List  <F3> History  <Esc> Clear Units  <Enter> Continue";
+inline constexpr std::string_view calc_bar =
+    "<F1> Help    <F2> Clear Calculator    <F3> History    <Esc> Back";
+inline constexpr std::string_view history_bar =
+    "<F1> Help     <F2> Print     <F4> Erase     <Esc> Back";
+
+}  // namespace kvx
