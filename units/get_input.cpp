@@ -1,0 +1,107 @@
+#include "units/get_input.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "units/console.h"
+#include "units/conv_state.h"
+#include "units/converters/converters.h"
+#include "units/key_bars.h"
+#include "units/result_format.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr int enter_key = 13;
+constexpr int result_digits = 12;
+constexpr double largest_shown = 1e307;
+constexpr double smallest_shown = 1e-307;
+constexpr int error_tone_hz = 125;
+constexpr int error_tone_ms = 100;
+constexpr int invalid_pause_s = 2;
+
+class IdleSeam final : public InputSeam {
+ public:
+  int last_key_code() override { return 0; }
+  double read_value_field() override { return 0.0; }
+  void validate_value_form() override {}
+  void set_result_field(std::string_view) override {}
+  void clear_result_field() override {}
+  void put_msgbar(std::string_view) override {}
+  void beep(int, int) override {}
+  void wait_seconds(int) override {}
+  void append_history() override {}
+};
+
+IdleSeam idle_seam;
+InputSeam* seam = &idle_seam;
+
+// A result is shown when it lies in the showable range; a temperature
+// reading may also be zero or negative. A value that is not a finite number
+// is never shown.
+bool showable(double v, int sign_ok) {
+  if (sign_ok == 1) {
+    return std::isfinite(v);
+  }
+  return v >= smallest_shown && v <= largest_shown;
+}
+
+int invalid_calculation_shown(InputSeam& screen, ConvState& s) {
+  screen.beep(error_tone_hz, error_tone_ms);
+  screen.put_msgbar(invalid_calculation);
+  screen.clear_result_field();
+  screen.wait_seconds(invalid_pause_s);
+  screen.put_msgbar(calc_bar);
+  // A refused temperature reading must not lift the range test from the
+  // next conversion.
+  s.sign_ok = 0;
+  return 1;
+}
+
+}  // namespace
+
+void set_input_seam(InputSeam* new_seam) {
+  seam = new_seam != nullptr ? new_seam : &idle_seam;
+}
+
+int get_input() {
+  ConvState& s = *conv_state;
+  InputSeam& screen = *seam;
+
+  s.result_digits = result_digits;
+  s.input_value = 0.0;
+  s.last_key = static_cast<std::uint8_t>(screen.last_key_code() & 0xFF);
+  if (s.last_key != enter_key) {
+    return 1;
+  }
+
+  result_value = 0.0;
+  s.input_value = screen.read_value_field();
+  screen.validate_value_form();
+  s.value_ptr = &s.input_value;
+
+  if (const Converter convert = find_converter(s.from_quantity)) {
+    result_value = convert(s.value_ptr, result_value, s.from_unit, s.to_unit);
+  } else {
+    console_write("function not found\a");
+  }
+
+  if (s.prefix_flag == "TRUE") {
+    apply_prefixes(&result_value, s.from_prefix, s.to_prefix);
+  }
+
+  if (!showable(result_value, s.sign_ok)) {
+    return invalid_calculation_shown(screen, s);
+  }
+
+  // The general format is already upper case ("1E+12").
+  format_general_into(s.result_buf, result_value, s.result_digits);
+  s.result_text = s.result_buf;
+  screen.set_result_field(s.result_text);
+  screen.append_history();
+  s.sign_ok = 0;
+  return 1;
+}
+
+}  // namespace kvx

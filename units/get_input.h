@@ -1,0 +1,44 @@
+#pragma once
+
+// The conversion request: Enter in the value form "calc1" reads the typed
+// number, converts it by the FROM unit's marker, applies the prefixes, tests
+// the range, and shows the result (or " Invalid calculation").
+
+#include <string_view>
+
+namespace kvx {
+
+inline constexpr std::string_view invalid_calculation = " Invalid calculation";
+
+// The screen operations the request needs, so that the one get_input serves
+// the program (screen library behind it) and tests (a fake behind it).
+class InputSeam {
+ public:
+  virtual ~InputSeam() = default;
+
+  // The last key code the screen library read (DOS code, 0x100 + scan code
+  // for extended keys).
+  virtual int last_key_code() = 0;
+  // The number typed in field 0 of "calc1", as the numeric field reads it.
+  virtual double read_value_field() = 0;
+  // The library's check of the value form's current field.
+  virtual void validate_value_form() = 0;
+  // Field 1 of "calc1": the shown result.
+  virtual void set_result_field(std::string_view text) = 0;
+  virtual void clear_result_field() = 0;
+  virtual void put_msgbar(std::string_view text) = 0;
+  virtual void beep(int frequency_hz, int duration_ms) = 0;
+  virtual void wait_seconds(int seconds) = 0;
+  // Appends the shown conversion to the history file.
+  virtual void append_history() = 0;
+};
+
+// The seam get_input uses from now on; null restores the idle seam, which
+// reports no key, so get_input then does nothing but its resets.
+void set_input_seam(InputSeam* seam);
+
+// The key routine bound to Enter in "calc1". Always returns 1: the key is
+// handled and the value form stays open.
+int get_input();
+
+}  // namespace kvx
