@@ -171,6 +171,10 @@ void tone(int hz, int ms) {
   ctx().term->tone(hz, std::max(ms, 0));
 }
 
+void error_tone() {
+  tone(error_tone_hz, error_tone_ms);
+}
+
 void cursor_set_shape(CursorShape shape) {
   if (the_context) {
     the_context->cursor.shape = shape;

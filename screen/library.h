@@ -55,6 +55,11 @@ std::int64_t clock_ms();
 // The PC speaker: a tone of hz for ms milliseconds (the bell, then the wait).
 void tone(int hz, int ms);
 
+// The library's own error tone (a key it has no use for).
+inline constexpr int error_tone_hz = 125;
+inline constexpr int error_tone_ms = 100;
+void error_tone();
+
 // The text cursor.
 void cursor_set_shape(CursorShape shape);
 CursorShape cursor_shape();

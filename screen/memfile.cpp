@@ -1,14 +1,125 @@
 #include "screen/memfile.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "screen/internal/context.h"
+#include "screen/internal/line_reader.h"
+#include "screen/library.h"
 #include "screen/window.h"
 
 namespace scr {
 
+namespace {
+
+// Lines are cut at this many characters while a file is measured.
+constexpr std::size_t measure_limit = 255;
+
+std::optional<std::string> slurp(std::ifstream& in) {
+  if (!in) {
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return slurp(in);
+}
+
+}  // namespace
+
+FileMeasure file_measure(const std::string& path) {
+  FileMeasure m;
+  auto bytes = slurp(path);
+  if (!bytes) {
+    return m;
+  }
+  int keywords = 0;
+  int plain = 0;
+  int deferred = 0;
+  int largest_deferred = 0;
+  bool under_deferred = false;
+  std::size_t pos = 0;
+  while (auto line = detail::read_line(*bytes, pos, measure_limit)) {
+    m.longest = std::max(m.longest, static_cast<int>(line->size()));
+    if (detail::is_keyword(*line)) {
+      ++keywords;
+      under_deferred = detail::keyword_kind(*line) == BlockKind::deferred;
+      deferred = 0;
+    } else if (under_deferred) {
+      largest_deferred = std::max(largest_deferred, ++deferred);
+    } else {
+      ++plain;
+    }
+  }
+  m.lines = keywords + plain + largest_deferred;
+  return m;
+}
+
 std::unique_ptr<MemFile> mf_create(int lines, int width) {
   return std::make_unique<MemFile>(std::max(lines, 0), std::max(width, 0));
+}
+
+int mf_rd(MemFile& mf, const std::string& path) {
+  mf.clear();
+  std::ifstream in(path, std::ios::binary);
+  auto bytes = slurp(in);
+  if (!bytes) {
+    return -1;
+  }
+  const auto limit = static_cast<std::size_t>(mf.width());
+  const auto capacity = static_cast<std::size_t>(mf.capacity());
+  std::vector<std::string>& lines = mf.lines();
+  std::vector<MfBlock>& blocks = mf.blocks();
+  bool any_deferred = false;
+  std::size_t pos = 0;
+  std::size_t at = 0;  // where the line being read starts
+  while (lines.size() < capacity) {
+    at = pos;
+    auto line = detail::read_line(*bytes, pos, limit);
+    if (!line) {
+      break;
+    }
+    if (detail::is_keyword(*line)) {
+      if (!blocks.empty() && blocks.back().kind == BlockKind::deferred) {
+        blocks.back().end = at;
+      }
+      MfBlock b;
+      b.name = std::string(detail::keyword_name(*line));
+      b.kind = detail::keyword_kind(*line);
+      b.keyword_line = static_cast<int>(lines.size());
+      b.begin = pos;
+      any_deferred = any_deferred || b.kind == BlockKind::deferred;
+      blocks.push_back(std::move(b));
+      lines.push_back(std::move(*line));
+      continue;
+    }
+    if (!blocks.empty() && blocks.back().kind != BlockKind::loaded) {
+      continue;  // read when asked for, or never
+    }
+    if (!blocks.empty()) {
+      ++blocks.back().count;
+    }
+    lines.push_back(std::move(*line));
+  }
+  if (!blocks.empty() && blocks.back().kind == BlockKind::deferred) {
+    // Loading may have stopped inside it (the memory file is full): it
+    // still runs up to the next keyword line.
+    std::size_t end = pos;
+    while (auto line = detail::read_line(*bytes, pos, limit)) {
+      if (detail::is_keyword(*line)) {
+        break;
+      }
+      end = pos;
+    }
+    blocks.back().end = end;
+  }
+  if (any_deferred) {
+    in.clear();
+    mf.source() = std::move(in);
+  }
+  return static_cast<int>(lines.size());
 }
 
 void mf_free(std::unique_ptr<MemFile>& mf) {
@@ -40,6 +151,83 @@ const std::string& mf_line(const MemFile& mf, int index) {
     return none;
   }
   return mf.lines()[static_cast<std::size_t>(index)];
+}
+
+namespace {
+
+std::vector<std::string> read_deferred(MemFile& mf, const MfBlock& b) {
+  std::ifstream& in = mf.source();
+  if (!in.is_open() || b.end <= b.begin) {
+    return {};
+  }
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(b.begin));
+  std::string bytes(b.end - b.begin, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return detail::split_lines(bytes, static_cast<std::size_t>(mf.width()));
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> mf_block(MemFile& mf, std::string_view name) {
+  const std::vector<MfBlock>& blocks = mf.blocks();
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const MfBlock& b = blocks[i];
+    if (b.name != name) {
+      continue;
+    }
+    switch (b.kind) {
+      case BlockKind::loaded: {
+        auto first = mf.lines().begin() + b.keyword_line + 1;
+        return std::vector<std::string>(first, first + b.count);
+      }
+      case BlockKind::skipped:
+        return std::vector<std::string>{};
+      case BlockKind::deferred:
+        if (mf.held_block() != static_cast<int>(i)) {
+          mf.hold(static_cast<int>(i), read_deferred(mf, b));
+        }
+        return mf.held_lines();
+    }
+  }
+  return std::nullopt;
+}
+
+std::string mf_print_text(const MemFile& mf) {
+  constexpr std::size_t tab_stop = 8;
+  std::string out;
+  for (const std::string& line : mf.lines()) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+      if (line[i] != ' ') {
+        out.push_back(line[i++]);
+        continue;
+      }
+      std::size_t run_end = line.find_first_not_of(' ', i);
+      if (run_end == std::string::npos) {
+        run_end = line.size();
+      }
+      // Each piece of the run up to a tab stop it reaches becomes a TAB when
+      // it is two blanks or more; the rest stays blanks.
+      while (i < run_end) {
+        const std::size_t stop = (i / tab_stop + 1) * tab_stop;
+        if (stop <= run_end && stop - i >= 2) {
+          out.push_back('\t');
+          i = stop;
+        } else {
+          out.push_back(' ');
+          ++i;
+        }
+      }
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool mf_print(const MemFile& mf) {
+  return printer().print(mf_print_text(mf));
 }
 
 }  // namespace scr

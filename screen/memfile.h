@@ -14,6 +14,8 @@
 // line without a final ",A" or ",M". ",A" blocks are read from the file
 // when first asked for (one held at a time); ",M" blocks are skipped.
 
+#include <cstddef>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +33,20 @@ struct FileMeasure {
 // A file that cannot be opened measures 0 lines.
 FileMeasure file_measure(const std::string& path);
 
-// The lines held, and what is needed to read ",A" blocks later.
+enum class BlockKind { loaded, deferred, skipped };  // no suffix, ",A", ",M"
+
+// A keyword block as mf_rd found it.
+struct MfBlock {
+  std::string name;
+  BlockKind kind = BlockKind::loaded;
+  int keyword_line = 0;   // index in lines() of its keyword line
+  int count = 0;          // loaded: the lines after it in lines()
+  std::size_t begin = 0;  // deferred: the bytes of its lines in the file
+  std::size_t end = 0;
+};
+
+// The lines held, and what is needed to read ",A" blocks later: the file
+// stays open while it has any, and one of them is held at a time.
 class MemFile {
  public:
   MemFile(int capacity, int width) : capacity_(capacity), width_(width) {}
@@ -39,13 +54,30 @@ class MemFile {
   int width() const { return width_; }
   std::vector<std::string>& lines() { return lines_; }
   const std::vector<std::string>& lines() const { return lines_; }
+  std::vector<MfBlock>& blocks() { return blocks_; }
+  const std::vector<MfBlock>& blocks() const { return blocks_; }
+  std::ifstream& source() { return source_; }
+  int held_block() const { return held_; }  // index in blocks(), -1 when none
+  const std::vector<std::string>& held_lines() const { return held_lines_; }
+  void hold(int block, std::vector<std::string> lines) {
+    held_ = block;
+    held_lines_ = std::move(lines);
+  }
+  void clear() {
+    lines_.clear();
+    blocks_.clear();
+    source_ = std::ifstream();
+    hold(-1, {});
+  }
 
  private:
   int capacity_;
   int width_;
   std::vector<std::string> lines_;
-  // Room for what the deferred blocks need (source path, offsets, the one
-  // block held now) is added by the reader.
+  std::vector<MfBlock> blocks_;
+  std::ifstream source_;
+  int held_ = -1;
+  std::vector<std::string> held_lines_;
 };
 
 std::unique_ptr<MemFile> mf_create(int lines, int width);
@@ -69,6 +101,8 @@ std::optional<std::vector<std::string>> mf_block(MemFile& mf, std::string_view n
 // leave; other keys not in view_keys sound the error tone. Keys are looked
 // up in view_keys first; a routine there returning 0 ends the viewer. The
 // window is shown while the viewer runs and hidden when it ends.
+// Returns the key that ended it (key::esc, key::f10, or the key whose
+// routine returned 0).
 int mf_view(Window& w);
 
 // The printed form: every line followed by CR LF; a run of two or more
