@@ -1,0 +1,37 @@
+#pragma once
+// The whole program on a given terminal: start-up, the main menu, shutdown.
+// main() hands it the curses terminal; scenario tests hand it an in-memory
+// one with the real data files.
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen/platform/terminal.h"
+
+namespace kvx {
+
+// Where the three data files were found.
+struct DataPaths {
+  std::string screens;  // the screen definitions, kvx1.toml
+  std::string help;     // help.dat
+  std::string clist;    // clist.dat
+};
+
+// Each file from the current directory when it is there, else from the
+// first of `installed` that holds it; a file found nowhere keeps its plain
+// name, so that messages name it as the user knows it.
+DataPaths find_data_files(const std::vector<std::filesystem::path>& installed);
+
+// The installed data directories of the running executable: its own folder
+// (the build tree) and ../share/kalvex beside it (an installed copy).
+std::vector<std::filesystem::path> installed_data_dirs();
+
+// Runs KALVEX until the user confirms the exit. Returns the exit code: 0
+// after a confirmed exit; 1 when start-up fails, with the reason written to
+// `err` after the terminal has been given back.
+int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err);
+
+}  // namespace kvx

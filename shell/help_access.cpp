@@ -1,0 +1,41 @@
+// Help on the main screen and in the history view, and the help window's
+// look.
+
+#include "screen/help.h"
+#include "screen/library.h"
+#include "screen/window.h"
+#include "shell/program.h"
+#include "shell/routines.h"
+
+namespace kvx {
+
+int menu_help(scr::Object*) {
+  scr::help_show(scr::HelpRequest{"*MENU HELP"});
+  return 1;
+}
+
+// Bound only in the history view, which always runs in main_win: its topic
+// is the window's own.
+int history_help(scr::Object*) {
+  scr::cursor_set_shape(scr::CursorShape::normal);
+  const scr::Window* win = program().main_win.get();
+  const std::string topic = win == nullptr ? std::string() : scr::window_help(*win);
+  scr::help_show(scr::HelpRequest{topic});
+  return 1;
+}
+
+void configure_help_window() {
+  scr::Window& w = scr::help_window();
+  scr::window_set_title(w, " H E L P   S Y S T E M ", scr::TitlePos::top_center, 0x18);
+  scr::window_set_attr(w, 0x0C);
+  scr::window_set_border(w, &scr::border_block);
+  scr::window_set_border_attr(w, 0x18);
+  scr::window_clear_options(w, scr::window_options(w));
+  scr::window_set_options(w, scr::opt_vscroll_bar);
+  scr::window_set_shadow(w, true);
+  const int rows = scr::screen_rows();
+  const int cols = scr::screen_cols();
+  scr::help_set_boxes({4, scr::centred, 10, cols - 7}, {1, scr::centred, rows - 3, cols - 7});
+}
+
+}  // namespace kvx

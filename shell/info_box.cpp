@@ -1,0 +1,78 @@
+// The About box and the abbreviations reference, both in main_win.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "screen/library.h"
+#include "screen/window.h"
+#include "shell/program.h"
+#include "shell/routines.h"
+#include "units/conv_state.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr std::uint8_t title_attr = 0x18;
+constexpr unsigned scroll_bars = scr::opt_hscroll_bar | scr::opt_vscroll_bar;
+
+constexpr std::string_view program_line = "K A L V E X";
+constexpr std::string_view version_line = "V e r s i o n   1.0";
+
+constexpr std::string_view abbreviations_title =
+    " A B B R E V I A T I O N S   R E F E R E N C E ";
+constexpr std::array<std::string_view, 11> abbreviations{
+    " A      ampere                              m      meter",
+    " avdp   avoirdupois                         met    metric",
+    " blr    boiler                              naut   nautical",
+    " C      carbon                              phys   physical",
+    " Can    Canadian                            s      second",
+    " cd     candle                              sec    second",
+    " fl     fluid                               sq     square",
+    " IST    International Steam Table           stat   statute",
+    " in     inch                                trop   tropical",
+    " int    international                       UK     United Kingdom",
+    " kg     kilogram                            US     United States",
+};
+
+// Any key, taken whole, without disturbing the library's last key code.
+void wait_any_key() {
+  const scr::KeyCode last = scr::last_key_code();
+  scr::key_get();
+  scr::set_last_key_code(last);
+}
+
+}  // namespace
+
+int show_info_box(scr::Object*) {
+  scr::Window* win = program().main_win.get();
+  if (win == nullptr) {
+    return 1;
+  }
+  scr::cursor_set_shape(scr::CursorShape::hidden);
+  const std::optional<std::string> saved = conv_state->msgbar_text;
+  scr::window_clear_options(*win, scroll_bars);
+  conv_state->last_key = scr::key::low_byte(scr::last_key_code());
+  if (conv_state->last_key == '?' || conv_state->last_key == 0) {
+    scr::window_set_title(*win, "", scr::TitlePos::top_center, title_attr);
+    scr::window_open(*win);
+    scr::window_write_at(*win, 1, scr::centred, program_line);
+    scr::window_write_at(*win, 2, scr::centred, version_line);
+  } else if (conv_state->last_key == '>') {
+    scr::window_set_title(*win, abbreviations_title, scr::TitlePos::top_center, title_attr);
+    scr::window_open(*win);
+    for (std::size_t row = 0; row < abbreviations.size(); ++row) {
+      scr::window_write_at(*win, static_cast<int>(row), 0, abbreviations[row]);
+    }
+  }
+  put_msgbar("Press any key to continue...");
+  wait_any_key();
+  put_msgbar(nullptr);
+  put_msgbar(saved ? saved->c_str() : nullptr);
+  scr::window_set_options(*win, scroll_bars);
+  scr::window_hide(*win);
+  return 1;
+}
+
+}  // namespace kvx

@@ -1,0 +1,87 @@
+// The main menu's own keys: Esc (clear units, or the exit question) and
+// PgUp / PgDn.
+
+#include <cstdint>
+
+#include "screen/library.h"
+#include "screen/objects.h"
+#include "screen/window.h"
+#include "shell/program.h"
+#include "shell/routines.h"
+#include "units/conv_state.h"
+#include "units/unit_fields.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr const char* exit_question = "Do you want to exit the program? (y / n)";
+
+// Only the low byte counts, so an extended key whose low byte is a letter
+// answers as that letter (Shift-F6, 0x159, is a 'Y').
+std::uint8_t answer_key() {
+  std::uint8_t c = scr::key::low_byte(scr::key_get());
+  if (c >= 'a' && c <= 'z') {
+    c = static_cast<std::uint8_t>(c - 'a' + 'A');
+  }
+  return c;
+}
+
+void hide_msgbar() {
+  if (program().msgbar_win) {
+    scr::window_hide(*program().msgbar_win);
+  }
+}
+
+void take_down(const char* name) {
+  if (scr::Object* obj = scr::object_find(name)) {
+    scr::object_down(*obj);
+  }
+}
+
+}  // namespace
+
+int confirm_exit(scr::Object*) {
+  scr::Object* bar = scr::object_find("msgbar1");
+  scr::Field* from = bar == nullptr ? nullptr : scr::field_at(*bar, 0);
+  conv_state->from_field_text = from == nullptr ? std::string() : scr::field_get_text(*from);
+  if (!conv_state->from_field_text.empty()) {
+    redisplay(nullptr);
+    return -1;
+  }
+  put_msgbar(exit_question);
+  for (;;) {
+    conv_state->last_key = answer_key();
+    if (conv_state->last_key == 'N') {
+      hide_msgbar();
+      redisplay(nullptr);
+      return -1;
+    }
+    if (conv_state->last_key == 'Y') {
+      hide_msgbar();
+      scr::screen_clear();
+      take_down("msgbar1");
+      take_down("calc1");
+      return 0;
+    }
+    beep(125, 100);
+  }
+}
+
+int menu_page(scr::Object*) {
+  scr::Object* menu = scr::object_find("mainmen1");
+  conv_state->last_key = scr::key::low_byte(scr::last_key_code());
+  if (menu == nullptr) {
+    return 1;
+  }
+  if (conv_state->last_key == scr::key::low_byte(scr::key::pgup)) {
+    scr::page_up(*menu);
+    scr::item_prev(*menu);
+  } else {
+    scr::page_down(*menu);
+    scr::item_next(*menu);
+  }
+  return 1;
+}
+
+}  // namespace kvx

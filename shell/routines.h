@@ -1,0 +1,44 @@
+#pragma once
+// The shell's routines: those the screen definitions name (through
+// field_function_table) and the key routines it binds into the library's
+// key tables. Every one takes the library's object argument and ignores it.
+
+#include <span>
+
+#include "screen/datalib.h"
+
+namespace scr {
+class Object;
+}
+
+namespace kvx {
+
+// The nine routines the screen definitions may name, in their fixed order,
+// then the end entry.
+std::span<const scr::NamedRoutine> field_function_table();
+
+// Bindings present from the start: F3 everywhere, PgUp and PgDn on menus.
+void install_static_bindings();
+
+// Screen take-overs: rebind F1, F2, Enter (and on the main menu F4, F5,
+// Esc) and show the screen's key bar.
+int set_key_main(scr::Object* obj);
+int set_key_mbar(scr::Object* obj);
+int reset_key_mbar(scr::Object* obj);
+// Enter on a unit item: the unit bar's one-time set-up, then the unit bar.
+int getmsgbar(scr::Object* obj);
+
+// The main menu's Esc (the exit question) and PgUp / PgDn.
+int confirm_exit(scr::Object* obj);
+int menu_page(scr::Object* obj);
+
+// F5 (and start-up): the About box; F4: the abbreviations reference.
+int show_info_box(scr::Object* obj);
+
+// Help: F1 on the main screen and in the history view.
+int menu_help(scr::Object* obj);
+int history_help(scr::Object* obj);
+// The help window's look and its two boxes.
+void configure_help_window();
+
+}  // namespace kvx

@@ -1,0 +1,182 @@
+// Start-up and shutdown, in their fixed order, and the table of routines
+// the screen definitions may name.
+
+#include <cfenv>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "screen/datalib.h"
+#include "screen/help.h"
+#include "screen/library.h"
+#include "screen/memfile.h"
+#include "screen/objects.h"
+#include "screen/window.h"
+#include "shell/app.h"
+#include "shell/program.h"
+#include "shell/routines.h"
+#include "units/console.h"
+#include "units/conv_state.h"
+#include "units/unit_fields.h"
+#include "valueform/value_form.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr std::uint8_t msgbar_attr = 0x18;
+constexpr std::uint8_t main_text_attr = 0x0C;
+constexpr std::uint8_t main_border_attr = 0x18;
+constexpr int help_line_width = 512;
+
+constexpr scr::NamedRoutine routines[] = {
+    {"clear_calc", clear_calc},         {"get_input", get_input_routine},
+    {"getmsgbar", getmsgbar},           {"getunitname", getunitname},
+    {"putunitname", putunitname},       {"redisplay", redisplay},
+    {"reset_key_mbar", reset_key_mbar}, {"set_key_main", set_key_main},
+    {"set_key_mbar", set_key_mbar},     {"", nullptr},
+};
+
+// Arithmetic gives infinities and not-a-numbers instead of traps; the
+// conversion's range test catches them.
+void mask_fp_exceptions() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+#if defined(__GLIBC__)
+  fedisableexcept(FE_ALL_EXCEPT);
+#endif
+}
+
+void load_help_and_lists(const DataPaths& paths) {
+  Program& p = program();
+  const scr::FileMeasure help = scr::file_measure(paths.help);
+  p.help_mf = scr::help_load(paths.help, help.lines);
+  const scr::FileMeasure lists = scr::file_measure(paths.clist);
+  p.clist_mf = scr::mf_create(lists.lines, lists.longest);
+  if (p.clist_mf) {
+    scr::mf_rd(*p.clist_mf, paths.clist);
+  }
+  (void)help_line_width;
+}
+
+void create_windows() {
+  Program& p = program();
+  const int rows = scr::screen_rows();
+  const int cols = scr::screen_cols();
+  p.msgbar_win = scr::window_create(rows - 1, 0, 1, cols, msgbar_attr, nullptr);
+  scr::message_area_set_attr(msgbar_attr);
+  scr::form_template_set_attr(msgbar_attr);
+
+  p.main_win = scr::window_create(scr::centred, scr::centred, rows, cols, main_text_attr,
+                                  &scr::border_double);
+  scr::Window& w = *p.main_win;
+  scr::window_place(w, 2, scr::centred, rows - 10, cols - 12);
+  scr::window_set_options(w, scr::opt_hscroll_bar | scr::opt_vscroll_bar);
+  scr::window_set_border(w, &scr::border_block);
+  scr::window_set_border_attr(w, main_border_attr);
+  scr::window_set_shadow(w, true);
+}
+
+// Releases in the fixed order; everything may be absent.
+void shut_down() {
+  Program& p = program();
+  for (const char* name : {"mainmen1", "msgbar1", "calc1", "scicalc"}) {
+    scr::object_free(scr::object_find(name));
+  }
+  scr::dl_close(p.data_lib);
+  scr::window_free(p.msgbar_win);
+  scr::message_area_free();
+  scr::window_free(p.main_win);
+  scr::mf_free(p.help_mf);
+  scr::mf_free(p.history_mf);
+  scr::mf_free(p.clist_mf);
+  p.saved_bar.reset();
+  scr::cursor_set_shape(scr::CursorShape::normal);
+  scr::screen_clear();
+  scr::refresh();
+  set_console_sink({});
+  scr::lib_end();
+}
+
+// Shuts down however run_kalvex is left, an exception included, so the
+// terminal is always given back.
+class Session {
+ public:
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() { shut_down(); }
+};
+
+// Fetches the screen objects. Empty on success, else the reason.
+std::string fetch_objects(const DataPaths& paths) {
+  Program& p = program();
+  std::string error;
+  p.data_lib = scr::dl_open(paths.screens, &error);
+  if (!p.data_lib) {
+    return error.empty() ? paths.screens + ": cannot read the screen definitions" : error;
+  }
+  const auto refused = [&](std::string_view what) {
+    return error.empty() ? paths.screens + ": cannot load \"" + std::string(what) + "\"" : error;
+  };
+  if (!scr::form_load("msgbar1", routines, p.clist_mf.get(), *p.data_lib, &error)) {
+    return refused("msgbar1");
+  }
+  if (!scr::form_load("calc1", routines, nullptr, *p.data_lib, &error)) {
+    return refused("calc1");
+  }
+  if (!scr::dl_mnget("mainmen1", routines, *p.data_lib, &error)) {
+    return refused("mainmen1");
+  }
+  if (!scr::object_find("scicalc")) {
+    return refused("scicalc");
+  }
+  return {};
+}
+
+bool readable(const std::string& path) { return std::ifstream(path).good(); }
+
+}  // namespace
+
+std::span<const scr::NamedRoutine> field_function_table() { return routines; }
+
+int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
+               std::ostream& err) {
+  // Nothing of the terminal is touched when the program cannot run anyway.
+  if (!readable(paths.screens)) {
+    err << "kalvex: " << paths.screens << ": cannot open the screen definitions\n";
+    return 1;
+  }
+  reset_conv_state();
+  program() = Program{};
+  mask_fp_exceptions();
+  if (!scr::lib_start(std::move(terminal))) {
+    err << "Insufficient memory to run the program\n";
+    return 1;
+  }
+  std::string failure;
+  {
+    Session session;
+    scr::cursor_set_shape(scr::CursorShape::hidden);
+    scr::screen_clear();
+    set_console_sink([](std::string_view bytes) { scr::console_write(bytes); });
+    install_static_bindings();
+    install_input_seam();
+    load_help_and_lists(paths);
+    create_windows();
+    init_strings();
+    scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
+    show_info_box(nullptr);
+    scr::screen_clear();
+    failure = fetch_objects(paths);
+    if (failure.empty()) {
+      scr::menu_run(*scr::object_find("mainmen1"), 0);
+    }
+  }
+  if (!failure.empty()) {
+    err << "kalvex: " << failure << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kvx

@@ -1,0 +1,36 @@
+#pragma once
+// The unit-name fields: picking the FROM and TO units on the unit menu,
+// writing them into the unit bar, SI prefixes from its prefix lists, and
+// clearing units again with Esc. All state lives in conv_state; the unit
+// bar's field texts are read back from the screen before every decision.
+
+namespace scr {
+class Object;
+class Field;
+}  // namespace scr
+
+namespace kvx {
+
+// Named in the screen definitions.
+int getunitname(scr::Object* obj);  // the highlighted unit item; -1
+int putunitname(scr::Object* obj);  // a unit into FROM or TO; -1
+int redisplay(scr::Object* obj);    // Esc: clear TO, else FROM; -1
+
+// Enter in a prefix list. Returns 1.
+int take_prefix(scr::Object* obj);
+
+// The picked item name split into unit name and code, for the side being
+// picked. Returns 1.
+int split_pick();
+// The side's code looked up among the alias codes.
+void resolve_alias();
+// The chosen entry's prefix (before its first blank) into prefix_text, and
+// the field cleared. Returns 1.
+int read_choice(scr::Field& field, scr::Object& form);
+
+// The incompatible-unit message and its pause.
+inline constexpr const char* incompatible_message =
+    "Incompatible unit.  Press <F2> for list of compatible units.";
+inline constexpr int incompatible_pause_ms = 1800;
+
+}  // namespace kvx

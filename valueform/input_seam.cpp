@@ -1,0 +1,56 @@
+// The conversion request reads and writes the real value form "calc1".
+
+#include "history/history.h"
+#include "screen/library.h"
+#include "screen/objects.h"
+#include "shell/program.h"
+#include "units/get_input.h"
+#include "valueform/value_form.h"
+
+namespace kvx {
+
+namespace {
+
+scr::Field* calc_field(int pos) {
+  scr::Object* calc = scr::object_find("calc1");
+  return calc == nullptr ? nullptr : scr::field_at(*calc, pos);
+}
+
+class ScreenInputSeam final : public InputSeam {
+ public:
+  int last_key_code() override { return scr::last_key_code(); }
+  double read_value_field() override {
+    const scr::Field* f = calc_field(0);
+    return f == nullptr ? 0.0 : scr::field_get_value(*f);
+  }
+  void validate_value_form() override {
+    if (scr::Object* calc = scr::object_find("calc1")) {
+      scr::field_validate(*calc);
+    }
+  }
+  void set_result_field(std::string_view text) override {
+    if (scr::Field* f = calc_field(1)) {
+      scr::field_set_text(*f, text);
+    }
+  }
+  void clear_result_field() override {
+    if (scr::Field* f = calc_field(1)) {
+      scr::field_clear(*f);
+    }
+  }
+  void put_msgbar(std::string_view text) override { kvx::put_msgbar(text); }
+  void beep(int frequency_hz, int duration_ms) override { kvx::beep(frequency_hz, duration_ms); }
+  void wait_seconds(int seconds) override { scr::wait_seconds(seconds); }
+  void append_history() override { kvx::append_history(); }
+};
+
+}  // namespace
+
+void install_input_seam() {
+  static ScreenInputSeam seam;
+  set_input_seam(&seam);
+}
+
+int get_input_routine(scr::Object*) { return get_input(); }
+
+}  // namespace kvx

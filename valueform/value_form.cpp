@@ -1,0 +1,45 @@
+#include "valueform/value_form.h"
+
+#include "screen/objects.h"
+#include "shell/program.h"
+#include "units/conv_state.h"
+#include "units/key_bars.h"
+
+namespace kvx {
+
+namespace {
+scr::Object* value_form() { return scr::object_find("calc1"); }
+}  // namespace
+
+int open_calc(scr::Object*) {
+  scr::Object* calc = value_form();
+  put_msgbar(calc_bar);
+  if (calc == nullptr || scr::object_displayed(*calc)) {
+    return 1;
+  }
+  scr::fm_up(*calc);
+  scr::object_run(*calc, 0);
+  return 1;
+}
+
+int clear_value_fields(scr::Object*) {
+  scr::Object* calc = value_form();
+  if (calc != nullptr && scr::object_displayed(*calc)) {
+    for (int pos : {0, 1}) {
+      if (scr::Field* f = scr::field_at(*calc, pos)) {
+        scr::field_clear(*f);
+      }
+    }
+  }
+  return 1;
+}
+
+int clear_calc(scr::Object*) {
+  if (scr::Object* calc = value_form()) {
+    scr::object_down(*calc);
+  }
+  result_value = 0.0;
+  return -1;
+}
+
+}  // namespace kvx

@@ -1,0 +1,28 @@
+#pragma once
+// The value form "calc1" (the calculator): field 0 takes the number, field
+// 1 shows the result. Enter converts (get_input, through the screen seam
+// below); these routines open, clear and close the form.
+
+namespace scr {
+class Object;
+}
+
+namespace kvx {
+
+// Enter on the unit bar: the calculator key bar, and the form run unless it
+// is already on the screen. Returns 1.
+int open_calc(scr::Object* obj);
+// F2 in the form: both fields blank. Returns 1.
+int clear_value_fields(scr::Object* obj);
+// Named in the screen definitions: the form off the screen, the last result
+// back to 0. Returns -1.
+int clear_calc(scr::Object* obj);
+
+// get_input as a routine of the screen library: Enter in the value form.
+int get_input_routine(scr::Object* obj);
+
+// Connects the conversion request to the real value form. Start-up calls it
+// once.
+void install_input_seam();
+
+}  // namespace kvx
