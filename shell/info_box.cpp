@@ -20,8 +20,7 @@ constexpr unsigned scroll_bars = scr::opt_hscroll_bar | scr::opt_vscroll_bar;
 constexpr std::string_view program_line = "K A L V E X";
 constexpr std::string_view version_line = "V e r s i o n   1.0";
 
-constexpr std::string_view abbreviations_title =
-    " A B B R E V I A T I O N S   R E F E R E N C E ";
+constexpr std::string_view abbreviations_title = " A B B R E V I A T I O N S   R E F E R E N C E ";
 constexpr std::array<std::string_view, 11> abbreviations{
     " A      ampere                              m      meter",
     " avdp   avoirdupois                         met    metric",

@@ -36,7 +36,9 @@ int put_msgbar(const char* text) {
   return write_msgbar(text == nullptr ? std::nullopt : std::optional<std::string>(text));
 }
 
-int put_msgbar(std::string_view text) { return write_msgbar(std::string(text)); }
+int put_msgbar(std::string_view text) {
+  return write_msgbar(std::string(text));
+}
 
 int beep(int frequency, int duration) {
   scr::tone(frequency, duration);

@@ -27,7 +27,8 @@ namespace {
 constexpr std::uint8_t msgbar_attr = 0x18;
 constexpr std::uint8_t main_text_attr = 0x0C;
 constexpr std::uint8_t main_border_attr = 0x18;
-constexpr int help_line_width = 512;
+constexpr int history_lines = 60;
+constexpr int history_width = 200;
 
 constexpr scr::NamedRoutine routines[] = {
     {"clear_calc", clear_calc},         {"get_input", get_input_routine},
@@ -55,7 +56,6 @@ void load_help_and_lists(const DataPaths& paths) {
   if (p.clist_mf) {
     scr::mf_rd(*p.clist_mf, paths.clist);
   }
-  (void)help_line_width;
 }
 
 void create_windows() {
@@ -74,6 +74,8 @@ void create_windows() {
   scr::window_set_border(w, &scr::border_block);
   scr::window_set_border_attr(w, main_border_attr);
   scr::window_set_shadow(w, true);
+  // F3 reaches the history view before the unit bar's set-up has run.
+  p.history_mf = scr::mf_create(history_lines, history_width);
 }
 
 // Releases in the fixed order; everything may be absent.
@@ -133,14 +135,17 @@ std::string fetch_objects(const DataPaths& paths) {
   return {};
 }
 
-bool readable(const std::string& path) { return std::ifstream(path).good(); }
+bool readable(const std::string& path) {
+  return std::ifstream(path).good();
+}
 
 }  // namespace
 
-std::span<const scr::NamedRoutine> field_function_table() { return routines; }
+std::span<const scr::NamedRoutine> field_function_table() {
+  return routines;
+}
 
-int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
-               std::ostream& err) {
+int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err) {
   // Nothing of the terminal is touched when the program cannot run anyway.
   if (!readable(paths.screens)) {
     err << "kalvex: " << paths.screens << ": cannot open the screen definitions\n";

@@ -126,7 +126,9 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-std::string quantity_topic(const Quantity& q) { return "*" + upper(q.name); }
+std::string quantity_topic(const Quantity& q) {
+  return "*" + upper(q.name);
+}
 
 // The item name: the unit name in the marker form when it is a plain word,
 // else its letters and digits followed by the alias code.
@@ -152,12 +154,13 @@ MenuLayout lay_out_menu() {
   for (const Quantity& q : kvx::quantities) {
     packer.group(std::string(q.name), q.count);
     for (const UnitRecord& u : q.unit_records()) {
-      layout.items.push_back({item_name(u), std::string(u.name), quantity_topic(q), "", packer.next_item_place()});
+      layout.items.push_back(
+          {item_name(u), std::string(u.name), quantity_topic(q), "", packer.next_item_place()});
     }
   }
   packer.group("Reference", 1);
-  layout.items.push_back(
-      {std::string(si_item_name), "SI prefixes", std::string(si_topic), "scicalc", packer.next_item_place()});
+  layout.items.push_back({std::string(si_item_name), "SI prefixes", std::string(si_topic),
+                          "scicalc", packer.next_item_place()});
   layout.pages = packer.pages();
   return layout;
 }

@@ -17,7 +17,9 @@ namespace {
 constexpr int error_hz = 125;
 constexpr int error_ms = 100;
 
-scr::Object* unit_bar_form() { return scr::object_find("msgbar1"); }
+scr::Object* unit_bar_form() {
+  return scr::object_find("msgbar1");
+}
 
 // A field's text, empty when the form or the field is not there.
 std::string text_of(scr::Object* form, int pos) {
@@ -37,7 +39,9 @@ void clear_named(scr::Object* form, const char* name) {
   }
 }
 
-std::uint8_t last_key_low() { return scr::key::low_byte(scr::last_key_code()); }
+std::uint8_t last_key_low() {
+  return scr::key::low_byte(scr::last_key_code());
+}
 
 // Name before the first underscore, code from it on. A name without an
 // underscore has no code.

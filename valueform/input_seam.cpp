@@ -51,6 +51,8 @@ void install_input_seam() {
   set_input_seam(&seam);
 }
 
-int get_input_routine(scr::Object*) { return get_input(); }
+int get_input_routine(scr::Object*) {
+  return get_input();
+}
 
 }  // namespace kvx

@@ -8,7 +8,9 @@
 namespace kvx {
 
 namespace {
-scr::Object* value_form() { return scr::object_find("calc1"); }
+scr::Object* value_form() {
+  return scr::object_find("calc1");
+}
 }  // namespace
 
 int open_calc(scr::Object*) {

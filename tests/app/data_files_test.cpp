@@ -1,0 +1,162 @@
+// The committed data files against the unit catalogue: what the generator
+// writes now, and what the files say on their own.
+
+#include <gtest/gtest.h>
+#include <toml++/toml.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "units/catalogue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+fs::path source_data(const char* name) {
+  return fs::path(KALVEX_SOURCE_DIR) / "data" / name;
+}
+
+// Help and list files: CR LF lines, split into keyword blocks.
+std::map<std::string, std::vector<std::string>> blocks_of(const std::string& bytes) {
+  std::map<std::string, std::vector<std::string>> blocks;
+  std::vector<std::string>* current = nullptr;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      end = bytes.size();
+    }
+    const std::string line = bytes.substr(start, end - start);
+    start = end + 2;
+    if (!line.empty() && line[0] == '*') {
+      current = &blocks[line];
+    } else if (current != nullptr) {
+      current->push_back(line);
+    }
+  }
+  return blocks;
+}
+
+TEST(DataFiles, CommittedFilesAreWhatTheGeneratorWritesFromTheCatalogue) {
+  const fs::path out = fs::temp_directory_path() / "kalvex_gen_data_test";
+  fs::create_directories(out);
+  const std::string cmd =
+      std::string(KALVEX_BINARY_DIR) + "/kalvex_gen_data " + out.string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  for (const char* name : {"kvx1.toml", "help.dat", "clist.dat"}) {
+    EXPECT_EQ(read_bytes(out / name), read_bytes(source_data(name)))
+        << name << " is stale: run kalvex_gen_data data";
+  }
+  fs::remove_all(out);
+}
+
+// Every unit once, in catalogue order, named so that the unit-name fields
+// resolve it to the catalogue's name and marker, and shown by that name.
+TEST(DataFiles, UnitMenuHasEveryUnitInCatalogueOrder) {
+  const toml::table defs = toml::parse_file(source_data("kvx1.toml").string());
+  const toml::array* menus = defs["menu"].as_array();
+  ASSERT_NE(menus, nullptr);
+  const toml::array* items = (*menus)[0].as_table()->get("item")->as_array();
+  ASSERT_NE(items, nullptr);
+  std::vector<std::string> names;
+  std::vector<std::string> texts;
+  std::vector<std::string> topics;
+  for (const toml::node& n : *items) {
+    const toml::table& t = *n.as_table();
+    if (t.contains("call")) {
+      EXPECT_EQ(t["call"].value_or(std::string()), "scicalc");
+      continue;
+    }
+    names.push_back(t["name"].value_or(std::string()));
+    texts.push_back(t["text"].value_or(std::string()));
+    topics.push_back(t["help"].value_or(std::string()));
+  }
+  ASSERT_EQ(names.size(), kvx::unit_count);
+  const auto blocks = blocks_of(read_bytes(source_data("help.dat")));
+  for (std::size_t i = 0; i < kvx::unit_count; ++i) {
+    const kvx::UnitRecord& u = kvx::units[i];
+    const std::size_t underscore = names[i].find('_');
+    ASSERT_NE(underscore, std::string::npos) << names[i];
+    const std::string code = names[i].substr(underscore);
+    if (const auto alias = kvx::find_alias(code)) {
+      EXPECT_EQ(alias->unit, u.name) << names[i];
+      EXPECT_EQ(alias->marker, u.marker) << names[i];
+    } else {
+      EXPECT_EQ(names[i].substr(0, underscore), u.name);
+      EXPECT_EQ(code, u.marker);
+    }
+    // The menu text is UTF-8: the square unit's 0xFD is written as U+00B2.
+    std::string shown = std::string(u.name);
+    if (kvx::is_square_unit(u.name)) {
+      shown.replace(shown.find('\xFD'), 1, "\xC2\xB2");
+    }
+    EXPECT_EQ(texts[i], shown);
+    EXPECT_TRUE(blocks.contains(topics[i])) << topics[i];
+  }
+}
+
+// Each quantity's topic names exactly the units that convert with its own.
+TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
+  const auto blocks = blocks_of(read_bytes(source_data("help.dat")));
+  for (const kvx::Quantity& q : kvx::quantities) {
+    std::string topic = "*";
+    for (char c : q.name) {
+      topic += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    ASSERT_TRUE(blocks.contains(topic)) << topic;
+    std::vector<std::string> listed;
+    const auto& lines = blocks.at(topic);
+    for (std::size_t l = 2; l < lines.size(); ++l) {  // after the sentence and a blank line
+      const std::string& rest = lines[l];
+      std::size_t pos = 0;
+      while (pos < rest.size()) {
+        const std::size_t b = rest.find_first_not_of(' ', pos);
+        if (b == std::string::npos) {
+          break;
+        }
+        std::size_t e = rest.find("  ", b);
+        if (e == std::string::npos) {
+          e = rest.size();
+        }
+        listed.push_back(rest.substr(b, e - b));
+        pos = e;
+      }
+    }
+    std::vector<std::string> expected;
+    for (const kvx::UnitRecord& u : kvx::units) {
+      if (kvx::compatible(q.markers[0], u.marker)) {
+        expected.emplace_back(u.name);
+      }
+    }
+    EXPECT_EQ(listed, expected) << topic;
+  }
+  EXPECT_TRUE(blocks.contains("*MENU HELP"));
+  EXPECT_TRUE(blocks.contains("*HISTORY HELP"));
+}
+
+TEST(DataFiles, PrefixListEntriesStartWithAPrefixAndABlank) {
+  const auto blocks = blocks_of(read_bytes(source_data("clist.dat")));
+  ASSERT_TRUE(blocks.contains("*PREFIXES"));
+  const auto& entries = blocks.at("*PREFIXES");
+  ASSERT_EQ(entries.size(), kvx::prefix_count);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::size_t blank = entries[i].find(' ');
+    ASSERT_LT(blank, 6u) << entries[i];
+    EXPECT_EQ(entries[i].substr(0, blank), kvx::prefix_names[i]);
+  }
+}
+
+}  // namespace
