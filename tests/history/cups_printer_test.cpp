@@ -1,0 +1,298 @@
+// The printer on the default CUPS queue: the status byte derived from the
+// queue's state, and jobs through a real, private spooler whose queue
+// writes each job's bytes to a file.
+
+#include "screen/platform/cups_printer.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/library.h"
+#include "screen/memfile.h"
+#include "screen/platform/memory_terminal.h"
+
+extern char** environ;
+
+namespace scr {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CupsStatus, DerivedFromTheQueueState) {
+  struct Case {
+    const char* name;
+    QueueState q;
+    std::uint8_t status;
+  };
+  const std::vector<Case> cases = {
+      {"no default queue", {}, 0x08},
+      {"idle and accepting", {true, false, true, "none"}, 0x90},
+      {"busy printing still ready", {true, false, true, ""}, 0x90},
+      {"stopped", {true, true, true, "paused"}, 0x18},
+      {"rejecting jobs", {true, false, false, "none"}, 0x18},
+      {"media empty", {true, false, true, "media-empty-error"}, 0x20},
+      {"media needed among others", {true, true, true, "paused,media-needed"}, 0x20},
+      {"other reasons ignored", {true, false, true, "toner-low-warning"}, 0x90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(status_from_queue(c.q), c.status);
+    EXPECT_EQ(printer_is_ready(status_from_queue(c.q)), c.status == 0x90);
+  }
+}
+
+constexpr const char* cupsd_path = "/usr/sbin/cupsd";
+constexpr const char* lpadmin_path = "/usr/sbin/lpadmin";
+constexpr const char* cups_exec_path = "/usr/lib/cups/daemon/cups-exec";
+
+// The backend of the test queue: the job's bytes into DIR/job-N.prn of the
+// directory its device URI "kvxtest:DIR" names, renamed there when whole.
+constexpr const char* backend_script = R"(#!/bin/sh
+[ $# -eq 0 ] && exit 0
+dir=${DEVICE_URI#kvxtest:}
+if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$dir/job-$1.part" || exit 1
+mv "$dir/job-$1.part" "$dir/job-$1.prn"
+)";
+
+// Wait until `name` appears in `dir` (created or renamed there). Event
+// driven: nothing polls the clock.
+bool wait_for_file(const fs::path& dir, const std::string& name, int timeout_ms) {
+  const int fd = inotify_init1(IN_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_MOVED_TO);
+  bool found = fs::exists(dir / name);
+  while (!found) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) {
+      break;
+    }
+    alignas(inotify_event) char buf[4096];
+    if (read(fd, buf, sizeof buf) <= 0) {
+      break;
+    }
+    found = fs::exists(dir / name);
+  }
+  close(fd);
+  return found;
+}
+
+// A cupsd of the test's own: its configuration, spool, logs and socket in a
+// temporary directory, its backend in a private copy of the server's
+// program directory. Runs as root too (the backend, owned by root and
+// private to it, then runs as root).
+class PrivateSpooler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(cupsd_path) || !fs::exists(lpadmin_path)) {
+      GTEST_SKIP() << "cupsd or lpadmin not installed (Debian cups-daemon, cups-client)";
+    }
+    ASSERT_TRUE(fs::exists(cups_exec_path)) << "cupsd is installed without " << cups_exec_path;
+    std::string tmpl = (fs::temp_directory_path() / "kvx-cups-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    socket_ = root_ / "cups.sock";
+    out_ = root_ / "out";
+    for (const char* d : {"spool", "cache", "state", "log", "out", "bin/backend", "bin/daemon"}) {
+      fs::create_directories(root_ / d);
+    }
+    fs::permissions(out_, fs::perms::all);
+    fs::create_symlink(cups_exec_path, root_ / "bin/daemon/cups-exec");
+    const fs::path backend = root_ / "bin/backend/kvxtest";
+    std::ofstream(backend) << backend_script;
+    fs::permissions(backend, fs::perms::owner_all);
+
+    std::ofstream(root_ / "cupsd.conf") << "Listen " << socket_.string() << "\n"
+                                        << "LogLevel debug\n"
+                                           "Browsing No\n"
+                                           "WebInterface No\n"
+                                           "DefaultAuthType None\n"
+                                           "<Location />\n  Order allow,deny\n  Allow all\n"
+                                           "</Location>\n"
+                                           "<Policy default>\n  <Limit All>\n"
+                                           "    Order deny,allow\n    Allow all\n"
+                                           "  </Limit>\n</Policy>\n";
+    const std::string r = root_.string();
+    std::ofstream(root_ / "cups-files.conf")
+        << "ServerRoot " << r << "\nServerBin " << r << "/bin\nRequestRoot " << r
+        << "/spool\nTempDir " << r << "/spool\nCacheDir " << r << "/cache\nStateDir " << r
+        << "/state\nErrorLog " << r << "/log/error_log\nAccessLog " << r
+        << "/log/access_log\nPageLog " << r << "/log/page_log\nPrintcap " << r
+        << "/printcap\nSystemGroup root\n";
+
+    // The client side: this process and the commands it runs talk to this
+    // server only, and nothing in the environment picks another queue.
+    setenv("CUPS_SERVER", socket_.c_str(), 1);
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    cupsSetServer(socket_.c_str());
+
+    ASSERT_TRUE(spawn({cupsd_path, "-f", "-c", (root_ / "cupsd.conf").string(), "-s",
+                       (root_ / "cups-files.conf").string()},
+                      &cupsd_));
+    ASSERT_TRUE(wait_for_file(root_, "cups.sock", 20000)) << "cupsd did not start; its log:\n"
+                                                          << log();
+  }
+
+  void TearDown() override {
+    if (cupsd_ > 0) {
+      kill(cupsd_, SIGTERM);
+      int status = 0;
+      waitpid(cupsd_, &status, 0);
+    }
+    cupsSetServer(nullptr);
+    unsetenv("CUPS_SERVER");
+    if (!root_.empty()) {
+      fs::remove_all(root_);
+    }
+  }
+
+  bool spawn(const std::vector<std::string>& args, pid_t* pid) {
+    std::vector<std::string> a = args;
+    std::vector<char*> argv;
+    for (auto& s : a) {
+      argv.push_back(s.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    const std::string out = (root_ / "log/commands").string();
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
+    const int rc = posix_spawn(pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0;
+  }
+  // Run an administration command to its end; true when it succeeded.
+  bool run(const std::vector<std::string>& args) {
+    pid_t pid = -1;
+    if (!spawn(args, &pid)) {
+      return false;
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  // The default queue "kvx", enabled and accepting.
+  void add_default_queue() {
+    ASSERT_TRUE(run({lpadmin_path, "-p", "kvx", "-v", "kvxtest:" + out_.string(), "-E"})) << log();
+    ASSERT_TRUE(run({lpadmin_path, "-d", "kvx"})) << log();
+  }
+
+  std::optional<std::string> job_output(int id) {
+    const std::string name = "job-" + std::to_string(id) + ".prn";
+    if (!wait_for_file(out_, name, 20000)) {
+      return std::nullopt;
+    }
+    std::ifstream in(out_ / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // Jobs the server holds for "kvx", in any state.
+  int jobs_submitted() {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "kvx", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, jobs);
+    return n < 0 ? 0 : n;
+  }
+
+  std::string log() {
+    std::string s;
+    for (const char* f : {"log/error_log", "log/commands"}) {
+      std::ifstream in(root_ / f);
+      s += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return s;
+  }
+
+  fs::path root_;
+  fs::path socket_;
+  fs::path out_;
+  pid_t cupsd_ = -1;
+};
+
+TEST_F(PrivateSpooler, ReadyQueuePrintsTheExactBytes) {
+  add_default_queue();
+  auto printer = make_cups_printer();
+  EXPECT_EQ(printer->status(), 0x90);
+  const std::string job = "1 meters\xFD = 10.7639104167 feet\xFD\r\nA\tB  C\r\n";
+  ASSERT_TRUE(printer->print(job));
+  EXPECT_EQ(job_output(1), job) << log();
+}
+
+// The printed form of a memory file, sent by mf_print through the installed
+// printer: tabs for runs of blanks that reach a tab stop, CR LF after every
+// line, nothing else.
+TEST_F(PrivateSpooler, MemoryFilePrintsInItsPrintedForm) {
+  add_default_queue();
+  ASSERT_TRUE(lib_start(std::make_unique<MemoryTerminal>()));
+  printer_install(make_cups_printer());
+  auto mf = mf_create(60, 200);
+  mf->lines() = {"1 mps = 2.23693629205 mph", "abc     def", "x"};
+  EXPECT_TRUE(mf_print(*mf));
+  lib_end();
+  EXPECT_EQ(job_output(1), "1 mps = 2.23693629205 mph\r\nabc\tdef\r\nx\r\n") << log();
+}
+
+TEST_F(PrivateSpooler, StoppedQueueIsNotReady) {
+  add_default_queue();
+  ASSERT_TRUE(run({"/usr/sbin/cupsdisable", "kvx"})) << log();
+  auto printer = make_cups_printer();
+  EXPECT_EQ(printer->status(), 0x18);
+  EXPECT_FALSE(printer_is_ready(printer->status()));
+  EXPECT_EQ(jobs_submitted(), 0);
+}
+
+TEST_F(PrivateSpooler, RejectingQueueIsNotReadyAndTakesNoJob) {
+  add_default_queue();
+  ASSERT_TRUE(run({"/usr/sbin/cupsreject", "kvx"})) << log();
+  auto printer = make_cups_printer();
+  EXPECT_EQ(printer->status(), 0x18);
+  EXPECT_FALSE(printer->print("x\r\n"));
+  EXPECT_EQ(jobs_submitted(), 0);
+  EXPECT_TRUE(fs::is_empty(out_));
+}
+
+TEST_F(PrivateSpooler, NoQueueAtAll) {
+  auto printer = make_cups_printer();
+  EXPECT_EQ(printer->status(), 0x08);
+  EXPECT_FALSE(printer->print("x\r\n"));
+
+  add_default_queue();
+  EXPECT_EQ(printer->status(), 0x90);  // seen at the next check
+  ASSERT_TRUE(run({lpadmin_path, "-x", "kvx"})) << log();
+  EXPECT_EQ(printer->status(), 0x08);
+  EXPECT_FALSE(printer->print("x\r\n"));
+  EXPECT_TRUE(fs::is_empty(out_));
+}
+
+TEST_F(PrivateSpooler, NoSpoolerRunning) {
+  kill(cupsd_, SIGTERM);
+  int status = 0;
+  waitpid(cupsd_, &status, 0);
+  cupsd_ = -1;
+  fs::remove(socket_);
+  auto printer = make_cups_printer();
+  EXPECT_EQ(printer->status(), 0x08);
+  EXPECT_FALSE(printer->print("x\r\n"));
+}
+
+}  // namespace
+}  // namespace scr
