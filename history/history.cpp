@@ -1,0 +1,174 @@
+// The history's key routines: recording a conversion, the view in main_win,
+// erasing, and printing.
+
+#include "history/history.h"
+
+#include <string>
+#include <string_view>
+
+#include "history/history_file.h"
+#include "screen/library.h"
+#include "screen/memfile.h"
+#include "screen/objects.h"
+#include "screen/window.h"
+#include "shell/program.h"
+#include "units/console.h"
+#include "units/conv_state.h"
+#include "units/key_bars.h"
+#include "units/result_format.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr std::string_view history_title = " C O N V E R S I O N    H I S T O R Y ";
+constexpr std::uint8_t history_title_attr = 0x18;
+constexpr std::string_view printer_error = "Printer error - Please check your printer";
+constexpr int erase_pause_ms = 1200;
+constexpr int printer_message_seconds = 2;
+constexpr int error_tone_hz = 125;
+constexpr int error_tone_ms = 100;
+constexpr std::uint8_t f4_low_byte = 0x3E;  // the call comes from erase_history
+constexpr int history_lines = 60;
+constexpr int history_width = 200;
+const std::filesystem::path here = ".";  // the history lives in the current directory
+
+void to_upper(std::string& s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+}
+
+void console(std::string_view text) {
+  console_write(text);
+}
+
+// The unit bar's FROM and TO texts into conv_state; empty when the bar or a
+// field is missing.
+void read_unit_bar(ConvState& s) {
+  s.from_field_text.clear();
+  s.to_field_text.clear();
+  scr::Object* bar = scr::object_find("msgbar1");
+  if (bar == nullptr) {
+    return;
+  }
+  if (const scr::Field* f = scr::field_at(*bar, 0)) {
+    s.from_field_text = scr::field_get_text(*f);
+  }
+  if (const scr::Field* f = scr::field_at(*bar, 1)) {
+    s.to_field_text = scr::field_get_text(*f);
+  }
+}
+
+void put_saved_bar() {
+  const auto& saved = program().saved_bar;
+  if (saved) {
+    put_msgbar(std::string_view(*saved));
+  } else {
+    put_msgbar(static_cast<const char*>(nullptr));
+  }
+}
+
+// The error tone, the printer message for two seconds, the view's key bar.
+void report_printer_error() {
+  beep(error_tone_hz, error_tone_ms);
+  put_msgbar(printer_error);
+  scr::wait_seconds(printer_message_seconds);
+  put_msgbar(history_bar);
+}
+
+}  // namespace
+
+int append_history() {
+  ConvState& s = *conv_state;
+  std::string line = format_general(s.input_value, s.result_digits);
+  to_upper(line);
+  read_unit_bar(s);
+  to_upper(s.result_buf);
+  line += ' ';
+  line += s.from_field_text;
+  line += " = ";
+  line += s.result_buf;
+  line += ' ';
+  line += s.to_field_text;
+  const AppendOutcome out = append_history_line(here, line, console);
+  if (out.recorded) {
+    s.history_count = out.count_before;
+  }
+  return 1;
+}
+
+int show_history(scr::Object*) {
+  ConvState& s = *conv_state;
+  Program& p = program();
+  scr::Window* win = p.main_win.get();
+  const bool on_screen = win != nullptr && scr::window_displayed(*win);
+  if (win != nullptr && (!on_screen || s.last_key == f4_low_byte)) {
+    scr::window_set_title(*win, history_title, scr::TitlePos::top_center, history_title_attr);
+    if (on_screen) {
+      scr::window_clear(*win);  // the refresh after an erase
+    }
+    ensure_history_file(here, console);
+    // F3 may come before the unit bar's set-up has made the memory file.
+    if (!p.history_mf) {
+      p.history_mf = scr::mf_create(history_lines, history_width);
+    }
+    scr::window_set_mf(*win, p.history_mf.get());
+    scr::mf_rd(*p.history_mf, (here / history_file_name).string());
+    if (s.unit_flag == 0) {
+      p.saved_bar = s.msgbar_text;
+    }
+    put_msgbar(history_bar);
+    if (!on_screen) {
+      scr::cursor_set_shape(scr::CursorShape::normal);
+      scr::mf_view(*win);
+    }
+    put_saved_bar();
+  }
+  s.unit_flag = 0;
+  read_unit_bar(s);
+  if (s.from_field_text.empty() || s.to_field_text.empty()) {
+    scr::cursor_set_shape(scr::CursorShape::hidden);
+  }
+  return 1;
+}
+
+int erase_history(scr::Object* obj) {
+  ConvState& s = *conv_state;
+  s.last_key = static_cast<std::uint8_t>(scr::last_key_code() & 0xFF);
+  if (!erase_history_file(here, console)) {
+    return 0;
+  }
+  s.unit_flag = 1;
+  scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile
+  show_history(obj);
+  return 0;
+}
+
+int check_printer() {
+  ConvState& s = *conv_state;
+  s.printer_port = 0;
+  s.printer_status = scr::printer().status();
+  if (!scr::printer_is_ready(static_cast<std::uint8_t>(s.printer_status))) {
+    report_printer_error();
+  }
+  return 0;
+}
+
+int print_history(scr::Object*) {
+  check_printer();
+  // Printing follows the check's own test, so a ready printer (acknowledge
+  // bit set or not) always prints.
+  Program& p = program();
+  if (scr::printer_is_ready(static_cast<std::uint8_t>(conv_state->printer_status)) && p.main_win &&
+      p.history_mf) {
+    if (!scr::mf_print(*p.history_mf)) {
+      report_printer_error();
+    }
+  }
+  return 1;
+}
+
+}  // namespace kvx
