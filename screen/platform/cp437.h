@@ -1,0 +1,19 @@
+#pragma once
+// Code page 437, the PC's character set, as a terminal shows it: the
+// Unicode character of every byte, an ASCII stand-in for terminals whose
+// locale is not UTF-8, and the way back for typed characters.
+
+#include <cstdint>
+#include <optional>
+
+namespace scr {
+
+// 0x00 shows as a blank; 0x01..0x1F and 0x7F are the PC's glyphs.
+char32_t cp437_to_unicode(std::uint8_t byte);
+// Printable ASCII stays; box lines become - | +, blocks #, letters with
+// accents their base letter; anything else '?'.
+char cp437_to_ascii(std::uint8_t byte);
+// The byte that shows as `ch` (bytes 0x20..0xFF), if any.
+std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
+
+}  // namespace scr

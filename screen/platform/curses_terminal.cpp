@@ -1,0 +1,469 @@
+// The only file that includes curses.
+
+#define NCURSES_WIDECHAR 1
+#include "screen/platform/curses_terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "screen/platform/cp437.h"
+
+namespace scr {
+
+namespace {
+
+// --- keys -----------------------------------------------------------------
+
+// Curses codes given to the sequences that terminfo entries disagree on:
+// Shift-, Ctrl- and Alt-F1..F10 as xterm numbers them.
+constexpr int curses_shift_f(int n) {
+  return KEY_F(12 + n);
+}
+constexpr int curses_ctrl_f(int n) {
+  return KEY_F(24 + n);
+}
+constexpr int curses_alt_f(int n) {
+  return KEY_F(48 + n);
+}
+
+struct KeyMap {
+  int curses;
+  KeyCode dos;
+};
+
+// The one table from curses keys to DOS key codes.
+const std::array key_table = [] {
+  std::array<KeyMap, 64> t{};
+  std::size_t i = 0;
+  for (int n = 1; n <= 10; ++n) {
+    t[i++] = {KEY_F(n), key::f(n)};
+    t[i++] = {curses_shift_f(n), key::shift_f(n)};
+    t[i++] = {curses_ctrl_f(n), key::ctrl_f(n)};
+    t[i++] = {curses_alt_f(n), key::alt_f(n)};
+  }
+  const KeyMap rest[] = {
+      {KEY_HOME, key::home},      {KEY_A1, key::home},
+      {KEY_END, key::end},        {KEY_C1, key::end},
+      {KEY_UP, key::up},          {KEY_DOWN, key::down},
+      {KEY_LEFT, key::left},      {KEY_RIGHT, key::right},
+      {KEY_PPAGE, key::pgup},     {KEY_A3, key::pgup},
+      {KEY_NPAGE, key::pgdn},     {KEY_C3, key::pgdn},
+      {KEY_IC, key::ins},         {KEY_DC, key::del},
+      {KEY_BTAB, key::shift_tab}, {KEY_BACKSPACE, key::backspace},
+      {KEY_ENTER, key::enter},    {KEY_RESIZE, key::resize},
+  };
+  for (const KeyMap& m : rest) {
+    t[i++] = m;
+  }
+  return t;
+}();
+
+KeyCode dos_key(int curses_key) {
+  for (const KeyMap& m : key_table) {
+    if (m.curses == curses_key && m.dos != 0) {
+      return m.dos;
+    }
+  }
+  return key::none;
+}
+
+// Sequences curses must know whatever TERM says: tmux sends Home, End and
+// the modified function keys as xterm does, and under TERM=screen the
+// modified function keys would otherwise arrive as loose characters.
+void define_keys() {
+  define_key("\x1b[1~", KEY_HOME);
+  define_key("\x1b[7~", KEY_HOME);
+  define_key("\x1b[H", KEY_HOME);
+  define_key("\x1bOH", KEY_HOME);
+  define_key("\x1b[4~", KEY_END);
+  define_key("\x1b[8~", KEY_END);
+  define_key("\x1b[F", KEY_END);
+  define_key("\x1bOF", KEY_END);
+  define_key("\x1b[11~", KEY_F(1));
+  define_key("\x1b[12~", KEY_F(2));
+  define_key("\x1b[13~", KEY_F(3));
+  define_key("\x1b[14~", KEY_F(4));
+  const char* pfkeys = "PQRS";
+  const int tilde[] = {15, 17, 18, 19, 20, 21};  // F5..F10
+  const struct {
+    int mod;
+    int (*code)(int);
+  } mods[] = {{2, +[](int n) { return curses_shift_f(n); }},
+              {5, +[](int n) { return curses_ctrl_f(n); }},
+              {3, +[](int n) { return curses_alt_f(n); }}};
+  char seq[16];
+  for (const auto& m : mods) {
+    for (int n = 1; n <= 4; ++n) {
+      std::snprintf(seq, sizeof seq, "\x1b[1;%d%c", m.mod, pfkeys[n - 1]);
+      define_key(seq, m.code(n));
+      std::snprintf(seq, sizeof seq, "\x1bO%d%c", m.mod, pfkeys[n - 1]);
+      define_key(seq, m.code(n));
+    }
+    for (int n = 5; n <= 10; ++n) {
+      std::snprintf(seq, sizeof seq, "\x1b[%d;%d~", tilde[n - 5], m.mod);
+      define_key(seq, m.code(n));
+    }
+  }
+}
+
+// --- colours --------------------------------------------------------------
+
+// DOS colour numbers (blue = 1, red = 4) to curses's (red = 1, blue = 4).
+constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// How bright a CGA colour looks, to decide the highlight without colour.
+int brightness(int c) {
+  static constexpr int base[8] = {0, 11, 59, 70, 30, 41, 60, 85};
+  return base[c & 7] + ((c & 8) ? 40 : 0);
+}
+
+enum class ColourMode { none, eight, sixteen };
+
+// --- the terminal ---------------------------------------------------------
+
+class CursesTerminal;
+CursesTerminal* live_terminal = nullptr;
+
+void restore_live();
+
+extern "C" void on_fatal_signal(int sig) {
+  restore_live();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+class CursesTerminal : public Terminal {
+ public:
+  CursesTerminal() = default;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+  ~CursesTerminal() override {
+    restore();
+    if (screen_) {
+      delscreen(screen_);
+    }
+    if (live_terminal == this) {
+      live_terminal = nullptr;
+    }
+  }
+
+  bool start(std::string* error) {
+    std::setlocale(LC_ALL, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      set(error, "KALVEX needs a terminal on standard input and output.");
+      return false;
+    }
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+      const char* term = std::getenv("TERM");
+      set(error, std::string("This terminal (TERM=") + (term ? term : "") +
+                     ") is not known to the terminal database.");
+      return false;
+    }
+    active_ = true;
+    live_terminal = this;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    set_escdelay(25);
+    define_keys();
+    setup_colours();
+    shown_valid_ = false;
+    return true;
+  }
+
+  int rows() const override { return getmaxy(stdscr); }
+  int cols() const override { return getmaxx(stdscr); }
+
+  void present(const CellGrid& screen, const CursorState& cursor) override {
+    if (!active_) {
+      return;
+    }
+    if (!shown_valid_ || shown_.rows() != screen.rows() || shown_.cols() != screen.cols()) {
+      shown_ = CellGrid(screen.rows(), screen.cols());
+      clearok(stdscr, TRUE);
+      shown_valid_ = false;
+    }
+    const int rows_now = std::min(screen.rows(), rows());
+    const int cols_now = std::min(screen.cols(), cols());
+    for (int r = 0; r < rows_now; ++r) {
+      for (int c = 0; c < cols_now; ++c) {
+        const Cell& cell = screen.at(r, c);
+        if (!shown_valid_ || cell != shown_.at(r, c)) {
+          draw(r, c, cell);
+          shown_.at(r, c) = cell;
+        }
+      }
+    }
+    shown_valid_ = true;
+    place_cursor(cursor);
+    wrefresh(stdscr);
+  }
+
+  KeyCode read_key(int timeout_ms) override {
+    if (!active_) {
+      return key::esc;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      int left = -1;
+      if (timeout_ms >= 0) {
+        left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    deadline - std::chrono::steady_clock::now())
+                                    .count());
+        if (left < 0) {
+          return key::none;
+        }
+      }
+      wtimeout(stdscr, left);
+      wint_t ch = 0;
+      const int got = wget_wch(stdscr, &ch);
+      if (got == ERR) {
+        if (timeout_ms >= 0) {
+          return key::none;
+        }
+        continue;  // interrupted by a signal
+      }
+      KeyCode k = got == KEY_CODE_YES ? dos_key(static_cast<int>(ch)) : plain_key(ch);
+      if (k == key::resize) {
+        shown_valid_ = false;
+        return k;
+      }
+      if (k != key::none) {
+        return k;
+      }
+    }
+  }
+
+  void console_write(std::string_view bytes) override {
+    if (!active_) {
+      return;
+    }
+    int r = cursor_.row;
+    int c = cursor_.col;
+    for (char ch : bytes) {
+      const auto b = static_cast<unsigned char>(ch);
+      if (b == 7) {
+        bell();
+      } else if (b == '\r') {
+        c = 0;
+      } else if (b == '\n') {
+        c = 0;
+        r = std::min(r + 1, rows() - 1);
+      } else {
+        Cell cell{b, 0x07};
+        if (shown_valid_ && shown_.contains(r, c)) {
+          cell.attr = shown_.at(r, c).attr;
+        }
+        draw(r, c, cell);
+        if (++c >= cols()) {
+          c = 0;
+          r = std::min(r + 1, rows() - 1);
+        }
+      }
+    }
+    // What the terminal shows there is no longer what was presented; the
+    // copy keeps the presented cells, so the text stays until the screen
+    // there changes.
+    cursor_.row = r;
+    cursor_.col = c;
+    place_cursor(cursor_);
+    wrefresh(stdscr);
+  }
+
+  void bell() override {
+    if (active_) {
+      beep();
+    }
+  }
+
+  void sleep_ms(int ms) override {
+    if (ms > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+  }
+
+  std::int64_t now_ms() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  void restore() override {
+    if (!active_) {
+      return;
+    }
+    active_ = false;
+    curs_set(1);
+    endwin();
+  }
+
+ private:
+  static void set(std::string* error, std::string text) {
+    if (error) {
+      *error = std::move(text);
+    }
+  }
+
+  void setup_colours() {
+    mode_ = ColourMode::none;
+    if (!has_colors() || start_color() == ERR) {
+      return;
+    }
+    // Pair 0 cannot be defined: it is made light grey on black, the
+    // commonest attribute, and black on black takes that pair's number.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    if (COLORS >= 16 && COLOR_PAIRS >= 256) {
+      mode_ = ColourMode::sixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+      mode_ = ColourMode::eight;
+    }
+    paired_.fill(false);
+  }
+
+  // The pair of a DOS attribute, made when first used.
+  short pair_for(std::uint8_t attr, attr_t* extra) {
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x0F;
+    int number = 0;
+    int light_grey = 0x07;
+    short cfg = 0;
+    short cbg = 0;
+    if (mode_ == ColourMode::sixteen) {
+      number = attr;
+      cfg = static_cast<short>(curses_colour[fg & 7] + ((fg & 8) ? 8 : 0));
+      cbg = static_cast<short>(curses_colour[bg & 7] + ((bg & 8) ? 8 : 0));
+    } else {
+      // Eight colours: a bright foreground becomes bold, the background
+      // loses its brightness.
+      if (fg & 8) {
+        *extra |= A_BOLD;
+      }
+      number = (fg & 7) + 8 * (bg & 7);
+      cfg = curses_colour[fg & 7];
+      cbg = curses_colour[bg & 7];
+    }
+    if (number == light_grey) {
+      return 0;
+    }
+    if (number == 0) {
+      number = light_grey;
+    }
+    auto& made = paired_[static_cast<std::size_t>(number)];
+    if (!made) {
+      init_pair(static_cast<short>(number), cfg, cbg);
+      made = true;
+    }
+    return static_cast<short>(number);
+  }
+
+  attr_t mono_attr(std::uint8_t attr) {
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x0F;
+    if (brightness(bg) > brightness(fg)) {
+      return A_REVERSE;  // a highlight stays visible
+    }
+    return (fg & 8) ? A_BOLD : A_NORMAL;
+  }
+
+  void draw(int r, int c, const Cell& cell) {
+    attr_t a = A_NORMAL;
+    short pair = 0;
+    if (mode_ == ColourMode::none) {
+      a = mono_attr(cell.attr);
+    } else {
+      pair = pair_for(cell.attr, &a);
+    }
+    if (utf8_) {
+      wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+      cchar_t cc;
+      setcchar(&cc, text, a, pair, nullptr);
+      mvwadd_wch(stdscr, r, c, &cc);
+    } else {
+      const auto ch = static_cast<chtype>(static_cast<unsigned char>(cp437_to_ascii(cell.ch)));
+      mvwaddch(stdscr, r, c, ch | a | static_cast<chtype>(COLOR_PAIR(pair)));
+    }
+  }
+
+  void place_cursor(const CursorState& cursor) {
+    cursor_ = cursor;
+    if (cursor.shape == CursorShape::hidden) {
+      curs_set(0);
+    } else {
+      curs_set(1);
+    }
+    wmove(stdscr, std::clamp(cursor.row, 0, std::max(0, rows() - 1)),
+          std::clamp(cursor.col, 0, std::max(0, cols() - 1)));
+  }
+
+  // A typed character as a DOS key: DEL is Backspace on most terminals;
+  // a character outside code page 437 is not a key.
+  static KeyCode plain_key(wint_t ch) {
+    if (ch == 127) {
+      return key::backspace;
+    }
+    if (ch < 0x80) {
+      return static_cast<KeyCode>(ch);
+    }
+    if (auto b = unicode_to_cp437(static_cast<char32_t>(ch))) {
+      return *b;
+    }
+    return key::none;
+  }
+
+  SCREEN* screen_ = nullptr;
+  bool active_ = false;
+  bool utf8_ = false;
+  ColourMode mode_ = ColourMode::none;
+  std::array<bool, 256> paired_{};
+  CellGrid shown_;  // what the terminal shows, as last presented
+  bool shown_valid_ = false;
+  CursorState cursor_;
+};
+
+void restore_live() {
+  if (live_terminal) {
+    live_terminal->restore();
+  }
+}
+
+void install_exit_handlers() {
+  static bool installed = false;
+  if (installed) {
+    return;
+  }
+  installed = true;
+  std::atexit(restore_live);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    std::signal(sig, on_fatal_signal);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> make_curses_terminal(std::string* error) {
+  auto t = std::make_unique<CursesTerminal>();
+  if (!t->start(error)) {
+    return nullptr;
+  }
+  install_exit_handlers();
+  return t;
+}
+
+}  // namespace scr

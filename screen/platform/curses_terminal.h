@@ -1,0 +1,18 @@
+#pragma once
+// The terminal backend for real terminals (ncursesw). This header does not
+// include curses: only curses_terminal.cpp does.
+
+#include <memory>
+#include <string>
+
+#include "screen/platform/terminal.h"
+
+namespace scr {
+
+// Takes over the terminal on standard input and output. Null, with the
+// reason in *error, when there is no terminal or curses cannot start it.
+// The terminal is given back by restore(), at exit, and on SIGTERM, SIGHUP
+// and SIGINT.
+std::unique_ptr<Terminal> make_curses_terminal(std::string* error);
+
+}  // namespace scr

@@ -1,0 +1,167 @@
+// The curses backend in a real terminal: the probe program runs in a
+// detached tmux session of 80 x 25 on a server of the test's own, and the
+// pane is read back with capture-pane.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) {
+    return out;
+  }
+  std::array<char, 4096> buf{};
+  std::size_t n = 0;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
+    out.append(buf.data(), n);
+  }
+  ::pclose(p);
+  return out;
+}
+
+bool have_tmux() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+std::vector<std::string> split_rows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    rows.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return rows;
+}
+
+struct Setting {
+  const char* name;
+  const char* lang;
+  const char* term;
+};
+
+class CursesInTmux : public ::testing::TestWithParam<Setting> {
+ protected:
+  void SetUp() override {
+    if (!have_tmux()) {
+      GTEST_SKIP() << "tmux is not installed";
+    }
+    sock = "kvxprobe" + std::to_string(::getpid()) + GetParam().name;
+    channel = "ready" + std::to_string(::getpid());
+    const std::string probe = KALVEX_CURSES_PROBE;
+    const std::string cmd =
+        tmux() + " -f /dev/null new-session -d -x 80 -y 25 -s probe 'env LANG=" + GetParam().lang +
+        " LC_ALL= TERM=" + GetParam().term + " PROBE_CHANNEL=" + channel + " " + probe + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    started = true;
+    wait_ready();
+  }
+  void TearDown() override {
+    if (started) {
+      std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
+    }
+  }
+
+  std::string tmux() const { return "tmux -L " + sock; }
+
+  void wait_ready() { ASSERT_EQ(std::system((tmux() + " wait-for " + channel).c_str()), 0); }
+
+  // The pane as text; asked again (a bounded number of times) until it
+  // holds `want`, since tmux may not have read all output yet.
+  std::string capture_until(const std::string& want) {
+    std::string pane;
+    for (int i = 0; i < 200; ++i) {
+      pane = run(tmux() + " capture-pane -p -t probe");
+      if (pane.find(want) != std::string::npos) {
+        break;
+      }
+    }
+    return pane;
+  }
+
+  std::string key_code_after(const std::string& tmux_key, int n) {
+    std::system((tmux() + " send-keys -t probe " + tmux_key).c_str());
+    wait_ready();
+    const std::string prefix = "key " + std::to_string(n) + ": ";
+    const std::string pane = capture_until(prefix);
+    const std::size_t at = pane.find(prefix);
+    if (at == std::string::npos) {
+      return "(none)";
+    }
+    const std::size_t from = at + prefix.size();
+    return pane.substr(from, pane.find(' ', from) - from);
+  }
+
+  std::string sock;
+  std::string channel;
+  bool started = false;
+};
+
+TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
+  const bool utf8 = std::string(GetParam().lang) != "C";
+  const std::string pane = capture_until(utf8 ? "meters\u00B2" : "meters2");
+  const std::vector<std::string> rows = split_rows(pane);
+  ASSERT_GE(rows.size(), 18u) << pane;
+  if (utf8) {
+    // Block border at rows 2..16, cols 6..73; title centred in the top.
+    EXPECT_EQ(rows[2].find("\u2588\u2580\u2580"), 6u) << rows[2];
+    EXPECT_NE(rows[2].find("\u2580 P R O B E \u2580"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[16].find("\u2588\u2584\u2584\u2584"), std::string::npos) << rows[16];
+    EXPECT_NE(rows[3].find("\u2588meters\u00B2 "), std::string::npos) << rows[3];
+    EXPECT_NE(
+        rows[4].find("\u2554\u2550\u2557\u2551\u255A\u255D\u2591\u2592\u2593\u2588\u2584\u2580"),
+        std::string::npos)
+        << rows[4];
+  } else {
+    EXPECT_EQ(rows[2].substr(6, 4), "####") << rows[2];
+    EXPECT_NE(rows[2].find("# P R O B E #"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[3].find("#meters2 "), std::string::npos) << rows[3];
+    EXPECT_NE(rows[4].find("+=+|++:%####"), std::string::npos) << rows[4];
+  }
+
+  // The shadow: the dots under it keep their characters and turn blue.
+  EXPECT_EQ(rows[17], std::string(80, '.'));
+  const std::vector<std::string> coloured =
+      split_rows(run(tmux() + " capture-pane -e -p -t probe"));
+  ASSERT_GE(coloured.size(), 18u);
+  EXPECT_EQ(coloured[17].find("\x1b[44m" + std::string(68, '.')), 8u) << coloured[17];
+
+  struct KeyCase {
+    const char* tmux_key;
+    const char* code;
+  };
+  const KeyCase keys[] = {
+      {"F1", "0x13B"},    {"F5", "0x13F"},    {"F10", "0x144"},   {"S-F1", "0x154"},
+      {"S-F6", "0x159"},  {"S-F10", "0x15D"}, {"C-F1", "0x15E"},  {"M-F1", "0x168"},
+      {"Home", "0x147"},  {"End", "0x14F"},   {"PPage", "0x149"}, {"NPage", "0x151"},
+      {"Up", "0x148"},    {"Down", "0x150"},  {"Left", "0x14B"},  {"Right", "0x14D"},
+      {"IC", "0x152"},    {"DC", "0x153"},    {"BTab", "0x10F"},  {"Enter", "0xD"},
+      {"Escape", "0x1B"}, {"BSpace", "0x8"},  {"Tab", "0x9"},     {"a", "0x61"},
+      {"C-c", "0x3"},
+  };
+  int n = 0;
+  for (const KeyCase& k : keys) {
+    EXPECT_EQ(key_code_after(k.tmux_key, n++), k.code) << k.tmux_key;
+  }
+  std::system((tmux() + " send-keys -t probe q").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CursesInTmux,
+                         ::testing::Values(Setting{"xterm", "C.UTF-8", "xterm-256color"},
+                                           Setting{"tmux", "C.UTF-8", "tmux-256color"},
+                                           Setting{"screen", "C.UTF-8", "screen"},
+                                           Setting{"ascii", "C", "xterm-256color"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
