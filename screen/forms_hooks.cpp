@@ -1,9 +1,25 @@
 #include "screen/internal/hooks.h"
+#include "screen/internal/object_model.h"
 
-// Placeholders until the forms and help modules keep state of their own.
 namespace scr::detail {
 
-void forms_reset() {}
-void help_reset() {}
+// Every fetched object goes (with its windows); the key tables get the
+// library's own entries, which the program may rebind.
+void forms_reset() {
+  FormsState& st = forms();
+  st.stack.clear();
+  st.objects.clear();
+  st.typed.clear();
+  st.typed_at = 0;
+  item_keys().bind(key::enter, lib_select_item);
+  item_keys().bind(key::esc, lib_escape);
+  form_keys().bind(key::f1, lib_context_help);
+  list_keys().bind(key::enter, lib_choice_take);
+  list_keys().bind(key::f1, lib_context_help);
+}
+
+void help_reset() {
+  help_drop();
+}
 
 }  // namespace scr::detail

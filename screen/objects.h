@@ -63,7 +63,7 @@ Object* object_active();                    // the object being processed, or nu
 
 // --- fields and items ---
 int field_count(const Object& obj);
-Field* field_at(Object& obj, int pos);                   // null when out of range
+Field* field_at(Object& obj, int pos);                  // null when out of range
 Field* field_find(Object& obj, std::string_view name);  // null when none has the name
 std::string field_name_at(const Object& obj, int pos);  // empty when out of range
 const std::string& field_name(const Field& f);
@@ -85,14 +85,17 @@ void item_next(Object& menu);  // to the next item (turning the page when needed
 
 // --- choice lists (a field's pop-up list, read from a memory file block) ---
 bool field_has_choices(const Field& f);
-Window* field_list_window(Field& f);  // the list's pop-up window, or null
-int choice_current(const Field& f);   // the entry the list is on
+Window* field_list_window(Field& f);     // the list's pop-up window, or null
+int choice_current(const Field& f);      // the entry the list is on
 std::string choice_get(const Field& f);  // that entry's text
 
 // --- the library's own routines, for binding in the key tables ---
-int lib_select_item(Object* obj);    // choose the current menu item
-int lib_escape(Object* obj);         // leave the current object as by Esc
-int lib_context_help(Object* obj);   // help on the current field or item, then the object
-int lib_choice_list(Object* obj);    // pop up the current field's choice list
+int lib_select_item(Object* obj);   // choose the current menu item
+int lib_escape(Object* obj);        // leave the current object as by Esc
+int lib_context_help(Object* obj);  // help on the current field or item, then the object
+int lib_choice_list(Object* obj);   // pop up the current field's choice list
+// In list_keys: write the list's current entry into its field (cut to the
+// field's width). The default for Enter in choice lists.
+int lib_choice_take(Object* obj);
 
 }  // namespace scr

@@ -1,0 +1,173 @@
+// A field's choice list: a pop-up window next to the field, in the form
+// template's attribute, with the entries of the field's block. list_keys
+// is searched first; Enter runs what it holds there and closes the list.
+
+#include <algorithm>
+
+#include "screen/internal/object_model.h"
+#include "screen/library.h"
+
+namespace scr {
+
+namespace {
+
+constexpr int max_visible = 10;
+
+std::uint8_t swapped(std::uint8_t a) {
+  return static_cast<std::uint8_t>(((a & 0x0F) << 4) | (a >> 4));
+}
+
+struct ListView {
+  Field& field;
+  Window& window;
+  int top = 0;  // first entry shown
+};
+
+int entry_count(const Field& f) {
+  return static_cast<int>(f.choices.size());
+}
+
+void place_list(Object& form, Field& f, Window& w) {
+  int n = entry_count(f);
+  int widest = 1;
+  for (const std::string& e : f.choices) {
+    widest = std::max(widest, static_cast<int>(e.size()));
+  }
+  int cols = std::min(widest + 2, std::max(3, screen_cols()));
+  int rows = std::min(std::min(n, max_visible) + 2, std::max(3, screen_rows()));
+  const Window& fw = *form.window;
+  int edge = fw.border ? 1 : 0;
+  int frow = window_top(fw) + edge + f.row;
+  int fcol = window_left(fw) + edge + f.col;
+  int top = frow + 1;
+  if (top + rows > screen_rows()) {
+    top = std::max(0, frow - rows);
+  }
+  int left = std::clamp(fcol, 0, std::max(0, screen_cols() - cols));
+  window_place(w, top, left, rows, cols);
+  window_set_attr(w, form_template_attr());
+  window_set_border_attr(w, form_template_attr());
+}
+
+void draw_list(ListView& v) {
+  Window& w = v.window;
+  int visible = window_text_rows(w);
+  int n = entry_count(v.field);
+  int pos = v.field.choice_pos;
+  if (pos < v.top) {
+    v.top = pos;
+  }
+  if (pos >= v.top + visible) {
+    v.top = pos - visible + 1;
+  }
+  window_clear(w);
+  std::uint8_t attr = window_attr(w);
+  int width = window_text_cols(w);
+  for (int r = 0; r < visible && v.top + r < n; ++r) {
+    int i = v.top + r;
+    std::string text = v.field.choices[static_cast<std::size_t>(i)];
+    text.resize(static_cast<std::size_t>(width), ' ');
+    window_write_attr(w, r, 0, text, i == pos ? swapped(attr) : attr);
+  }
+  int edge = w.border ? 1 : 0;
+  cursor_place(window_top(w) + edge + (pos - v.top), window_left(w) + edge);
+}
+
+void move_entry(Field& f, int pos) {
+  f.choice_pos = std::clamp(pos, 0, entry_count(f) - 1);
+}
+
+enum class Outcome { stay, close };
+
+Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
+  Field& f = v.field;
+  if (Routine r = list_keys().find(k)) {
+    detail::type_ahead_reset();
+    int result = r(&form);
+    return k == key::enter || result == 0 ? Outcome::close : Outcome::stay;
+  }
+  int page = std::max(1, window_text_rows(v.window));
+  switch (k) {
+    case key::esc:
+      f.choice_pos = before;
+      return Outcome::close;
+    case key::enter:
+      return Outcome::close;
+    case key::up:
+      move_entry(f, f.choice_pos - 1);
+      break;
+    case key::down:
+      move_entry(f, f.choice_pos + 1);
+      break;
+    case key::pgup:
+      move_entry(f, f.choice_pos - page);
+      break;
+    case key::pgdn:
+      move_entry(f, f.choice_pos + page);
+      break;
+    case key::home:
+      move_entry(f, 0);
+      break;
+    case key::end:
+      move_entry(f, entry_count(f) - 1);
+      break;
+    default:
+      if ((k >= 0x20 && k < 0x7F) || (k >= 0x80 && k <= 0xFF)) {
+        int pos = detail::type_ahead_find(f.choices, k);
+        if (pos >= 0) {
+          move_entry(f, pos);
+          return Outcome::stay;
+        }
+      }
+      detail::type_ahead_reset();
+      detail::error_tone();
+      return Outcome::stay;
+  }
+  detail::type_ahead_reset();
+  return Outcome::stay;
+}
+
+}  // namespace
+
+int lib_choice_list(Object* obj) {
+  Object* form = obj != nullptr ? obj : object_active();
+  Field* f = form == nullptr ? nullptr : field_at(*form, form->current);
+  if (f == nullptr || !field_has_choices(*f) || !f->list_window) {
+    detail::error_tone();
+    return 1;
+  }
+  if (f->choices.empty()) {
+    message_show("No choices available");
+    detail::error_tone();
+    return 1;
+  }
+  move_entry(*f, f->choice_pos);
+  int before = f->choice_pos;
+  Window& w = *f->list_window;
+  place_list(*form, *f, w);
+  window_show(w);
+  ListView view{*f, w};
+  detail::type_ahead_reset();
+  for (;;) {
+    draw_list(view);
+    KeyCode k = key_get();
+    if (list_key(*form, view, k, before) == Outcome::close) {
+      break;
+    }
+  }
+  window_hide(w);
+  detail::type_ahead_reset();
+  detail::redraw_if_shown(form);
+  return 1;
+}
+
+int lib_choice_take(Object* obj) {
+  Object* form = obj != nullptr ? obj : object_active();
+  Field* f = form == nullptr ? nullptr : field_at(*form, form->current);
+  if (f != nullptr && !f->choices.empty()) {
+    field_set_text(*f, choice_get(*f));
+  }
+  return 1;
+}
+
+}  // namespace scr

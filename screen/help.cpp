@@ -1,0 +1,220 @@
+// The help window: a topic's lines from the help text, scrolled in a
+// window whose two boxes F4 swaps for the rest of the run. Modal: keys go
+// to it alone until Enter or Esc.
+
+#include "screen/help.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "screen/internal/object_model.h"
+#include "screen/library.h"
+#include "screen/memfile.h"
+#include "screen/window.h"
+
+namespace scr {
+
+namespace {
+
+constexpr int help_line_width = 512;
+
+struct HelpState {
+  MemFile* text = nullptr;  // owned by the program (help_load's result)
+  std::unique_ptr<Window> window;
+  std::optional<Box> normal;  // unset: the default boxes
+  std::optional<Box> alternative;
+};
+
+HelpState& help_state() {
+  static HelpState state;
+  return state;
+}
+
+// The plain look help has before the program gives it its own.
+std::unique_ptr<Window> default_help_window() {
+  auto w = window_create(centred, centred, 12, 60, 0x70, &border_single);
+  window_set_border_attr(*w, 0x70);
+  window_set_title(*w, " Help ", TitlePos::top_center, 0x70);
+  return w;
+}
+
+Box default_normal() {
+  return {centred, centred, 12, std::min(60, screen_cols())};
+}
+Box default_alternative() {
+  return {1, centred, std::max(3, screen_rows() - 3), std::max(3, screen_cols() - 7)};
+}
+
+void place_in(Window& w, Box b) {
+  int rows = std::clamp(b.rows, 3, std::max(3, screen_rows()));
+  int cols = std::clamp(b.cols, 3, std::max(3, screen_cols()));
+  window_place(w, b.top, b.left, rows, cols);
+}
+
+struct Scroll {
+  int top = 0;
+  int left = 0;
+};
+
+void draw_help(Window& w, const std::vector<std::string>& lines, Scroll& s) {
+  int rows = window_text_rows(w);
+  int cols = window_text_cols(w);
+  int longest = 0;
+  for (const std::string& l : lines) {
+    longest = std::max(longest, static_cast<int>(l.size()));
+  }
+  s.top = std::clamp(s.top, 0, std::max(0, static_cast<int>(lines.size()) - rows));
+  s.left = std::clamp(s.left, 0, std::max(0, longest - cols));
+  window_clear(w);
+  for (int r = 0; r < rows; ++r) {
+    auto i = static_cast<std::size_t>(s.top + r);
+    if (i >= lines.size()) {
+      break;
+    }
+    const std::string& l = lines[i];
+    if (static_cast<int>(l.size()) > s.left) {
+      window_write_at(w, r, 0,
+                      std::string_view(l).substr(static_cast<std::size_t>(s.left),
+                                                 static_cast<std::size_t>(cols)));
+    }
+  }
+}
+
+// Processes keys in the help window until it is left.
+void help_loop(const std::vector<std::string>& lines) {
+  HelpState& st = help_state();
+  Window& w = help_window();
+  Scroll s;
+  for (;;) {
+    draw_help(w, lines, s);
+    KeyCode k = key_get();
+    if (Routine r = help_keys().find(k)) {
+      if (r(object_active()) == 0) {
+        return;
+      }
+      continue;
+    }
+    int page = std::max(1, window_text_rows(w) - 1);
+    switch (k) {
+      case key::enter:
+      case key::esc:
+        return;
+      case key::up:
+        --s.top;
+        break;
+      case key::down:
+        ++s.top;
+        break;
+      case key::pgup:
+        s.top -= page;
+        break;
+      case key::pgdn:
+        s.top += page;
+        break;
+      case key::home:
+        s = {};
+        break;
+      case key::end:
+        s.top = static_cast<int>(lines.size());
+        break;
+      case key::left:
+        --s.left;
+        break;
+      case key::right:
+        ++s.left;
+        break;
+      case key::f4: {
+        Box now = st.normal.value_or(default_normal());
+        Box other = st.alternative.value_or(default_alternative());
+        st.normal = other;
+        st.alternative = now;
+        window_hide(w);
+        place_in(w, *st.normal);
+        window_show(w);
+        break;
+      }
+      default:
+        detail::error_tone();
+        break;
+    }
+  }
+}
+
+std::optional<std::vector<std::string>> find_topic(const HelpRequest& request) {
+  MemFile* text = help_state().text;
+  for (const HelpRequest* r = &request; r != nullptr; r = r->next) {
+    if (text != nullptr && !r->topic.empty()) {
+      if (auto block = mf_block(*text, r->topic)) {
+        return block;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace detail {
+
+void help_drop() {
+  help_state() = HelpState{};
+}
+
+}  // namespace detail
+
+std::unique_ptr<MemFile> help_load(const std::string& path, int lines) {
+  help_state().text = nullptr;
+  auto mf = mf_create(std::max(lines, 0), help_line_width);
+  if (!mf || mf_rd(*mf, path) < 0) {
+    return nullptr;
+  }
+  help_state().text = mf.get();
+  return mf;
+}
+
+int help_show(const HelpRequest& request) {
+  auto lines = find_topic(request);
+  if (!lines) {
+    detail::error_tone();
+    return 1;
+  }
+  HelpState& st = help_state();
+  Window& w = help_window();
+  place_in(w, st.normal.value_or(default_normal()));
+  CursorShape shape = cursor_shape();
+  cursor_set_shape(CursorShape::hidden);
+  window_show(w);
+  help_loop(*lines);
+  window_hide(w);
+  cursor_set_shape(shape);
+  return 1;
+}
+
+Window& help_window() {
+  HelpState& st = help_state();
+  if (!st.window) {
+    st.window = default_help_window();
+  }
+  return *st.window;
+}
+
+void help_set_boxes(Box normal, Box alternative) {
+  help_state().normal = normal;
+  help_state().alternative = alternative;
+}
+
+int lib_context_help(Object* obj) {
+  Object* o = obj != nullptr ? obj : object_active();
+  if (o == nullptr) {
+    detail::error_tone();
+    return 1;
+  }
+  Field* f = field_at(*o, o->current);
+  HelpRequest object_topic{o->help, nullptr};
+  HelpRequest field_topic{f != nullptr ? std::string_view(f->help) : std::string_view(),
+                          &object_topic};
+  return help_show(field_topic);
+}
+
+}  // namespace scr

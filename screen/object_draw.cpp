@@ -1,0 +1,77 @@
+// Drawing forms and menus into their windows; the compositor puts the
+// windows on the screen.
+
+#include <algorithm>
+#include <string>
+
+#include "screen/internal/object_model.h"
+#include "screen/library.h"
+
+namespace scr::detail {
+
+namespace {
+
+int current_page(const Object& obj) {
+  const Field* f = field_at(const_cast<Object&>(obj), obj.current);
+  return f == nullptr ? 0 : f->page;
+}
+
+std::string padded(std::string_view text, int width) {
+  std::string s(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
+  s.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  return s;
+}
+
+int border_edge(const Window& w) {
+  return w.border ? 1 : 0;
+}
+
+}  // namespace
+
+void draw_object(Object& obj) {
+  Window& w = *obj.window;
+  window_clear(w);
+  bool menu = obj.kind == ObjectKind::menu;
+  int page = menu ? current_page(obj) : 0;
+  for (const FixedText& t : obj.texts) {
+    if (t.page == page) {
+      window_write_at(w, t.row, t.col, t.text);
+    }
+  }
+  for (std::size_t i = 0; i < obj.fields.size(); ++i) {
+    const Field& f = *obj.fields[i];
+    if (menu) {
+      if (f.page != page) {
+        continue;
+      }
+      bool lit = static_cast<int>(i) == obj.current;
+      window_write_attr(w, f.row, f.col, padded(f.display, f.width),
+                        lit ? obj.highlight : obj.field_attr);
+    } else {
+      window_write_attr(w, f.row, f.col, padded(f.text, f.width), obj.field_attr);
+    }
+  }
+  if (menu && obj.pages > 1) {
+    std::string footer = "Page " + std::to_string(page + 1) + " of " + std::to_string(obj.pages);
+    window_set_title(w, footer, TitlePos::bottom_center, w.border_attr);
+  }
+}
+
+void redraw_if_shown(Object* obj) {
+  if (obj != nullptr && obj->window && window_displayed(*obj->window)) {
+    draw_object(*obj);
+  }
+}
+
+void place_cursor(Object& obj) {
+  Field* f = field_at(obj, obj.current);
+  if (f == nullptr) {
+    return;
+  }
+  const Window& w = *obj.window;
+  int edge = border_edge(w);
+  int col = f->col + (obj.kind == ObjectKind::menu ? 0 : std::min(f->cursor, f->width - 1));
+  cursor_place(window_top(w) + edge + f->row, window_left(w) + edge + col);
+}
+
+}  // namespace scr::detail
