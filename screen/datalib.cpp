@@ -102,9 +102,13 @@ class TableReader {
  public:
   TableReader(const std::string& file, const toml::table& t, std::string where,
               std::initializer_list<std::string_view> known)
-      : file_(file), t_(t), where_(std::move(where)) {
+      : file_(file), t_(t), where_(std::move(where)), known_(known) {}
+
+  // Refuses the first key the table may not hold (after the name is known,
+  // so that the message names the object).
+  void check_keys() const {
     for (auto&& [k, v] : t_) {
-      if (std::find(known.begin(), known.end(), k.str()) == known.end()) {
+      if (std::find(known_.begin(), known_.end(), k.str()) == known_.end()) {
         fail(line_of(v), "unknown key " + quoted(k.str()));
       }
     }
@@ -118,6 +122,11 @@ class TableReader {
     throw Refusal{prefix + what};
   }
   int line() const { return line_of(t_); }
+  // The line of a key's value, or the table's when it is absent.
+  int line(std::string_view key) const {
+    const toml::node* n = t_.get(key);
+    return n == nullptr ? line() : line_of(*n);
+  }
   void set_where(std::string where) { where_ = std::move(where); }
   bool has(std::string_view key) const { return t_.contains(key); }
 
@@ -216,6 +225,7 @@ class TableReader {
   const std::string& file_;
   const toml::table& t_;
   std::string where_;
+  std::vector<std::string_view> known_;
 };
 
 std::optional<BorderSet> border_named(const TableReader& r) {
@@ -235,7 +245,7 @@ std::optional<BorderSet> border_named(const TableReader& r) {
   if (b == "block") {
     return border_block;
   }
-  r.fail(r.line(), "bad border " + quoted(b) + " (none, single, double or block)");
+  r.fail(r.line("border"), "bad border " + quoted(b) + " (none, single, double or block)");
 }
 
 struct TextArea {
@@ -254,6 +264,7 @@ FixedText read_text(const std::string& file, const toml::table& t, const ObjectD
   TableReader r(file, t, where,
                 menu ? std::initializer_list<std::string_view>{"page", "row", "col", "text"}
                      : std::initializer_list<std::string_view>{"row", "col", "text"});
+  r.check_keys();
   TextArea area = text_area(d);
   FixedText ft;
   ft.page = menu ? r.integer("page", 0, max_extent, 0) : 0;
@@ -277,6 +288,7 @@ FieldDef read_field(const std::string& file, const toml::table& t, const ObjectD
     r.fail(f.line, "a field needs a name");
   }
   r.set_where(where + ", field " + quoted(f.name));
+  r.check_keys();
   TextArea area = text_area(d);
   f.row = r.integer("row", 0, area.rows - 1, 0, true);
   f.col = r.integer("col", 0, area.cols - 1, 0, true);
@@ -287,7 +299,7 @@ FieldDef read_field(const std::string& file, const toml::table& t, const ObjectD
   } else if (kind == "numeric") {
     f.kind = FieldKind::numeric;
   } else {
-    r.fail(r.line(), "bad kind " + quoted(kind) + " (text or numeric)");
+    r.fail(r.line("kind"), "bad kind " + quoted(kind) + " (text or numeric)");
   }
   f.readonly = r.flag("readonly");
   f.help = r.text("help");
@@ -308,6 +320,7 @@ FieldDef read_item(const std::string& file, const toml::table& t, const ObjectDe
     r.fail(f.line, "an item needs a name");
   }
   r.set_where(where + ", item " + quoted(f.name));
+  r.check_keys();
   TextArea area = text_area(d);
   f.text = r.has("text") ? r.text("text") : f.name;
   f.page = r.integer("page", 0, max_extent, 0);
@@ -348,6 +361,7 @@ ObjectDef read_object(const std::string& file, const toml::table& t, ObjectKind 
   }
   std::string where = word + " " + quoted(d.name);
   r.set_where(where);
+  r.check_keys();
   d.top = r.integer("top", -1, max_extent, centred);
   d.left = r.integer("left", -1, max_extent, centred);
   d.border = border_named(r);
@@ -441,6 +455,7 @@ void load_definitions(DataLib& lib, const std::string& bytes) {
                   std::string(e.description())};
   }
   TableReader top(lib.file, root, "", {"form", "menu"});
+  top.check_keys();
   // Objects in file order, whatever their kind, so the first fault found is
   // the first in the file.
   std::vector<std::pair<const toml::table*, ObjectKind>> order;
