@@ -57,8 +57,10 @@ class ChoiceTest : public FormsTest {
   void SetUp() override {
     FormsTest::SetUp();
     lists = mf_create(20, 20);
-    lists->lines() = {"*PREFIXES",     "kilo    10^3",  "mega    10^6",
-                      "micro   10^-6", "milli   10^-3", "*EMPTY"};
+    ASSERT_EQ(mf_rd(*lists, write_file("clist.dat",
+                                       "*PREFIXES\r\nkilo    10^3\r\nmega    10^6\r\n"
+                                       "micro   10^-6\r\nmilli   10^-3\r\n*EMPTY\r\n")),
+              6);
     DataLib& lib = open(screens);
     std::string error;
     bar = form_load("bar1", no_routines, lists.get(), lib, &error);

@@ -100,7 +100,7 @@ TEST_F(LoaderTest, FetchesFormsAndMenusWithWhatTheyCall) {
 
 TEST_F(LoaderTest, ChoiceListsComeFromTheBlockTheFieldNames) {
   auto lists = mf_create(10, 20);
-  lists->lines() = {"*OTHER", "x", "*PREFIXES", "kilo  10^3", "mega  10^6"};
+  mf_rd(*lists, write_file("clist.dat", "*OTHER\nx\n*PREFIXES\nkilo  10^3\nmega  10^6\n"));
   DataLib& lib = open(good);
   Object* bar = form_load("bar1", routines, lists.get(), lib);
   ASSERT_NE(bar, nullptr);
