@@ -3,8 +3,10 @@
 
 #include "history/history.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "history/history_file.h"
 #include "screen/library.h"
@@ -62,6 +64,18 @@ void read_unit_bar(ConvState& s) {
   }
 }
 
+// The history into the view's memory file. Something other than a file
+// under the name (a directory made by hand) shows as an empty history.
+void load_history(scr::MemFile& mf) {
+  const auto path = here / history_file_name;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    mf.clear();
+    return;
+  }
+  scr::mf_rd(mf, path.string());
+}
+
 void put_saved_bar() {
   const auto& saved = program().saved_bar;
   if (saved) {
@@ -116,7 +130,7 @@ int show_history(scr::Object*) {
       p.history_mf = scr::mf_create(history_lines, history_width);
     }
     scr::window_set_mf(*win, p.history_mf.get());
-    scr::mf_rd(*p.history_mf, (here / history_file_name).string());
+    load_history(*p.history_mf);
     if (s.unit_flag == 0) {
       p.saved_bar = s.msgbar_text;
     }
