@@ -271,9 +271,6 @@ FixedText read_text(const std::string& file, const toml::table& t, const ObjectD
   ft.row = r.integer("row", 0, area.rows - 1, 0, true);
   ft.col = r.integer("col", 0, area.cols - 1, 0, true);
   ft.text = r.text("text", true);
-  if (ft.col + static_cast<int>(ft.text.size()) > area.cols) {
-    r.fail(r.line(), "text " + quoted(ft.text) + " does not fit in the window");
-  }
   return ft;
 }
 
@@ -568,6 +565,9 @@ std::unique_ptr<Object> build(const DataLib& lib, const ObjectDef& d, RoutineTab
   window_set_title(*obj->window, d.title, TitlePos::top_center, battr);
   window_set_shadow(*obj->window, d.shadow);
   window_set_help(*obj->window, d.help);
+  if (d.kind == ObjectKind::menu && d.pages > 1) {
+    obj->page_label = window_create(0, 0, 1, 1, battr, nullptr);
+  }
   return obj;
 }
 

@@ -5,32 +5,38 @@
 // that is malformed, names an unknown routine, object or field, or repeats
 // a name is refused with a message naming the file, the line and the name.
 //
-// Format (attributes may be written 0x18; top/left -1 centres):
+// Format (attributes may be written 0x18; top/left -1 centres, and are
+// centred when left out). Texts are UTF-8, as TOML wants, and become code
+// page 437 ("meters²" gives the byte 0xFD); a character outside the code
+// page is refused. Keys not listed here are refused.
 //
 //   [[form]]
-//   name = "msgbar1"
+//   name = "msgbar1"         # required, unique among all objects
 //   top = 19
 //   left = 0
-//   rows = 3
-//   cols = 80
-//   border = "none"          # "none" | "single" | "double" | "block"
-//   attr = 0x18              # text attribute
-//   field_attr = 0x1F        # attribute of the fields
-//   title = ""
+//   rows = 3                 # required, the whole window (border included)
+//   cols = 80                # required; 1..255, with a border 3..255
+//   border = "none"          # "none" (the default) | "single" | "double" | "block"
+//   attr = 0x18              # text attribute (default 0x07)
+//   border_attr = 0x18       # border and title (default: attr)
+//   field_attr = 0x1F        # attribute of the fields (default 0x70)
+//   title = ""               # centred in the top border
 //   help = "*UNIT BAR"
+//   shadow = false           # the drop shadow
 //   on_enter = "putunitname"
 //   on_esc = "redisplay"
-//   on_leave = ""
-//     [[form.text]]          # fixed text
-//     row = 0
-//     col = 1
-//     text = "From:"
+//   on_leave = ""            # left normally: form_set_next 32001, Enter on
+//                            # the last field, or a routine returning 0
+//     [[form.text]]          # fixed text, clipped at the window's edge
+//     row = 0                # required; rows and columns count from 0 in
+//     col = 1                # required; the text area (inside the border)
+//     text = "From:"         # required
 //     [[form.field]]
-//     name = "from"
-//     row = 0
-//     col = 7
-//     width = 30
-//     kind = "text"          # "text" | "numeric"
+//     name = "from"          # required, unique in the form
+//     row = 0                # required
+//     col = 7                # required
+//     width = 30             # required; the field must fit in the text area
+//     kind = "text"          # "text" (the default) | "numeric"
 //     readonly = false       # shown, never edited (a result field)
 //     help = "*FROM"
 //     choices = "*PREFIXES"  # keyword of its choice list in the list file
@@ -38,25 +44,36 @@
 //
 //   [[menu]]
 //   name = "mainmen1"
-//   top, left, rows, cols, border, attr, title, help, on_enter, on_esc as above
-//   highlight = 0x70         # attribute of the highlighted item
+//   top, left, rows, cols, border, attr, border_attr, title, help, shadow,
+//   on_enter, on_esc, on_leave as above
+//   field_attr = 0x17        # attribute of the items (default: attr)
+//   highlight = 0x70         # attribute of the highlighted item (default 0x70)
 //     [[menu.text]]          # fixed text on one page
-//     page = 0
+//     page = 0               # default 0
 //     row = 0
 //     col = 2
 //     text = "Length"
-//     [[menu.item]]
-//     name = "meters_lenb"
-//     text = "meters"
-//     page = 0
-//     row = 1
-//     col = 2
+//     [[menu.item]]          # a menu needs at least one
+//     name = "meters_lenb"   # required, unique in the menu
+//     text = "meters"        # the display text (default: the name)
+//     page = 0               # default 0
+//     row = 1                # required
+//     col = 2                # required
+//     width = 6              # highlighted width (default: the text's length)
 //     help = "*LENGTH"
 //     on_highlight = "getunitname"
-//     on_select = "getmsgbar"  # a routine, or:
-//     call = "scicalc"         # the form the item runs when chosen
+//     on_select = "getmsgbar"  # a routine, and/or:
+//     call = "scicalc"         # the object (form or menu) the item runs when
+//                              # chosen; fetched with the menu by dl_mnget
 //
-// A menu with more than one page shows "Page n of m" in its bottom border.
+// A menu with more than one page shows "Page n of m" over the middle of
+// its bottom border; the page shown is the highlighted item's.
+//
+// Messages: "<file>:<line>: <form|menu> \"name\"[, field|item \"name\"]: <what>",
+// for instance
+//   kvx1.toml:12: form "msgbar1", field "from": unknown routine "getmsgbarr"
+//   kvx1.toml:3: duplicate object "calc1"
+// and "<file>: no form \"name\"" for an object the file does not hold.
 
 #include <memory>
 #include <span>
@@ -84,13 +101,16 @@ struct DataLibClose {
 };
 using DataLibHandle = std::unique_ptr<DataLib, DataLibClose>;
 
-// Open a screen-definition file. Null on failure, with the message in
-// *error ("kvx1.toml:12: unknown routine \"getmsgbarr\"").
+// Open a screen-definition file and check all of it but the routine names
+// (syntax, keys, values, names, the objects items call). Null on failure,
+// with the message in *error.
 DataLibHandle dl_open(const std::string& path, std::string* error);
 void dl_close(DataLibHandle& lib);  // null is fine
 
 // Fetch a form by name, with its choice lists taken from `lists` (may be
-// null: no choice lists). Null on failure, with the message in *error.
+// null: no choice lists; a keyword it does not hold gives an empty list).
+// An object fetched already is given as it is. Null on failure (an
+// unknown routine), with the message in *error; nothing is then fetched.
 Object* form_load(std::string_view name, RoutineTable routines, MemFile* lists, DataLib& lib,
                   std::string* error = nullptr);
 // Fetch a menu with every object its items call.

@@ -26,6 +26,23 @@ int border_edge(const Window& w) {
   return w.border ? 1 : 0;
 }
 
+// The label sits on the bottom border, centred; it is shown right above
+// the menu's window (fm_up), and only updated while it is up, so that it
+// never climbs over a window shown later.
+void draw_page_label(Object& obj, int page) {
+  const Window& w = *obj.window;
+  Window& label = *obj.page_label;
+  std::string text = "Page " + std::to_string(page + 1) + " of " + std::to_string(obj.pages);
+  int len = std::min(static_cast<int>(text.size()), std::max(1, w.cols - 2));
+  window_place(label, w.top + w.rows - 1, w.left + (w.cols - len) / 2, 1, len);
+  window_set_attr(label, w.border_attr);
+  window_clear(label);
+  window_write_at(label, 0, 0, text);
+  if (window_displayed(w) && !window_displayed(label)) {
+    window_show(label);
+  }
+}
+
 }  // namespace
 
 void draw_object(Object& obj) {
@@ -51,9 +68,8 @@ void draw_object(Object& obj) {
       window_write_attr(w, f.row, f.col, padded(f.text, f.width), obj.field_attr);
     }
   }
-  if (menu && obj.pages > 1) {
-    std::string footer = "Page " + std::to_string(page + 1) + " of " + std::to_string(obj.pages);
-    window_set_title(w, footer, TitlePos::bottom_center, w.border_attr);
+  if (menu && obj.page_label) {
+    draw_page_label(obj, page);
   }
 }
 

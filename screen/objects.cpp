@@ -59,6 +59,9 @@ void take_down(Object& obj, std::vector<const Object*>& done) {
       window_hide(*f->list_window);
     }
   }
+  if (obj.page_label) {
+    window_hide(*obj.page_label);
+  }
   window_hide(*obj.window);
 }
 
@@ -100,8 +103,11 @@ Window& object_window(Object& obj) {
 }
 
 bool fm_up(Object& obj) {
-  detail::draw_object(obj);
   window_show(*obj.window);
+  if (obj.page_label) {
+    window_show(*obj.page_label);
+  }
+  detail::draw_object(obj);
   return true;
 }
 

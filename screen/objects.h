@@ -22,6 +22,19 @@
 // now only moves its focus to pos and returns at once; otherwise it runs
 // obj's loop nested until obj is left. A form left by form_set_next leaves
 // before its fields' events run.
+//
+// A routine's result: 0 ends the object being processed (a normal leave,
+// on_leave fires), 1 or -1 let it go on. Events receive the object they
+// belong to; key routines receive the object being processed.
+//
+// Built-in keys (after the tables): in menus Up/Left and Down/Right move one
+// item, Home/End to the first/last, PgUp/PgDn as page_up + item_prev /
+// page_down + item_next, Enter chooses (lib_select_item), Esc leaves, and
+// printable keys are type-ahead; in forms printable keys, Backspace, Del,
+// Home, End, Left, Right and Ins (insert/overwrite) edit the current field,
+// Tab/Down and Shift-Tab/Up move between the editable fields, Enter moves to
+// the next editable field and leaves the form (normally) on the last one,
+// Esc leaves. Moving away from a field runs its entry check first.
 
 #include <memory>
 #include <string>
@@ -45,7 +58,7 @@ class Field;
 
 // --- finding and releasing fetched objects ---
 Object* object_find(std::string_view name);  // null when not fetched
-void object_free(Object* obj);               // null is fine
+void object_free(Object* obj);               // null is fine; a running object goes when left
 ObjectKind object_kind(const Object& obj);
 const std::string& object_name(const Object& obj);
 const std::string& object_help(const Object& obj);
@@ -55,7 +68,10 @@ Window& object_window(Object& obj);
 bool fm_up(Object& obj);        // put on the screen (displayed flag set)
 void object_down(Object& obj);  // take off the screen, with the objects it called
 bool object_displayed(const Object& obj);
-int object_run(Object& obj, int pos);  // form from field pos / menu from item pos
+// Form from field pos / menu from item pos. Returns how the nested run was
+// left (leave_normal or leave_escape), 1 when only the focus moved, 0 when
+// nesting went too deep (the error tone).
+int object_run(Object& obj, int pos);
 int menu_run(Object& menu, int item);
 void form_set_next(Object& obj, int code);  // leave_normal or leave_escape
 int object_current(const Object& obj);      // current field or item position

@@ -72,6 +72,9 @@ class Object {
   Routine on_leave = nullptr;
   std::unique_ptr<Window> window;
   int pages = 1;
+  // "Page n of m" over the bottom border of a menu with several pages, so
+  // that the window's own title stays at the top.
+  std::unique_ptr<Window> page_label;
 
   // Processing state.
   int current = 0;

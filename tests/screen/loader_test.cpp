@@ -171,9 +171,9 @@ TEST_F(LoaderTest, RefusalsNameFileLineAndName) {
        "1: menu \"m\": a menu needs at least one item"},
       {"form = 3\n", "1: form must be written [[form]]"},
       {"[[widget]]\nname = \"a\"\n", "1: unknown key \"widget\""},
-      {"[[form]]\nname = \"a\"\nrows = 1\ncols = 5\n[[form.text]]\nrow = 0\ncol = 2\ntext = "
-       "\"long\"\n",
-       "5: form \"a\": text \"long\" does not fit in the window"},
+      {"[[form]]\nname = \"a\"\nrows = 1\ncols = 5\n[[form.text]]\nrow = 0\ncol = 5\ntext = "
+       "\"x\"\n",
+       "7: form \"a\": col must be from 0 to 4"},
       {"[[form]]\nname = \"a\"\nrows = 1\ncols = 5\nshadow = 1\n",
        "5: form \"a\": shadow must be true or false"},
   };
