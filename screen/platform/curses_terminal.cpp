@@ -131,6 +131,10 @@ int brightness(int c) {
 
 enum class ColourMode { none, eight, sixteen };
 
+// The smallest screen the program can be drawn on.
+constexpr int min_rows = 25;
+constexpr int min_cols = 80;
+
 // --- the terminal ---------------------------------------------------------
 
 class CursesTerminal;
@@ -185,7 +189,7 @@ class CursesTerminal : public Terminal {
     define_keys();
     setup_colours();
     shown_valid_ = false;
-    return true;
+    return wait_for_room(error);
   }
 
   int rows() const override { return getmaxy(stdscr); }
@@ -193,6 +197,10 @@ class CursesTerminal : public Terminal {
 
   void present(const CellGrid& screen, const CursorState& cursor) override {
     if (!active_) {
+      return;
+    }
+    if (too_small()) {
+      show_too_small();
       return;
     }
     if (!shown_valid_ || shown_.rows() != screen.rows() || shown_.cols() != screen.cols()) {
@@ -231,23 +239,24 @@ class CursesTerminal : public Terminal {
           return key::none;
         }
       }
-      wtimeout(stdscr, left);
-      wint_t ch = 0;
-      const int got = wget_wch(stdscr, &ch);
-      if (got == ERR) {
+      KeyCode k = next_key(left);
+      if (k == key::none) {
         if (timeout_ms >= 0) {
           return key::none;
         }
         continue;  // interrupted by a signal
       }
-      KeyCode k = got == KEY_CODE_YES ? dos_key(static_cast<int>(ch)) : plain_key(ch);
       if (k == key::resize) {
         shown_valid_ = false;
-        return k;
+        if (!too_small()) {
+          return k;
+        }
       }
-      if (k != key::none) {
-        return k;
+      if (too_small()) {
+        show_too_small();  // keys wait until the screen can be drawn
+        continue;
       }
+      return k;
     }
   }
 
@@ -427,6 +436,52 @@ class CursesTerminal : public Terminal {
     return key::none;
   }
 
+  // One key from curses as a DOS key code; key::none when nothing came in
+  // time or the key has no DOS code.
+  KeyCode next_key(int timeout) {
+    wtimeout(stdscr, timeout);
+    wint_t ch = 0;
+    const int got = wget_wch(stdscr, &ch);
+    if (got == ERR) {
+      return key::none;
+    }
+    return got == KEY_CODE_YES ? dos_key(static_cast<int>(ch)) : plain_key(ch);
+  }
+
+  bool too_small() const { return rows() < min_rows || cols() < min_cols; }
+
+  // Said in plain words, instead of a broken screen.
+  void show_too_small() {
+    werase(stdscr);
+    char size[64];
+    std::snprintf(size, sizeof size, "This one has %d x %d.", cols(), rows());
+    const std::string lines[] = {"KALVEX needs a terminal of at least 80 columns and 25 rows.",
+                                 size, "Please enlarge the window."};
+    for (int i = 0; i < 3; ++i) {
+      int r = rows() / 2 - 1 + i;
+      const int len = static_cast<int>(lines[i].size());
+      mvwaddnstr(stdscr, std::max(0, r), std::max(0, (cols() - len) / 2), lines[i].c_str(), cols());
+    }
+    curs_set(0);
+    wrefresh(stdscr);
+    shown_valid_ = false;
+  }
+
+  // At start-up a terminal too small waits until it is enlarged; Esc or
+  // Ctrl-C gives up.
+  bool wait_for_room(std::string* error) {
+    while (too_small()) {
+      show_too_small();
+      const KeyCode k = next_key(-1);
+      if (k == key::esc || k == 3) {
+        restore();
+        set(error, "The terminal is smaller than 80 columns and 25 rows.");
+        return false;
+      }
+    }
+    return true;
+  }
+
   SCREEN* screen_ = nullptr;
   bool active_ = false;
   bool utf8_ = false;
@@ -458,11 +513,11 @@ void install_exit_handlers() {
 }  // namespace
 
 std::unique_ptr<Terminal> make_curses_terminal(std::string* error) {
+  install_exit_handlers();
   auto t = std::make_unique<CursesTerminal>();
   if (!t->start(error)) {
     return nullptr;
   }
-  install_exit_handlers();
   return t;
 }
 

@@ -13,6 +13,10 @@ namespace scr {
 // reason in *error, when there is no terminal or curses cannot start it.
 // The terminal is given back by restore(), at exit, and on SIGTERM, SIGHUP
 // and SIGINT.
+//
+// The program needs 80 columns and 25 rows. A smaller terminal shows a
+// message saying so instead of the screen, and keys wait until it is
+// enlarged; at start-up Esc or Ctrl-C then gives up (null, with the reason).
 std::unique_ptr<Terminal> make_curses_terminal(std::string* error);
 
 }  // namespace scr

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,16 @@ struct Setting {
   const char* term;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const Setting& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CursesInTmux : public ::testing::TestWithParam<Setting> {
  protected:
-  void SetUp() override {
+  void SetUp() override { start(80, 25); }
+
+  void start(int cols, int rows, bool wait = true) {
     if (!have_tmux()) {
       GTEST_SKIP() << "tmux is not installed";
     }
@@ -61,12 +69,22 @@ class CursesInTmux : public ::testing::TestWithParam<Setting> {
     channel = "ready" + std::to_string(::getpid());
     const std::string probe = KALVEX_CURSES_PROBE;
     const std::string cmd =
-        tmux() + " -f /dev/null new-session -d -x 80 -y 25 -s probe 'env LANG=" + GetParam().lang +
+        tmux() + " -f /dev/null new-session -d -x " + std::to_string(cols) + " -y " +
+        std::to_string(rows) + " -s probe 'env LANG=" + GetParam().lang +
         " LC_ALL= TERM=" + GetParam().term + " PROBE_CHANNEL=" + channel + " " + probe + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     started = true;
-    wait_ready();
+    if (wait) {
+      wait_ready();
+    }
   }
+
+  void resize(int cols, int rows) {
+    const std::string cmd = tmux() + " resize-window -t probe -x " + std::to_string(cols) + " -y " +
+                            std::to_string(rows);
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+
   void TearDown() override {
     if (started) {
       std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
@@ -81,7 +99,7 @@ class CursesInTmux : public ::testing::TestWithParam<Setting> {
   // holds `want`, since tmux may not have read all output yet.
   std::string capture_until(const std::string& want) {
     std::string pane;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       pane = run(tmux() + " capture-pane -p -t probe");
       if (pane.find(want) != std::string::npos) {
         break;
@@ -156,6 +174,35 @@ TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
   }
   std::system((tmux() + " send-keys -t probe q").c_str());
 }
+
+// Too small a terminal says so and waits; enlarged, it draws the screen.
+class TooSmall : public CursesInTmux {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_P(TooSmall, SaysSoAndDrawsOnceEnlarged) {
+  start(60, 20, false);
+  std::string pane = capture_until("at least 80 columns and 25 rows");
+  EXPECT_NE(pane.find("This one has 60 x 20."), std::string::npos) << pane;
+  resize(80, 25);
+  wait_ready();
+  pane = capture_until("P R O B E");
+  EXPECT_NE(pane.find("P R O B E"), std::string::npos) << pane;
+  // Shrunk while running, and back.
+  resize(70, 25);
+  pane = capture_until("This one has 70 x 25.");
+  EXPECT_NE(pane.find("at least 80 columns"), std::string::npos) << pane;
+  resize(80, 25);
+  pane = capture_until("P R O B E");
+  EXPECT_NE(pane.find("meters"), std::string::npos) << pane;
+  EXPECT_EQ(key_code_after("F2", 0), "0x13C");
+  std::system((tmux() + " send-keys -t probe q").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TooSmall,
+                         ::testing::Values(Setting{"small", "C.UTF-8", "xterm-256color"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CursesInTmux,
                          ::testing::Values(Setting{"xterm", "C.UTF-8", "xterm-256color"},

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct LineCase {
   std::size_t limit;
   Lines lines;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LineRules : public ::testing::TestWithParam<LineCase> {};
 
@@ -206,6 +212,11 @@ struct PrintCase {
   Lines lines;
   std::string printed;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const PrintCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PrintForm : public ::testing::TestWithParam<PrintCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ struct MoveCase {
   int left;
   int col;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const MoveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ViewerMoves : public ViewerTest, public ::testing::WithParamInterface<MoveCase> {};
 

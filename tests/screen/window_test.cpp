@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "screen/library.h"
@@ -49,6 +50,11 @@ struct BorderCase {
   const char* name;
   BorderSet set;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const BorderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BorderCells : public WindowTest, public ::testing::WithParamInterface<BorderCase> {};
 
