@@ -1,0 +1,186 @@
+#pragma once
+// Runs the whole program on the in-memory terminal with the real data
+// files, in a directory of its own, and keeps what the user saw each time
+// the program waited for a key.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "screen/platform/memory_terminal.h"
+#include "shell/app.h"
+
+namespace kvx::test {
+
+// The screen, the cursor, the tones so far and the clock, as the program
+// waited for a key.
+struct Shot {
+  std::vector<std::string> rows;
+  scr::CursorState cursor;
+  std::size_t tones = 0;
+  std::int64_t clock = 0;
+
+  const std::string& row(int r) const { return rows.at(static_cast<std::size_t>(r)); }
+  bool shows(std::string_view text) const {
+    for (const std::string& r : rows) {
+      if (r.find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::string text() const {
+    std::string all;
+    for (const std::string& r : rows) {
+      all += r + "\n";
+    }
+    return all;
+  }
+};
+
+// Hands the library a terminal while the test keeps the memory terminal.
+class RecordingTerminal final : public scr::Terminal {
+ public:
+  RecordingTerminal(scr::MemoryTerminal& t, std::vector<Shot>& shots,
+                    std::vector<std::string>& bars)
+      : t_(t), shots_(shots), bars_(bars) {}
+  int rows() const override { return t_.rows(); }
+  int cols() const override { return t_.cols(); }
+  void present(const scr::CellGrid& screen, const scr::CursorState& cursor) override {
+    t_.present(screen, cursor);
+    const std::string bar = t_.row_text(t_.rows() - 1);
+    if (bars_.empty() || bars_.back() != bar) {
+      bars_.push_back(bar);
+    }
+  }
+  scr::KeyCode read_key(int timeout_ms) override {
+    if (timeout_ms < 0) {
+      Shot s;
+      for (int r = 0; r < t_.rows(); ++r) {
+        s.rows.push_back(t_.row_text(r));
+      }
+      s.cursor = t_.cursor();
+      s.tones = t_.tones().size();
+      s.clock = t_.clock();
+      shots_.push_back(std::move(s));
+    }
+    return t_.read_key(timeout_ms);
+  }
+  void console_write(std::string_view bytes) override { t_.console_write(bytes); }
+  void bell() override { t_.bell(); }
+  void tone(int hz, int ms) override { t_.tone(hz, ms); }
+  void sleep_ms(int ms) override { t_.sleep_ms(ms); }
+  std::int64_t now_ms() override { return t_.now_ms(); }
+  void restore() override { t_.restore(); }
+
+ private:
+  scr::MemoryTerminal& t_;
+  std::vector<Shot>& shots_;
+  std::vector<std::string>& bars_;
+};
+
+// A key script with marks: mark() is the number of keys given so far, so
+// shot(mark) is the screen the user saw before the next key.
+class Script {
+ public:
+  Script& keys(std::initializer_list<scr::KeyCode> ks) {
+    for (scr::KeyCode k : ks) {
+      keys_.push_back(k);
+    }
+    return *this;
+  }
+  Script& key(scr::KeyCode k, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      keys_.push_back(k);
+    }
+    return *this;
+  }
+  Script& text(std::string_view t) {
+    for (char c : t) {
+      keys_.push_back(static_cast<unsigned char>(c));
+    }
+    return *this;
+  }
+  std::size_t mark() const { return keys_.size(); }
+  const std::vector<scr::KeyCode>& all() const { return keys_; }
+
+ private:
+  std::vector<scr::KeyCode> keys_;
+};
+
+struct Run {
+  int exit_code = -1;
+  bool script_ran_out = false;
+  std::vector<Shot> shots;
+  std::vector<std::string> bars;  // every text the bottom row showed, in turn
+  std::string err;
+  std::unique_ptr<scr::MemoryTerminal> terminal;
+
+  const Shot& shot(std::size_t keys_taken) const { return shots.at(keys_taken); }
+  bool bar_showed(std::string_view text) const {
+    for (const std::string& b : bars) {
+      if (b.rfind(text, 0) == 0 && b.find_first_not_of(' ', text.size()) == std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+inline DataPaths source_data_paths() {
+  const std::filesystem::path dir = std::filesystem::path(KALVEX_SOURCE_DIR) / "data";
+  return {(dir / "kvx1.toml").string(), (dir / "help.dat").string(),
+          (dir / "clist.dat").string()};
+}
+
+inline Run run_script(const Script& script, const DataPaths& paths = source_data_paths(),
+                      int rows = 25, int cols = 80) {
+  Run run;
+  run.terminal = std::make_unique<scr::MemoryTerminal>(rows, cols);
+  for (scr::KeyCode k : script.all()) {
+    run.terminal->push_key(k);
+  }
+  std::ostringstream err;
+  try {
+    run.exit_code = run_kalvex(std::make_unique<RecordingTerminal>(*run.terminal, run.shots, run.bars),
+                               paths, err);
+  } catch (const scr::ScriptEnd&) {
+    run.script_ran_out = true;
+  }
+  run.err = err.str();
+  return run;
+}
+
+// Each test in a fresh directory of its own: the history file lands there.
+class ScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') {
+        c = '_';
+      }
+    }
+    dir_ = std::filesystem::temp_directory_path() / ("kalvex_app_" + name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path old_;
+};
+
+}  // namespace kvx::test

@@ -1,0 +1,382 @@
+// What a user does, from the About box to a converted number, on the
+// in-memory terminal with the real data files.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "scenario.h"
+#include "units/catalogue.h"
+#include "units/conv_state.h"
+#include "units/key_bars.h"
+
+namespace kvx::test {
+namespace {
+
+namespace key = scr::key;
+
+// Where the data files put things on a 25 x 80 screen.
+constexpr int msgbar_row = 24;
+constexpr int unit_bar_row = 22;  // the unit bar's fields
+constexpr int from_col = 9;
+constexpr int to_col = 45;
+constexpr int field_width = 24;
+constexpr int calc_row = 17;  // the value form's fields
+constexpr int value_col = 18;
+constexpr int result_col = 49;
+constexpr int main_win_top = 2;  // its border row; text from row 3, column 7
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') {
+    s.pop_back();
+  }
+  return s;
+}
+std::string cut(const Shot& s, int row, int col, int width) {
+  return rtrim(s.row(row).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width)));
+}
+std::string msgbar(const Shot& s) { return rtrim(s.row(msgbar_row)); }
+std::string from_field(const Shot& s) { return cut(s, unit_bar_row, from_col, field_width); }
+std::string to_field(const Shot& s) { return cut(s, unit_bar_row, to_col, field_width); }
+std::string value_field(const Shot& s) { return cut(s, calc_row, value_col, 20); }
+std::string result_field(const Shot& s) { return cut(s, calc_row, result_col, 20); }
+
+// Down from the first item to the unit's item.
+int item_of(std::string_view unit) {
+  const int i = unit_index(unit);
+  EXPECT_GE(i, 0) << unit;
+  return i;
+}
+
+// Leaves the program from the main menu with nothing chosen.
+Script& quit(Script& s) { return s.keys({key::esc, 'y'}); }
+
+std::string file_bytes(const char* name) {
+  std::ifstream f(name, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+using Scenario = ScenarioTest;
+
+TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
+  Script s;
+  s.key(key::f1);  // a function key leaves the About box and goes no further
+  const auto menu = s.mark();
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+
+  const Shot& about = run.shot(0);
+  EXPECT_EQ(msgbar(about), "Press any key to continue...");
+  EXPECT_NE(about.row(main_win_top + 2).find("K A L V E X"), std::string::npos);
+  EXPECT_NE(about.row(main_win_top + 3).find("V e r s i o n   1.0"), std::string::npos);
+  EXPECT_EQ(about.cursor.shape, scr::CursorShape::hidden);
+
+  const Shot& main = run.shot(menu);
+  EXPECT_EQ(msgbar(main), main_bar);
+  EXPECT_FALSE(main.shows("V e r s i o n"));
+  EXPECT_TRUE(main.shows("Speed"));
+  EXPECT_TRUE(main.shows("mps"));
+  EXPECT_TRUE(main.shows("Page 1 of 5"));
+
+  const std::string last = run.terminal->to_string();
+  EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
+  EXPECT_EQ(run.terminal->cursor().shape, scr::CursorShape::normal);
+}
+
+// The road of one conversion: 1 kilometre to miles.
+TEST_F(Scenario, OneKilometreToMiles) {
+  Script s;
+  s.key(key::enter);  // past the About box
+  s.key(key::down, item_of("meters")).key(key::enter);
+  const auto from_chosen = s.mark();
+  s.key(key::down).key(key::enter);  // miles (int)
+  const auto units_chosen = s.mark();
+  s.key(key::f2).key(key::down, 10);  // the prefix list, down to kilo
+  const auto on_kilo = s.mark();
+  s.key(key::enter);
+  const auto prefixed = s.mark();
+  s.key(key::enter);
+  const auto calc = s.mark();
+  s.text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});  // the value form, TO, FROM
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0);
+
+  EXPECT_EQ(from_field(run.shot(from_chosen)), "meters");
+  EXPECT_EQ(to_field(run.shot(from_chosen)), "");
+  EXPECT_EQ(msgbar(run.shot(from_chosen)), main_bar);
+
+  EXPECT_EQ(to_field(run.shot(units_chosen)), "miles (int)");
+  EXPECT_EQ(msgbar(run.shot(units_chosen)), unit_bar);
+
+  EXPECT_TRUE(run.shot(on_kilo).shows("kilo    1E+03"));
+  EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers");
+
+  EXPECT_EQ(msgbar(run.shot(calc)), calc_bar);
+  EXPECT_TRUE(run.shot(calc).shows("C A L C U L A T O R"));
+
+  const Shot& done = run.shot(converted);
+  EXPECT_EQ(value_field(done), "1");
+  EXPECT_EQ(result_field(done), "0.621371192237");
+  EXPECT_EQ(msgbar(done), calc_bar);
+  EXPECT_EQ(file_bytes("history.sto"), "1 kilometers = 0.621371192237 miles (int)");
+}
+
+TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  const auto from_chosen = s.mark();
+  s.key(key::up, item_of("meters") - item_of("grams")).key(key::enter);
+  const auto refused = s.mark();
+  s.key(key::esc);  // clears FROM
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+
+  const Shot& before = run.shot(from_chosen);
+  const Shot& after = run.shot(refused);
+  ASSERT_EQ(after.tones, before.tones + 1);
+  const scr::ToneRecord& tone = run.terminal->tones().at(before.tones);
+  EXPECT_EQ(tone.hz, 125);
+  EXPECT_EQ(tone.ms, 100);
+  EXPECT_GE(after.clock - before.clock, 100 + 1800);
+  EXPECT_EQ(from_field(after), "meters");
+  EXPECT_EQ(to_field(after), "");
+  EXPECT_EQ(msgbar(after), main_bar);
+  EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
+}
+
+TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down, item_of("feet (int)") - item_of("meters") + 0).key(key::enter);
+  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo on FROM
+  s.key(key::esc);
+  const auto to_cleared = s.mark();
+  s.key(key::esc);
+  const auto from_cleared = s.mark();
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+
+  EXPECT_EQ(from_field(run.shot(to_cleared)), "kilometers");
+  EXPECT_EQ(to_field(run.shot(to_cleared)), "");
+  EXPECT_EQ(msgbar(run.shot(to_cleared)), main_bar);
+  EXPECT_EQ(from_field(run.shot(from_cleared)), "");
+  EXPECT_EQ(msgbar(run.shot(from_cleared)), main_bar);
+  EXPECT_EQ(conv_state->from_prefix, "FALSE");
+  EXPECT_EQ(conv_state->to_prefix, "FALSE");
+  EXPECT_EQ(conv_state->prefix_flag, "FALSE");
+}
+
+struct ExitAnswer {
+  const char* name;
+  scr::KeyCode key;
+  bool exits;
+  bool beeps;
+};
+
+class ExitQuestion : public ScenarioTest, public ::testing::WithParamInterface<ExitAnswer> {};
+
+TEST_P(ExitQuestion, AnswersAndOtherKeys) {
+  const ExitAnswer a = GetParam();
+  Script s;
+  s.keys({key::enter, key::esc});
+  const auto asked = s.mark();
+  s.key(a.key);
+  const auto answered = s.mark();
+  if (!a.exits) {
+    s.keys({key::esc, 'y'});
+  }
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(msgbar(run.shot(asked)), "Do you want to exit the program? (y / n)");
+  if (a.exits) {
+    EXPECT_EQ(run.shots.size(), answered);
+    return;
+  }
+  const Shot& next = run.shot(answered);
+  if (a.beeps) {
+    EXPECT_EQ(next.tones, run.shot(asked).tones + 1);
+    EXPECT_EQ(msgbar(next), "Do you want to exit the program? (y / n)");
+  } else {
+    EXPECT_EQ(next.tones, run.shot(asked).tones);
+    EXPECT_EQ(msgbar(next), main_bar);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ExitQuestion,
+                         ::testing::Values(ExitAnswer{"y", 'y', true, false},
+                                           ExitAnswer{"Y", 'Y', true, false},
+                                           ExitAnswer{"ShiftF6", key::shift_f(6), true, false},
+                                           ExitAnswer{"n", 'n', false, false},
+                                           ExitAnswer{"N", 'N', false, false},
+                                           ExitAnswer{"x", 'x', false, true},
+                                           ExitAnswer{"F1", key::f1, false, true},
+                                           ExitAnswer{"Enter", key::enter, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
+  Script s;
+  s.keys({key::enter, key::f4});
+  const auto abbrev = s.mark();
+  s.keys({key::f10, key::f5});
+  const auto about = s.mark();
+  s.key(key::enter);
+  const auto back = s.mark();
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+
+  const Shot& a = run.shot(abbrev);
+  EXPECT_NE(a.row(main_win_top).find(" A B B R E V I A T I O N S   R E F E R E N C E "),
+            std::string::npos);
+  EXPECT_EQ(a.row(main_win_top + 1).substr(7, 57),
+            " A      ampere                              m      meter");
+  EXPECT_EQ(a.row(main_win_top + 11).substr(7, 65),
+            " kg     kilogram                            US     United States");
+  EXPECT_EQ(a.row(main_win_top + 12).substr(7, 66), std::string(66, ' '));
+  EXPECT_EQ(msgbar(a), "Press any key to continue...");
+
+  const Shot& b = run.shot(about);
+  EXPECT_FALSE(b.shows("A B B R E V"));
+  EXPECT_NE(b.row(main_win_top + 3).find("V e r s i o n   1.0"), std::string::npos);
+
+  EXPECT_EQ(msgbar(run.shot(back)), main_bar);
+  EXPECT_FALSE(run.shot(back).shows("V e r s i o n"));
+}
+
+TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
+  Script s;
+  s.keys({key::enter, key::f1});
+  const auto menu_help = s.mark();
+  s.keys({key::esc, key::f2});
+  const auto compatible = s.mark();
+  s.key(key::f4);
+  const auto large = s.mark();
+  s.keys({key::esc, key::f1});
+  const auto reopened = s.mark();
+  s.key(key::esc);
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+
+  EXPECT_TRUE(run.shot(menu_help).shows("The unit menu lists every unit"));
+  // F2 on the first item, mps: the speed units.
+  const Shot& c = run.shot(compatible);
+  EXPECT_TRUE(c.shows("Speed: each of these units converts to every other."));
+  EXPECT_TRUE(c.shows(" mps                     mph                     knots"));
+  // The alternative box reaches row 1; the normal one starts at row 4.
+  EXPECT_EQ(run.shot(compatible).row(1).find("H E L P"), std::string::npos);
+  EXPECT_NE(run.shot(large).row(1).find("H E L P   S Y S T E M"), std::string::npos);
+  EXPECT_NE(run.shot(reopened).row(1).find("H E L P   S Y S T E M"), std::string::npos);
+  EXPECT_TRUE(run.shot(reopened).shows("The unit menu lists every unit"));
+}
+
+TEST_F(Scenario, PrefixListLeftWithEscChangesNothing) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter);
+  s.key(key::f2).key(key::down, 3).key(key::esc);
+  const auto left = s.mark();
+  s.keys({key::esc, key::esc});
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(from_field(run.shot(left)), "meters");
+  EXPECT_FALSE(run.shot(left).shows("nano    1E-09"));
+  EXPECT_EQ(msgbar(run.shot(left)), unit_bar);
+}
+
+// The square unit takes its prefix twice: 1 square kilometre is 10000 ares.
+TEST_F(Scenario, PrefixOnTheSquareUnit) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of(square_meters)).key(key::enter);
+  s.key(key::down).key(key::enter);  // ares
+  s.key(key::f2).key(key::down, 10).key(key::enter);
+  const auto prefixed = s.mark();
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers\xFD");
+  EXPECT_EQ(result_field(run.shot(converted)), "10000");
+}
+
+TEST_F(Scenario, F2ClearsTheValueForm) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("mps")).key(key::enter);
+  s.key(key::down).key(key::enter);  // mph
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.key(key::f2);
+  const auto cleared = s.mark();
+  s.key(key::enter);
+  const auto again = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "2.23693629205");
+  EXPECT_EQ(value_field(run.shot(cleared)), "");
+  EXPECT_EQ(result_field(run.shot(cleared)), "");
+  EXPECT_EQ(msgbar(run.shot(cleared)), calc_bar);
+  // The emptied field reads as 0: an invalid calculation, no history line.
+  EXPECT_EQ(result_field(run.shot(again)), "");
+  EXPECT_EQ(file_bytes("history.sto"), "1 mps = 2.23693629205 mph");
+}
+
+class InvalidValue : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter);
+  s.key(key::enter);
+  const auto typing = s.mark();
+  s.text(GetParam()).key(key::enter);
+  const auto after = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  const Shot& a = run.shot(after);
+  EXPECT_EQ(a.tones, run.shot(typing).tones + 1);
+  EXPECT_GE(a.clock - run.shot(typing).clock, 100 + 2000);
+  EXPECT_EQ(result_field(a), "");
+  EXPECT_EQ(msgbar(a), calc_bar);
+  EXPECT_TRUE(run.bar_showed(" Invalid calculation"));
+  EXPECT_FALSE(std::ifstream("history.sto").good() && !file_bytes("history.sto").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, InvalidValue, ::testing::Values("0", "-5"),
+                         [](const auto& info) { return info.index == 0 ? "zero" : "negative"; });
+
+TEST_F(Scenario, PgDnTurnsThePage) {
+  Script s;
+  s.keys({key::enter, key::pgdn});
+  const auto page2 = s.mark();
+  s.key(key::pgup);
+  const auto page1 = s.mark();
+  quit(s);
+  const Run run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_TRUE(run.shot(page2).shows("Page 2 of 5"));
+  EXPECT_TRUE(run.shot(page2).shows("Magnetic flux"));
+  EXPECT_TRUE(run.shot(page1).shows("Page 1 of 5"));
+}
+
+}  // namespace
+}  // namespace kvx::test
