@@ -1,6 +1,34 @@
-#include <cstdio>
+// KALVEX: a full-screen unit converter for the terminal.
 
-int main() {
-  std::puts("kalvex: the full-screen program is not built yet.");
-  return 0;
+#include <unistd.h>
+
+#include <iostream>
+#include <new>
+
+#include "screen/platform/curses_terminal.h"
+#include "shell/app.h"
+
+int main(int argc, char** argv) {
+  (void)argv;
+  if (argc > 1) {
+    std::cerr << "usage: kalvex\n  (KALVEX takes no arguments; start it and use the keys shown "
+                 "on its bottom line)\n";
+    return 2;
+  }
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    std::cerr << "kalvex: needs a terminal: run it with standard input and output on a terminal\n";
+    return 1;
+  }
+  const kvx::DataPaths paths = kvx::find_data_files(kvx::installed_data_dirs());
+  try {
+    auto terminal = scr::make_curses_terminal();
+    if (!terminal) {
+      std::cerr << "kalvex: cannot use this terminal (is TERM set?)\n";
+      return 1;
+    }
+    return kvx::run_kalvex(std::move(terminal), paths, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Insufficient memory to run the program\n";
+    return 1;
+  }
 }

@@ -319,21 +319,21 @@ std::string prefix_form() {
   put(out, "top", 3);
   put(out, "left", -1);
   put(out, "rows", 15);
-  put(out, "cols", 44);
+  put(out, "cols", 48);
   put(out, "border", "double");
   put_attr(out, "attr", 0x1F);
   put_attr(out, "field_attr", 0x1F);
   put(out, "title", " S I   P R E F I X E S ");
   put(out, "help", std::string(si_topic));
-  put_text(out, "form", 0, 3, "Prefix  Factor          Prefix  Factor");
+  put_text(out, "form", 0, 5, "Prefix  Factor          Prefix  Factor");
   const std::size_t half = kvx::prefix_count / 2;
   for (std::size_t i = 0; i < half; ++i) {
     const int row = 2 + static_cast<int>(i);
-    put_text(out, "form", row, 3, prefix_entry(i));
-    put_text(out, "form", row, 27, prefix_entry(i + half));
+    put_text(out, "form", row, 5, prefix_entry(i));
+    put_text(out, "form", row, 29, prefix_entry(i + half));
   }
-  put_text(out, "form", 11, 3, "A prefix multiplies its unit by the factor;");
-  put_text(out, "form", 12, 3, "<F2> Prefix List on the unit bar adds one.");
+  put_text(out, "form", 11, 2, "A prefix multiplies its unit by the factor;");
+  put_text(out, "form", 12, 2, "<F2> Prefix List on the unit bar adds one.");
   return out;
 }
 

@@ -112,7 +112,7 @@ class Script {
   std::vector<scr::KeyCode> keys_;
 };
 
-struct Run {
+struct Outcome {
   int exit_code = -1;
   bool script_ran_out = false;
   std::vector<Shot> shots;
@@ -120,7 +120,16 @@ struct Run {
   std::string err;
   std::unique_ptr<scr::MemoryTerminal> terminal;
 
-  const Shot& shot(std::size_t keys_taken) const { return shots.at(keys_taken); }
+  // The screen before the key after the first keys_taken keys.
+  const Shot& shot(std::size_t keys_taken) const {
+    static const Shot none{std::vector<std::string>(25, std::string(80, ' ')), {}, 0, 0};
+    if (keys_taken >= shots.size()) {
+      ADD_FAILURE() << "the program waited for only " << shots.size() << " keys, not "
+                    << keys_taken + 1;
+      return none;
+    }
+    return shots[keys_taken];
+  }
   bool bar_showed(std::string_view text) const {
     for (const std::string& b : bars) {
       if (b.rfind(text, 0) == 0 && b.find_first_not_of(' ', text.size()) == std::string::npos) {
@@ -137,9 +146,9 @@ inline DataPaths source_data_paths() {
           (dir / "clist.dat").string()};
 }
 
-inline Run run_script(const Script& script, const DataPaths& paths = source_data_paths(),
+inline Outcome run_script(const Script& script, const DataPaths& paths = source_data_paths(),
                       int rows = 25, int cols = 80) {
-  Run run;
+  Outcome run;
   run.terminal = std::make_unique<scr::MemoryTerminal>(rows, cols);
   for (scr::KeyCode k : script.all()) {
     run.terminal->push_key(k);

@@ -66,7 +66,7 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   s.key(key::f1);  // a function key leaves the About box and goes no further
   const auto menu = s.mark();
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
@@ -107,7 +107,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
   const auto converted = s.mark();
   s.keys({key::esc, key::esc, key::esc});  // the value form, TO, FROM
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 0);
 
@@ -139,7 +139,7 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   const auto refused = s.mark();
   s.key(key::esc);  // clears FROM
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
 
   const Shot& before = run.shot(from_chosen);
@@ -165,7 +165,7 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   s.key(key::esc);
   const auto from_cleared = s.mark();
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
 
   EXPECT_EQ(from_field(run.shot(to_cleared)), "kilometers");
@@ -197,7 +197,7 @@ TEST_P(ExitQuestion, AnswersAndOtherKeys) {
   if (!a.exits) {
     s.keys({key::esc, 'y'});
   }
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(msgbar(run.shot(asked)), "Do you want to exit the program? (y / n)");
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ExitQuestion,
                                            ExitAnswer{"x", 'x', false, true},
                                            ExitAnswer{"F1", key::f1, false, true},
                                            ExitAnswer{"Enter", key::enter, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   Script s;
@@ -235,16 +235,16 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   s.key(key::enter);
   const auto back = s.mark();
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
 
   const Shot& a = run.shot(abbrev);
   EXPECT_NE(a.row(main_win_top).find(" A B B R E V I A T I O N S   R E F E R E N C E "),
             std::string::npos);
-  EXPECT_EQ(a.row(main_win_top + 1).substr(7, 57),
-            " A      ampere                              m      meter");
-  EXPECT_EQ(a.row(main_win_top + 11).substr(7, 65),
-            " kg     kilogram                            US     United States");
+  const std::string first = " A      ampere                              m      meter";
+  const std::string last = " kg     kilogram                            US     United States";
+  EXPECT_EQ(a.row(main_win_top + 1).substr(7, first.size()), first);
+  EXPECT_EQ(a.row(main_win_top + 11).substr(7, last.size()), last);
   EXPECT_EQ(a.row(main_win_top + 12).substr(7, 66), std::string(66, ' '));
   EXPECT_EQ(msgbar(a), "Press any key to continue...");
 
@@ -256,9 +256,11 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   EXPECT_FALSE(run.shot(back).shows("V e r s i o n"));
 }
 
+// The help window takes its look and its boxes at the unit bar's first
+// set-up, so a unit is picked first.
 TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   Script s;
-  s.keys({key::enter, key::f1});
+  s.keys({key::enter, key::enter, key::f1});  // mps as FROM
   const auto menu_help = s.mark();
   s.keys({key::esc, key::f2});
   const auto compatible = s.mark();
@@ -266,21 +268,26 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   const auto large = s.mark();
   s.keys({key::esc, key::f1});
   const auto reopened = s.mark();
-  s.key(key::esc);
+  s.keys({key::f4, key::esc, key::f1});
+  const auto small_again = s.mark();
+  s.keys({key::esc, key::esc});
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
 
-  EXPECT_TRUE(run.shot(menu_help).shows("The unit menu lists every unit"));
-  // F2 on the first item, mps: the speed units.
+  const Shot& m = run.shot(menu_help);
+  EXPECT_TRUE(m.shows("The unit menu lists every unit"));
+  EXPECT_NE(m.row(4).find("H E L P   S Y S T E M"), std::string::npos) << m.text();
+  // F2 on the highlighted item, mps: the speed units.
   const Shot& c = run.shot(compatible);
   EXPECT_TRUE(c.shows("Speed: each of these units converts to every other."));
   EXPECT_TRUE(c.shows(" mps                     mph                     knots"));
   // The alternative box reaches row 1; the normal one starts at row 4.
-  EXPECT_EQ(run.shot(compatible).row(1).find("H E L P"), std::string::npos);
-  EXPECT_NE(run.shot(large).row(1).find("H E L P   S Y S T E M"), std::string::npos);
+  EXPECT_NE(run.shot(large).row(1).find("H E L P   S Y S T E M"), std::string::npos)
+      << run.shot(large).text();
   EXPECT_NE(run.shot(reopened).row(1).find("H E L P   S Y S T E M"), std::string::npos);
   EXPECT_TRUE(run.shot(reopened).shows("The unit menu lists every unit"));
+  EXPECT_NE(run.shot(small_again).row(4).find("H E L P   S Y S T E M"), std::string::npos);
 }
 
 TEST_F(Scenario, PrefixListLeftWithEscChangesNothing) {
@@ -291,7 +298,7 @@ TEST_F(Scenario, PrefixListLeftWithEscChangesNothing) {
   const auto left = s.mark();
   s.keys({key::esc, key::esc});
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(from_field(run.shot(left)), "meters");
   EXPECT_FALSE(run.shot(left).shows("nano    1E-09"));
@@ -309,7 +316,7 @@ TEST_F(Scenario, PrefixOnTheSquareUnit) {
   const auto converted = s.mark();
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers\xFD");
   EXPECT_EQ(result_field(run.shot(converted)), "10000");
@@ -327,7 +334,7 @@ TEST_F(Scenario, F2ClearsTheValueForm) {
   const auto again = s.mark();
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(result_field(run.shot(converted)), "2.23693629205");
   EXPECT_EQ(value_field(run.shot(cleared)), "");
@@ -350,7 +357,7 @@ TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
   const auto after = s.mark();
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   const Shot& a = run.shot(after);
   EXPECT_EQ(a.tones, run.shot(typing).tones + 1);
@@ -362,7 +369,7 @@ TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, InvalidValue, ::testing::Values("0", "-5"),
-                         [](const auto& info) { return info.index == 0 ? "zero" : "negative"; });
+                         [](const auto& p) { return p.index == 0 ? "zero" : "negative"; });
 
 TEST_F(Scenario, PgDnTurnsThePage) {
   Script s;
@@ -371,7 +378,7 @@ TEST_F(Scenario, PgDnTurnsThePage) {
   s.key(key::pgup);
   const auto page1 = s.mark();
   quit(s);
-  const Run run = run_script(s);
+  const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_TRUE(run.shot(page2).shows("Page 2 of 5"));
   EXPECT_TRUE(run.shot(page2).shows("Magnetic flux"));
