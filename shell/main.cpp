@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "screen/platform/curses_terminal.h"
 #include "shell/app.h"
@@ -21,9 +22,10 @@ int main(int argc, char** argv) {
   }
   const kvx::DataPaths paths = kvx::find_data_files(kvx::installed_data_dirs());
   try {
-    auto terminal = scr::make_curses_terminal();
+    std::string error;
+    auto terminal = scr::make_curses_terminal(&error);
     if (!terminal) {
-      std::cerr << "kalvex: cannot use this terminal (is TERM set?)\n";
+      std::cerr << "kalvex: " << (error.empty() ? "cannot use this terminal" : error) << "\n";
       return 1;
     }
     return kvx::run_kalvex(std::move(terminal), paths, std::cerr);

@@ -142,12 +142,11 @@ struct Outcome {
 
 inline DataPaths source_data_paths() {
   const std::filesystem::path dir = std::filesystem::path(KALVEX_SOURCE_DIR) / "data";
-  return {(dir / "kvx1.toml").string(), (dir / "help.dat").string(),
-          (dir / "clist.dat").string()};
+  return {(dir / "kvx1.toml").string(), (dir / "help.dat").string(), (dir / "clist.dat").string()};
 }
 
 inline Outcome run_script(const Script& script, const DataPaths& paths = source_data_paths(),
-                      int rows = 25, int cols = 80) {
+                          int rows = 25, int cols = 80) {
   Outcome run;
   run.terminal = std::make_unique<scr::MemoryTerminal>(rows, cols);
   for (scr::KeyCode k : script.all()) {
@@ -155,8 +154,8 @@ inline Outcome run_script(const Script& script, const DataPaths& paths = source_
   }
   std::ostringstream err;
   try {
-    run.exit_code = run_kalvex(std::make_unique<RecordingTerminal>(*run.terminal, run.shots, run.bars),
-                               paths, err);
+    run.exit_code = run_kalvex(
+        std::make_unique<RecordingTerminal>(*run.terminal, run.shots, run.bars), paths, err);
   } catch (const scr::ScriptEnd&) {
     run.script_ran_out = true;
   }

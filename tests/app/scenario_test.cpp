@@ -1,12 +1,13 @@
 // What a user does, from the About box to a converted number, on the
 // in-memory terminal with the real data files.
 
+#include "scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "scenario.h"
 #include "units/catalogue.h"
 #include "units/conv_state.h"
 #include "units/key_bars.h"
@@ -36,11 +37,21 @@ std::string rtrim(std::string s) {
 std::string cut(const Shot& s, int row, int col, int width) {
   return rtrim(s.row(row).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width)));
 }
-std::string msgbar(const Shot& s) { return rtrim(s.row(msgbar_row)); }
-std::string from_field(const Shot& s) { return cut(s, unit_bar_row, from_col, field_width); }
-std::string to_field(const Shot& s) { return cut(s, unit_bar_row, to_col, field_width); }
-std::string value_field(const Shot& s) { return cut(s, calc_row, value_col, 20); }
-std::string result_field(const Shot& s) { return cut(s, calc_row, result_col, 20); }
+std::string msgbar(const Shot& s) {
+  return rtrim(s.row(msgbar_row));
+}
+std::string from_field(const Shot& s) {
+  return cut(s, unit_bar_row, from_col, field_width);
+}
+std::string to_field(const Shot& s) {
+  return cut(s, unit_bar_row, to_col, field_width);
+}
+std::string value_field(const Shot& s) {
+  return cut(s, calc_row, value_col, 20);
+}
+std::string result_field(const Shot& s) {
+  return cut(s, calc_row, result_col, 20);
+}
 
 // Down from the first item to the unit's item.
 int item_of(std::string_view unit) {
@@ -50,7 +61,9 @@ int item_of(std::string_view unit) {
 }
 
 // Leaves the program from the main menu with nothing chosen.
-Script& quit(Script& s) { return s.keys({key::esc, 'y'}); }
+Script& quit(Script& s) {
+  return s.keys({key::esc, 'y'});
+}
 
 std::string file_bytes(const char* name) {
   std::ifstream f(name, std::ios::binary);
@@ -215,16 +228,14 @@ TEST_P(ExitQuestion, AnswersAndOtherKeys) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ExitQuestion,
-                         ::testing::Values(ExitAnswer{"y", 'y', true, false},
-                                           ExitAnswer{"Y", 'Y', true, false},
-                                           ExitAnswer{"ShiftF6", key::shift_f(6), true, false},
-                                           ExitAnswer{"n", 'n', false, false},
-                                           ExitAnswer{"N", 'N', false, false},
-                                           ExitAnswer{"x", 'x', false, true},
-                                           ExitAnswer{"F1", key::f1, false, true},
-                                           ExitAnswer{"Enter", key::enter, false, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ExitQuestion,
+    ::testing::Values(ExitAnswer{"y", 'y', true, false}, ExitAnswer{"Y", 'Y', true, false},
+                      ExitAnswer{"ShiftF6", key::shift_f(6), true, false},
+                      ExitAnswer{"n", 'n', false, false}, ExitAnswer{"N", 'N', false, false},
+                      ExitAnswer{"x", 'x', false, true}, ExitAnswer{"F1", key::f1, false, true},
+                      ExitAnswer{"Enter", key::enter, false, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   Script s;

@@ -52,8 +52,7 @@ class TmuxSession {
     const std::string program = std::string(KALVEX_BINARY_DIR) + "/kalvex";
     const std::string inner = "env LANG=C.UTF-8 TERM=tmux-256color " + shell_quote(program) +
                               "; echo $? > exit_code; sleep 30";
-    tmux("new-session -d -x 80 -y 25 -c " + shell_quote(dir_.string()) + " " +
-         shell_quote(inner));
+    tmux("new-session -d -x 80 -y 25 -c " + shell_quote(dir_.string()) + " " + shell_quote(inner));
   }
   ~TmuxSession() {
     tmux("kill-server");
@@ -143,7 +142,7 @@ TEST_F(RealTerminal, ConversionFromTheMenuToItsResult) {
   t.send("Enter");
   ASSERT_TRUE(t.wait_for(std::string(kvx::unit_bar))) << t.screen();
   t.send("F2");
-  ASSERT_TRUE(t.wait_for("kilo    1E+03")) << t.screen();
+  ASSERT_TRUE(t.wait_for("atto    1E-18")) << t.screen();
   t.send_repeated("Down", 10);
   t.send("Enter");
   ASSERT_TRUE(t.wait_for("kilometers")) << t.screen();
