@@ -22,9 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "history/history.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
+#include "screen/window.h"
+#include "shell/program.h"
+#include "units/conv_state.h"
+#include "units/key_bars.h"
 
 extern char** environ;
 
@@ -292,6 +297,64 @@ TEST_F(PrivateSpooler, NoSpoolerRunning) {
   auto printer = make_cups_printer();
   EXPECT_EQ(printer->status(), 0x08);
   EXPECT_FALSE(printer->print("x\r\n"));
+}
+
+// F2 in the history view with the spooler behind the printer.
+class SpoolerPrintHistory : public PrivateSpooler {
+ protected:
+  void SetUp() override {
+    PrivateSpooler::SetUp();
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
+    }
+    auto t = std::make_unique<MemoryTerminal>();
+    term_ = t.get();
+    ASSERT_TRUE(lib_start(std::move(t)));
+    printer_install(make_cups_printer());
+    kvx::reset_conv_state();
+    kvx::Program& p = kvx::program();
+    p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
+    p.history_mf = mf_create(60, 200);
+    p.history_mf->lines() = {"1 mps = 2.23693629205 mph", "10 C = 50 F        end"};
+  }
+  void TearDown() override {
+    if (lib_started()) {
+      kvx::Program& p = kvx::program();
+      window_free(p.main_win);
+      mf_free(p.history_mf);
+      lib_end();
+    }
+    PrivateSpooler::TearDown();
+  }
+  void expect_printer_message() {
+    ASSERT_EQ(term_->tones().size(), 1u);
+    EXPECT_EQ(term_->tones()[0].hz, 125);
+    EXPECT_EQ(term_->clock(), 2100);  // the tone, then the message for 2 seconds
+    EXPECT_EQ(kvx::conv_state->msgbar_text, std::string(kvx::history_bar));
+  }
+  MemoryTerminal* term_ = nullptr;
+};
+
+TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
+  add_default_queue();
+  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  EXPECT_EQ(kvx::conv_state->printer_status, 0x90);
+  EXPECT_TRUE(term_->tones().empty());
+  EXPECT_EQ(job_output(1), "1 mps = 2.23693629205 mph\r\n10 C = 50 F\t   end\r\n") << log();
+}
+
+TEST_F(SpoolerPrintHistory, StoppedQueueGivesTheMessageAndPrintsNothing) {
+  add_default_queue();
+  ASSERT_TRUE(run({"/usr/sbin/cupsdisable", "kvx"})) << log();
+  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  expect_printer_message();
+  EXPECT_EQ(jobs_submitted(), 0);
+}
+
+TEST_F(SpoolerPrintHistory, NoQueueGivesTheMessageAndPrintsNothing) {
+  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  expect_printer_message();
+  EXPECT_TRUE(fs::is_empty(out_));
 }
 
 }  // namespace

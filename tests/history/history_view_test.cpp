@@ -1,0 +1,458 @@
+// The history view on the in-memory terminal: opening, scrolling, leaving,
+// erasing and printing, with a printer whose status and answer the test
+// sets.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/history.h"
+#include "history/history_file.h"
+#include "screen/datalib.h"
+#include "screen/keytable.h"
+#include "screen/library.h"
+#include "screen/memfile.h"
+#include "screen/objects.h"
+#include "screen/platform/memory_terminal.h"
+#include "screen/window.h"
+#include "shell/program.h"
+#include "units/console.h"
+#include "units/conv_state.h"
+#include "units/key_bars.h"
+
+namespace kvx {
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = scr::key;
+
+constexpr std::string_view title = " C O N V E R S I O N    H I S T O R Y ";
+constexpr std::string_view printer_message = "Printer error - Please check your printer";
+
+constexpr const char* screens = R"toml(
+[[form]]
+name = "msgbar1"
+top = 21
+left = 0
+rows = 3
+cols = 80
+border = "none"
+attr = 0x18
+  [[form.field]]
+  name = "from"
+  row = 0
+  col = 7
+  width = 30
+  [[form.field]]
+  name = "to"
+  row = 1
+  col = 7
+  width = 30
+)toml";
+
+struct PrinterState {
+  std::uint8_t status = 0x90;
+  bool accepts = true;
+  std::vector<std::string> jobs;
+};
+
+class FakePrinter : public scr::Printer {
+ public:
+  explicit FakePrinter(PrinterState& s) : s_(s) {}
+  std::uint8_t status() override { return s_.status; }
+  bool print(std::string_view job) override {
+    if (!s_.accepts) {
+      return false;
+    }
+    s_.jobs.emplace_back(job);
+    return true;
+  }
+
+ private:
+  PrinterState& s_;
+};
+
+// What the screen showed while the view was open: F9 in the viewer takes a
+// snapshot and goes on.
+struct Snapshot {
+  std::vector<std::string> rows;
+  std::optional<std::string> msgbar_text;
+  bool main_win_shown = false;
+};
+std::vector<Snapshot>& snapshots() {
+  static std::vector<Snapshot> s;
+  return s;
+}
+
+// The in-memory terminal that also keeps every change of two rows, with the
+// virtual time it was presented at: what the user saw during the pauses.
+struct Frame {
+  std::int64_t at;
+  std::string first_entry_row;
+  std::string bar_row;
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+class RecordingTerminal : public scr::MemoryTerminal {
+ public:
+  void present(const scr::CellGrid& screen, const scr::CursorState& cursor) override {
+    MemoryTerminal::present(screen, cursor);
+    Frame f{clock(), row_text(3), row_text(24)};
+    if (frames.empty() || frames.back().first_entry_row != f.first_entry_row ||
+        frames.back().bar_row != f.bar_row) {
+      frames.push_back(std::move(f));
+    }
+  }
+  std::vector<Frame> frames;
+};
+
+RecordingTerminal* the_term = nullptr;
+
+int take_snapshot(scr::Object*) {
+  scr::refresh();
+  Snapshot s;
+  for (int r = 0; r < the_term->rows(); ++r) {
+    s.rows.push_back(the_term->row_text(r));
+  }
+  s.msgbar_text = conv_state->msgbar_text;
+  s.main_win_shown = scr::window_displayed(*program().main_win);
+  snapshots().push_back(std::move(s));
+  return 1;
+}
+
+// main_win as the program places it: text area rows 3.., columns 7..74.
+constexpr int text_top = 3;
+constexpr int text_left = 7;
+constexpr int text_cols = 66;
+
+class HistoryView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kvx-view-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    old_cwd_ = fs::current_path();
+    fs::current_path(dir_);  // the history lives in the current directory
+
+    auto t = std::make_unique<RecordingTerminal>();
+    term_ = the_term = t.get();
+    ASSERT_TRUE(scr::lib_start(std::move(t)));
+    scr::printer_install(std::make_unique<FakePrinter>(printer_));
+    reset_conv_state();
+    set_console_sink([this](std::string_view s) { console_ += s; });
+    snapshots().clear();
+
+    Program& p = program();
+    p.msgbar_win = scr::window_create(24, 0, 1, 80, 0x18, nullptr);
+    p.main_win = scr::window_create(2, scr::centred, 15, 68, 0x1F, &scr::border_block);
+    p.history_mf = scr::mf_create(60, 200);
+    p.saved_bar.reset();
+
+    std::ofstream("screens.toml") << screens;
+    std::string error;
+    p.data_lib = scr::dl_open("screens.toml", &error);
+    ASSERT_TRUE(p.data_lib) << error;
+    bar_ = scr::form_load("msgbar1", {}, nullptr, *p.data_lib, &error);
+    ASSERT_NE(bar_, nullptr) << error;
+
+    scr::view_keys().bind(key::f2, print_history);
+    scr::view_keys().bind(key::f4, erase_history);
+    scr::view_keys().bind(key::f9, take_snapshot);
+  }
+
+  void TearDown() override {
+    Program& p = program();
+    scr::object_free(bar_);
+    scr::dl_close(p.data_lib);
+    scr::window_free(p.msgbar_win);
+    scr::window_free(p.main_win);
+    scr::mf_free(p.history_mf);
+    p.saved_bar.reset();
+    set_console_sink({});
+    scr::lib_end();
+    the_term = nullptr;
+    fs::current_path(old_cwd_);
+    fs::remove_all(dir_);
+  }
+
+  void set_units(std::string_view from, std::string_view to) {
+    scr::field_set_text(*scr::field_at(*bar_, 0), from);
+    scr::field_set_text(*scr::field_at(*bar_, 1), to);
+  }
+  void write_history(const std::string& bytes) {
+    std::ofstream(history_file_name, std::ios::binary) << bytes;
+  }
+  std::optional<std::string> history() const {
+    std::ifstream in(history_file_name, std::ios::binary);
+    if (!in) {
+      return std::nullopt;
+    }
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // F3 with these keys in the viewer.
+  void open_view(std::initializer_list<scr::KeyCode> keys) {
+    term_->push_keys(keys);
+    EXPECT_EQ(show_history(nullptr), 1);
+    EXPECT_EQ(term_->keys_left(), 0u);
+  }
+  static std::string text_row(const Snapshot& s, int row) {
+    return s.rows[text_top + row].substr(text_left, text_cols);
+  }
+  static std::string padded(std::string_view s) {
+    std::string out(s);
+    out.resize(text_cols, ' ');
+    return out;
+  }
+  std::string bar_row() const { return term_->row_text(24); }
+  // The first frame whose bar starts with `text`, from frame `from` on.
+  const Frame* bar_frame(std::string_view text, std::size_t from = 0) const {
+    for (std::size_t i = from; i < term_->frames.size(); ++i) {
+      if (term_->frames[i].bar_row.starts_with(text)) {
+        return &term_->frames[i];
+      }
+    }
+    return nullptr;
+  }
+
+  fs::path dir_;
+  fs::path old_cwd_;
+  RecordingTerminal* term_ = nullptr;
+  scr::Object* bar_ = nullptr;
+  PrinterState printer_;
+  std::string console_;
+};
+
+std::string entries(int first, int last) {
+  std::string s;
+  for (int i = first; i <= last; ++i) {
+    s += (i == first ? "" : "\r\n") + std::to_string(i) + " m = " + std::to_string(i) + " m";
+  }
+  return s;
+}
+
+TEST_F(HistoryView, OpensOnTheOldestEntryWithTitleAndKeyBar) {
+  write_history(entries(1, 30));
+  set_units("meters", "feet");
+  put_msgbar(calc_bar);
+  open_view({key::f9, key::esc});
+
+  ASSERT_EQ(snapshots().size(), 1u);
+  const Snapshot& s = snapshots()[0];
+  EXPECT_TRUE(s.main_win_shown);
+  EXPECT_EQ(s.msgbar_text, std::string(history_bar));
+  EXPECT_EQ(s.rows[24].substr(0, history_bar.size()), history_bar);
+  EXPECT_NE(s.rows[2].find(title), std::string::npos);
+  EXPECT_EQ(text_row(s, 0), padded("1 m = 1 m"));
+  EXPECT_EQ(text_row(s, 1), padded("2 m = 2 m"));
+  EXPECT_EQ(program().main_win->title_attr, 0x18);
+  EXPECT_EQ(console_, "");
+}
+
+TEST_F(HistoryView, MissingFileIsCreatedEmptyAndShownEmpty) {
+  program().history_mf.reset();  // F3 before the unit bar's set-up
+  open_view({key::f9, key::esc});
+  EXPECT_EQ(history(), "");
+  ASSERT_TRUE(program().history_mf);
+  EXPECT_EQ(scr::mf_line_count(*program().history_mf), 0);
+  const Snapshot& s = snapshots().at(0);
+  EXPECT_EQ(text_row(s, 0), padded(""));
+  EXPECT_EQ(s.msgbar_text, std::string(history_bar));
+}
+
+TEST_F(HistoryView, ScrollingShowsTheNewestEntryAtTheEnd) {
+  write_history(entries(1, 30));
+  open_view({key::end, key::f9, key::esc});
+  const Snapshot& s = snapshots().at(0);
+  bool newest_shown = false;
+  for (int r = 0; r < 13; ++r) {
+    newest_shown = newest_shown || text_row(s, r) == padded("30 m = 30 m");
+  }
+  EXPECT_TRUE(newest_shown);
+  EXPECT_NE(text_row(s, 0), padded("1 m = 1 m"));
+}
+
+TEST_F(HistoryView, LeavingPutsBackTheBarShownBeforeAndSetsTheCursor) {
+  struct Case {
+    const char* name;
+    std::optional<std::string_view> bar;  // no value: the bar was blank
+    scr::KeyCode leave;
+    std::string_view from;
+    std::string_view to;
+    scr::CursorShape cursor;
+  };
+  const std::vector<Case> cases = {
+      {"main menu, no units", main_bar, key::esc, "", "", scr::CursorShape::hidden},
+      {"unit bar, FROM only", unit_bar, key::f10, "meters", "", scr::CursorShape::hidden},
+      {"value form, both units", calc_bar, key::esc, "meters", "feet", scr::CursorShape::normal},
+      {"blank bar", std::nullopt, key::esc, "meters", "feet", scr::CursorShape::normal},
+  };
+  write_history(entries(1, 3));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_units(c.from, c.to);
+    if (c.bar) {
+      put_msgbar(*c.bar);
+    } else {
+      put_msgbar(static_cast<const char*>(nullptr));
+    }
+    scr::cursor_set_shape(scr::CursorShape::hidden);
+    open_view({c.leave});
+    EXPECT_FALSE(scr::window_displayed(*program().main_win));
+    EXPECT_EQ(conv_state->msgbar_text, c.bar ? std::optional<std::string>(*c.bar) : std::nullopt);
+    scr::refresh();
+    EXPECT_EQ(bar_row(),
+              std::string(c.bar.value_or("")) + std::string(80 - c.bar.value_or("").size(), ' '));
+    EXPECT_EQ(scr::cursor_shape(), c.cursor);
+    EXPECT_EQ(conv_state->from_field_text, c.from);
+    EXPECT_EQ(conv_state->to_field_text, c.to);
+    EXPECT_EQ(conv_state->unit_flag, 0);
+    EXPECT_EQ(history(), entries(1, 3));
+  }
+}
+
+TEST_F(HistoryView, EraseEmptiesTheHistoryAfterAPauseAndClosesTheView) {
+  write_history(entries(1, 5));
+  set_units("meters", "feet");
+  put_msgbar(unit_bar);
+  open_view({key::f9, key::f4});
+  EXPECT_EQ(history(), "");  // exists, zero bytes
+  EXPECT_EQ(scr::mf_line_count(*program().history_mf), 0);
+  EXPECT_FALSE(scr::window_displayed(*program().main_win));
+  EXPECT_EQ(conv_state->msgbar_text, std::string(unit_bar));
+  EXPECT_EQ(conv_state->last_key, 0x3E);
+  EXPECT_EQ(conv_state->unit_flag, 0);
+  EXPECT_EQ(term_->clock(), 1200);
+  EXPECT_EQ(console_, "");
+  EXPECT_EQ(program().saved_bar, std::string(unit_bar));
+  // The old entries stayed on the screen through the pause; then the window
+  // emptied.
+  const Frame* last_with_entries = nullptr;
+  for (const Frame& f : term_->frames) {
+    if (f.first_entry_row.substr(text_left, 9) == "1 m = 1 m") {
+      last_with_entries = &f;
+    }
+  }
+  ASSERT_NE(last_with_entries, nullptr);
+  EXPECT_EQ(last_with_entries->at, 0);
+  scr::refresh();
+  EXPECT_NE(term_->frames.back().first_entry_row.substr(text_left, 9), "1 m = 1 m");
+  EXPECT_EQ(term_->frames.back().at, 1200);
+
+  // The next F3 shows an empty view.
+  snapshots().clear();
+  open_view({key::f9, key::esc});
+  EXPECT_EQ(text_row(snapshots().at(0), 0), padded(""));
+}
+
+TEST_F(HistoryView, EraseThatCannotDeleteKeepsTheHistory) {
+  fs::create_directories(fs::path(history_file_name) / "kept");  // cannot be deleted
+  put_msgbar(main_bar);
+  open_view({key::f4});
+  EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\nError opening file");
+  EXPECT_TRUE(fs::exists(fs::path(history_file_name) / "kept"));
+  EXPECT_FALSE(scr::window_displayed(*program().main_win));
+  EXPECT_EQ(conv_state->msgbar_text, std::string(main_bar));
+  EXPECT_EQ(term_->clock(), 0);
+}
+
+TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
+  struct Case {
+    std::uint8_t status;
+    bool printed;
+  };
+  write_history("1 mps = 2.23693629205 mph\r\nA       B");
+  for (const Case c : {Case{0x90, true}, Case{0xD0, true}, Case{0xB0, false}, Case{0x98, false}}) {
+    SCOPED_TRACE(testing::Message() << "status 0x" << std::hex << int{c.status});
+    printer_.status = c.status;
+    printer_.jobs.clear();
+    snapshots().clear();
+    const std::size_t tones_before = term_->tones().size();
+    const auto clock_before = term_->clock();
+    put_msgbar(calc_bar);
+    open_view({key::f2, key::f9, key::esc});
+
+    EXPECT_EQ(conv_state->printer_status, c.status);
+    EXPECT_EQ(conv_state->printer_port, 0);
+    if (c.printed) {
+      ASSERT_EQ(printer_.jobs.size(), 1u);
+      EXPECT_EQ(printer_.jobs[0], "1 mps = 2.23693629205 mph\r\nA\tB\r\n");
+      EXPECT_EQ(term_->tones().size(), tones_before);
+      EXPECT_EQ(term_->clock(), clock_before);
+    } else {
+      EXPECT_TRUE(printer_.jobs.empty());
+      ASSERT_EQ(term_->tones().size(), tones_before + 1);
+      EXPECT_EQ(term_->tones().back().hz, 125);
+      EXPECT_EQ(term_->tones().back().ms, 100);
+      EXPECT_EQ(term_->clock(), clock_before + 100 + 2000);
+    }
+    // The view stays open with its key bar; Esc then puts back the old one.
+    const Snapshot& s = snapshots().at(0);
+    EXPECT_TRUE(s.main_win_shown);
+    EXPECT_EQ(s.msgbar_text, std::string(history_bar));
+    EXPECT_EQ(conv_state->msgbar_text, std::string(calc_bar));
+  }
+}
+
+// The printer message stands on the bar for the two seconds after the
+// tone, then the view's key bar comes back.
+TEST_F(HistoryView, PrinterMessageIsShownForTwoSeconds) {
+  printer_.status = 0x98;
+  write_history("a");
+  open_view({key::f2, key::esc});
+  const Frame* message = bar_frame(printer_message);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->at, 100);
+  const auto after = static_cast<std::size_t>(message - term_->frames.data()) + 1;
+  const Frame* back = bar_frame(history_bar, after);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->at, 2100);
+}
+
+TEST_F(HistoryView, JobThatCannotBeSubmittedIsReported) {
+  printer_.status = 0x90;
+  printer_.accepts = false;
+  write_history("a");
+  put_msgbar(main_bar);
+  open_view({key::f2, key::f9, key::esc});
+  ASSERT_EQ(term_->tones().size(), 1u);
+  EXPECT_EQ(term_->tones()[0].hz, 125);
+  EXPECT_EQ(term_->clock(), 2100);
+  EXPECT_EQ(snapshots().at(0).msgbar_text, std::string(history_bar));
+  EXPECT_EQ(conv_state->msgbar_text, std::string(main_bar));
+}
+
+TEST_F(HistoryView, AppendRecordsTheConversionAsShown) {
+  set_units("mps", "mph");
+  conv_state->input_value = 1.50;
+  conv_state->result_digits = 12;
+  conv_state->result_buf = "2.23693629205";
+  EXPECT_EQ(append_history(), 1);
+  conv_state->input_value = 1e20;
+  conv_state->result_buf = "2.23693629205e+20";
+  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(history(), "1.5 mps = 2.23693629205 mph\r\n1E+20 mps = 2.23693629205E+20 mph");
+  EXPECT_EQ(conv_state->history_count, 1);
+  EXPECT_EQ(conv_state->from_field_text, "mps");
+  EXPECT_EQ(conv_state->to_field_text, "mph");
+  EXPECT_EQ(console_, "");
+}
+
+TEST_F(HistoryView, AppendToAnUnusableFileSaysSoOnTheConsole) {
+  fs::create_directory(history_file_name);
+  set_units("m", "ft");
+  conv_state->result_digits = 12;
+  conv_state->result_buf = "3.28083989501";
+  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
+  EXPECT_TRUE(fs::is_directory(history_file_name));
+  EXPECT_EQ(conv_state->result_buf, "3.28083989501");
+}
+
+}  // namespace
+}  // namespace kvx
