@@ -16,6 +16,7 @@
 #include "history/history.h"
 #include "history/history_file.h"
 #include "screen/datalib.h"
+#include "screen/help.h"
 #include "screen/keytable.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
@@ -23,6 +24,7 @@
 #include "screen/platform/memory_terminal.h"
 #include "screen/window.h"
 #include "shell/program.h"
+#include "shell/routines.h"
 #include "units/console.h"
 #include "units/conv_state.h"
 #include "units/key_bars.h"
@@ -263,6 +265,29 @@ TEST_F(HistoryView, MissingFileIsCreatedEmptyAndShownEmpty) {
   const Snapshot& s = snapshots().at(0);
   EXPECT_EQ(text_row(s, 0), padded(""));
   EXPECT_EQ(s.msgbar_text, std::string(history_bar));
+}
+
+TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
+  std::ofstream("help.dat", std::ios::binary) << "*HISTORY HELP\r\nHow the history works\r\n";
+  Program& p = program();
+  p.help_mf = scr::help_load("help.dat", 10);
+  scr::window_set_help(*p.main_win, "*HISTORY HELP");
+  scr::view_keys().bind(key::f1, history_help);
+  scr::help_keys().bind(key::f9, take_snapshot);
+  write_history(entries(1, 3));
+  open_view({key::f1, key::f9, key::esc, key::f9, key::esc});
+  scr::mf_free(p.help_mf);
+
+  ASSERT_EQ(snapshots().size(), 2u);
+  bool help_shown = false;
+  for (const auto& row : snapshots()[0].rows) {
+    help_shown = help_shown || row.find("How the history works") != std::string::npos;
+  }
+  EXPECT_TRUE(help_shown);
+  const Snapshot& back = snapshots()[1];
+  EXPECT_TRUE(back.main_win_shown);
+  EXPECT_EQ(text_row(back, 0), padded("1 m = 1 m"));
+  EXPECT_EQ(back.msgbar_text, std::string(history_bar));
 }
 
 TEST_F(HistoryView, ScrollingShowsTheNewestEntryAtTheEnd) {
