@@ -42,7 +42,7 @@ void adopt_terminal_size() {
   }
   c.base = std::move(base);
   if (c.message_area) {
-    window_place(*c.message_area, c.base.rows() - 1, 0, 1, c.base.cols());
+    detail::window_reshape(*c.message_area, c.base.rows() - 1, 0, 1, c.base.cols());
   }
 }
 

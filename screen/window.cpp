@@ -84,6 +84,14 @@ void window_unregister(Window* w) {
   }
 }
 
+void window_reshape(Window& w, int top, int left, int rows, int cols) {
+  w.rows = std::max(rows, 1);
+  w.cols = std::max(cols, 1);
+  w.top = top;
+  w.left = left;
+  fit_text(w);
+}
+
 }  // namespace detail
 
 Window::Window() {

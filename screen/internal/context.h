@@ -44,6 +44,10 @@ CellGrid compose();
 // has the cursor-follows option, otherwise the one placed by cursor_place.
 CursorState compose_cursor();
 
+// Moves and resizes a window keeping the text that still fits (window_place
+// clears it).
+void window_reshape(Window& w, int top, int left, int rows, int cols);
+
 // Window bookkeeping, for the Window constructor and destructor.
 void window_register(Window* w);
 void window_unregister(Window* w);

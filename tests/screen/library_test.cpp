@@ -155,3 +155,39 @@ TEST_F(LibraryTest, ScreenClearBlanksTheBase) {
 
 }  // namespace
 }  // namespace scr
+
+namespace scr {
+namespace {
+
+TEST_F(LibraryTest, WindowsMayOutliveTheLibrary) {
+  auto w = window_create(0, 0, 3, 3, 0x70, &border_single);
+  window_show(*w);
+  lib_end();
+  EXPECT_FALSE(window_displayed(*w));
+  w.reset();  // no library to leave: nothing happens
+  ASSERT_TRUE(lib_start(std::make_unique<MemoryTerminal>()));
+}
+
+TEST_F(LibraryTest, WindowsPartlyOffTheScreenAreClipped) {
+  auto w = window_create(23, 75, 5, 10, 0x70, &border_double);
+  window_set_shadow(*w, true);
+  window_set_title(*w, "a long title", TitlePos::top_center, 0x70);
+  window_set_options(*w, opt_hscroll_bar | opt_vscroll_bar);
+  window_open(*w);
+  window_write_at(*w, 0, 0, "text beyond the edge");
+  refresh();
+  EXPECT_EQ(term->screen().at(23, 75).ch, 0xC9);
+  EXPECT_EQ(term->row_text(24).substr(75), "\xBAtext");
+}
+
+TEST_F(LibraryTest, ResizeMovesTheMessageAreaToTheNewBottomRow) {
+  message_show("hello");
+  term->push_resize(30, 90);
+  term->push_key('x');
+  EXPECT_EQ(key_get(), 'x');
+  EXPECT_EQ(term->row_text(29).substr(0, 5), "hello");
+  EXPECT_EQ(term->row_text(29).size(), 90u);
+}
+
+}  // namespace
+}  // namespace scr
