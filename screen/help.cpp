@@ -24,6 +24,7 @@ struct HelpState {
   std::unique_ptr<Window> window;
   std::optional<Box> normal;  // unset: the default boxes
   std::optional<Box> alternative;
+  bool showing = false;  // help is modal: no help within help
 };
 
 HelpState& help_state() {
@@ -66,6 +67,8 @@ void draw_help(Window& w, const std::vector<std::string>& lines, Scroll& s) {
   }
   s.top = std::clamp(s.top, 0, std::max(0, static_cast<int>(lines.size()) - rows));
   s.left = std::clamp(s.left, 0, std::max(0, longest - cols));
+  w.view_top = s.top;  // for the scroll bars
+  w.view_left = s.left;
   window_clear(w);
   for (int r = 0; r < rows; ++r) {
     auto i = static_cast<std::size_t>(s.top + r);
@@ -174,20 +177,35 @@ std::unique_ptr<MemFile> help_load(const std::string& path, int lines) {
 }
 
 int help_show(const HelpRequest& request) {
-  auto lines = find_topic(request);
+  HelpState& st = help_state();
+  auto lines = st.showing ? std::nullopt : find_topic(request);
   if (!lines) {
     detail::error_tone();
     return 1;
   }
-  HelpState& st = help_state();
   Window& w = help_window();
   place_in(w, st.normal.value_or(default_normal()));
+  // The topic as a memory file of the window, so that its scroll bars show
+  // where the view is.
+  MemFile topic(static_cast<int>(lines->size()), help_line_width);
+  topic.lines() = *lines;
+  w.mf = &topic;
   CursorShape shape = cursor_shape();
   cursor_set_shape(CursorShape::hidden);
+  st.showing = true;
   window_show(w);
+  struct Restore {
+    HelpState& st;
+    Window& w;
+    CursorShape shape;
+    ~Restore() {
+      window_hide(w);
+      w.mf = nullptr;
+      st.showing = false;
+      cursor_set_shape(shape);
+    }
+  } restore{st, w, shape};
   help_loop(*lines);
-  window_hide(w);
-  cursor_set_shape(shape);
   return 1;
 }
 

@@ -204,10 +204,11 @@ TEST_F(HelpTest, ContextHelpTakesTheFieldOrItemTopicThenTheObjects) {
 }
 
 TEST_F(HelpTest, HelpIsModalAndPlainBeforeItIsConfigured) {
-  term->push_keys({key::f1, 'x', key::f9, key::enter, key::esc});
+  help_keys().bind(key::f2, lib_context_help);
+  term->push_keys({key::f1, 'x', key::f2, key::f9, key::enter, key::esc});
   object_run(*bar, 0);
   EXPECT_TRUE(seen(" Help "));
-  EXPECT_EQ(term->tones().size(), 1u);    // 'x' in help: not a key of help
+  EXPECT_EQ(term->tones().size(), 2u);    // 'x' is no key of help; no help within help
   EXPECT_EQ(field_get_text(from()), "");  // and it did not reach the field
 }
 
