@@ -430,7 +430,7 @@ std::string help_file() {
   h.topic("*MENU HELP")
       .line(" The unit menu lists every unit KALVEX knows, grouped by quantity.")
       .line()
-      .line(" Up, Down      move the highlight            PgUp, PgDn   turn the page")
+      .line(" Up, Down      move the highlight          PgUp, PgDn   turn the page")
       .line(" Enter         choose the highlighted unit: the first choice is the")
       .line("               FROM unit, the next one the TO unit")
       .line(" F2            the units the highlighted one converts to")

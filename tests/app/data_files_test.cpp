@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +52,9 @@ std::map<std::string, std::vector<std::string>> blocks_of(const std::string& byt
 }
 
 TEST(DataFiles, CommittedFilesAreWhatTheGeneratorWritesFromTheCatalogue) {
-  const fs::path out = fs::temp_directory_path() / "kalvex_gen_data_test";
+  // Several trees may run their tests at once: a directory per process.
+  const fs::path out =
+      fs::temp_directory_path() / ("kalvex_gen_data_test_" + std::to_string(getpid()));
   fs::create_directories(out);
   const std::string cmd =
       std::string(KALVEX_BINARY_DIR) + "/kalvex_gen_data " + out.string() + " 2>&1";
@@ -145,6 +148,37 @@ TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
   }
   EXPECT_TRUE(blocks.contains("*MENU HELP"));
   EXPECT_TRUE(blocks.contains("*HISTORY HELP"));
+}
+
+// Every help topic and choice list the screen definitions name is there.
+TEST(DataFiles, NamedTopicsAndListsExist) {
+  const toml::table defs = toml::parse_file(source_data("kvx1.toml").string());
+  const auto help = blocks_of(read_bytes(source_data("help.dat")));
+  const auto lists = blocks_of(read_bytes(source_data("clist.dat")));
+  int named = 0;
+  const auto check = [&](const toml::table& t) {
+    if (auto topic = t["help"].value<std::string>()) {
+      EXPECT_TRUE(help.contains(*topic)) << *topic;
+      ++named;
+    }
+    if (auto list = t["choices"].value<std::string>()) {
+      EXPECT_TRUE(lists.contains(*list)) << *list;
+    }
+  };
+  for (const char* kind : {"form", "menu"}) {
+    for (const toml::node& obj : *defs[kind].as_array()) {
+      const toml::table& o = *obj.as_table();
+      check(o);
+      for (const char* part : {"field", "item"}) {
+        if (const toml::array* parts = o[part].as_array()) {
+          for (const toml::node& n : *parts) {
+            check(*n.as_table());
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(named, static_cast<int>(kvx::unit_count));
 }
 
 TEST(DataFiles, PrefixListEntriesStartWithAPrefixAndABlank) {

@@ -4,6 +4,7 @@
 // the program waited for a key.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -174,7 +175,9 @@ class ScenarioTest : public ::testing::Test {
         c = '_';
       }
     }
-    dir_ = std::filesystem::temp_directory_path() / ("kalvex_app_" + name);
+    // Unique per process too: several trees may run their tests at once.
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kalvex_app_" + std::to_string(getpid()) + "_" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();

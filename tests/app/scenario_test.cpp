@@ -93,6 +93,7 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   const Shot& main = run.shot(menu);
   EXPECT_EQ(msgbar(main), main_bar);
   EXPECT_FALSE(main.shows("V e r s i o n"));
+  EXPECT_FALSE(main.shows("H E L P"));
   EXPECT_TRUE(main.shows("Speed"));
   EXPECT_TRUE(main.shows("mps"));
   EXPECT_TRUE(main.shows("Page 1 of 5"));
@@ -189,6 +190,32 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   EXPECT_EQ(conv_state->from_prefix, "FALSE");
   EXPECT_EQ(conv_state->to_prefix, "FALSE");
   EXPECT_EQ(conv_state->prefix_flag, "FALSE");
+}
+
+// A FROM prefix outlives the TO unit and an incompatible pick, and still
+// scales the conversion made afterwards; the cleared TO prefix does not.
+TEST_F(Scenario, FromPrefixSurvivesAnIncompatiblePick) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::up, item_of("meters") - item_of("feet (int)")).key(key::enter);
+  s.key(key::f2).key(key::down, 10).key(key::enter);               // kilo on FROM
+  s.key(key::tab).key(key::f2).key(key::down, 5).key(key::enter);  // milli on TO
+  const auto both = s.mark();
+  s.key(key::esc);  // TO and its prefix cleared
+  s.key(key::up, item_of("feet (int)") - item_of("grams")).key(key::enter);
+  const auto refused = s.mark();
+  s.key(key::down, item_of("miles (int)") - item_of("grams")).key(key::enter);
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(to_field(run.shot(both)), "millifeet (int)");
+  EXPECT_EQ(from_field(run.shot(refused)), "kilometers");
+  EXPECT_EQ(to_field(run.shot(refused)), "");
+  EXPECT_EQ(to_field(run.shot(converted)), "miles (int)");
+  EXPECT_EQ(result_field(run.shot(converted)), "0.621371192237");
 }
 
 struct ExitAnswer {
