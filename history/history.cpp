@@ -7,13 +7,16 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "history/history_file.h"
+#include "screen/keytable.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
 #include "screen/objects.h"
 #include "screen/window.h"
 #include "shell/program.h"
+#include "shell/routines.h"
 #include "units/console.h"
 #include "units/conv_state.h"
 #include "units/key_bars.h"
@@ -31,6 +34,7 @@ constexpr int printer_message_seconds = 2;
 constexpr int error_tone_hz = 125;
 constexpr int error_tone_ms = 100;
 constexpr std::uint8_t f4_low_byte = 0x3E;  // the call comes from erase_history
+constexpr std::string_view history_help_topic = "*HISTORY HELP";
 constexpr int history_lines = 60;
 constexpr int history_width = 200;
 const std::filesystem::path here = ".";  // the history lives in the current directory
@@ -74,6 +78,21 @@ void load_history(scr::MemFile& mf) {
     return;
   }
   scr::mf_rd(mf, path.string());
+}
+
+// The view's own keys are bound by the unit bar's first set-up; F3 can come
+// from the main menu before it, and the view must work then too.
+void bind_view_keys(scr::Window& win) {
+  const std::pair<scr::KeyCode, scr::Routine> keys[] = {
+      {scr::key::f1, history_help}, {scr::key::f2, print_history}, {scr::key::f4, erase_history}};
+  for (const auto& [k, routine] : keys) {
+    if (scr::view_keys().find(k) == nullptr) {
+      scr::view_keys().bind(k, routine);
+    }
+  }
+  if (scr::window_help(win).empty()) {
+    scr::window_set_help(win, history_help_topic);
+  }
 }
 
 void put_saved_bar() {
@@ -136,6 +155,7 @@ int show_history(scr::Object*) {
     }
     put_msgbar(history_bar);
     if (!on_screen) {
+      bind_view_keys(*win);
       scr::cursor_set_shape(scr::CursorShape::normal);
       scr::mf_view(*win);
     }

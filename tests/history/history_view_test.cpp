@@ -290,6 +290,20 @@ TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
   EXPECT_EQ(back.msgbar_text, std::string(history_bar));
 }
 
+// F3 from the main menu before any unit was picked: the unit bar's set-up,
+// which binds the view's keys, has not run yet.
+TEST_F(HistoryView, ViewKeysWorkBeforeTheUnitBarSetUp) {
+  for (scr::KeyCode k : {key::f1, key::f2, key::f4}) {
+    scr::view_keys().unbind(k);
+  }
+  write_history("a");
+  open_view({key::f2, key::f4});
+  EXPECT_EQ(printer_.jobs, std::vector<std::string>{"a\r\n"});
+  EXPECT_EQ(history(), "");
+  EXPECT_TRUE(term_->tones().empty());
+  EXPECT_EQ(scr::window_help(*program().main_win), "*HISTORY HELP");
+}
+
 TEST_F(HistoryView, ScrollingShowsTheNewestEntryAtTheEnd) {
   write_history(entries(1, 30));
   open_view({key::end, key::f9, key::esc});
