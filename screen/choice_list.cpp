@@ -112,7 +112,7 @@ Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
       move_entry(f, entry_count(f) - 1);
       break;
     default:
-      if ((k >= 0x20 && k < 0x7F) || (k >= 0x80 && k <= 0xFF)) {
+      if (detail::printable_key(k)) {
         int pos = detail::type_ahead_find(f.choices, k);
         if (pos >= 0) {
           move_entry(f, pos);

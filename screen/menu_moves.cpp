@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "screen/internal/object_model.h"
 #include "screen/library.h"
@@ -75,11 +76,39 @@ void menu_move_to(Object& menu, int pos) {
     return;
   }
   menu.current = pos;
+  // The loop fires on_highlight before the next key, with the routine
+  // protocol; a routine that moves twice (page_down, item_next) fires once.
+  menu.focus_pending = true;
   redraw_if_shown(&menu);
-  Field& item = *menu.fields[static_cast<std::size_t>(pos)];
-  if (item.on_highlight != nullptr) {
-    item.on_highlight(&menu);
+}
+
+int menu_beside(const Object& menu, int step) {
+  const Field* here =
+      menu.fields.empty() ? nullptr : menu.fields[static_cast<std::size_t>(menu.current)].get();
+  if (here == nullptr) {
+    return -1;
   }
+  int best = -1;
+  int best_cols = 0;
+  int best_rows = 0;
+  for (std::size_t i = 0; i < menu.fields.size(); ++i) {
+    const Field& f = *menu.fields[i];
+    int cols = (f.col - here->col) * step;
+    if (f.page != here->page || cols <= 0) {
+      continue;
+    }
+    int rows = std::abs(f.row - here->row);
+    if (best < 0 || cols < best_cols || (cols == best_cols && rows < best_rows)) {
+      best = static_cast<int>(i);
+      best_cols = cols;
+      best_rows = rows;
+    }
+  }
+  return best;
+}
+
+bool printable_key(int key) {
+  return (key >= 0x20 && key < 0x7F) || (key >= 0x80 && key <= 0xFF);
 }
 
 void type_ahead_reset() {

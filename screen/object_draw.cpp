@@ -12,8 +12,10 @@ namespace scr::detail {
 namespace {
 
 int current_page(const Object& obj) {
-  const Field* f = field_at(const_cast<Object&>(obj), obj.current);
-  return f == nullptr ? 0 : f->page;
+  if (obj.current < 0 || obj.current >= field_count(obj)) {
+    return 0;
+  }
+  return obj.fields[static_cast<std::size_t>(obj.current)]->page;
 }
 
 std::string padded(std::string_view text, int width) {

@@ -119,10 +119,6 @@ int form_enter(Object& form) {
   return 1;
 }
 
-bool printable(KeyCode k) {
-  return (k >= 0x20 && k < 0x7F) || (k >= 0x80 && k <= 0xFF);
-}
-
 bool edit_field(Object& form, KeyCode k) {
   Field* f = field_at(form, form.current);
   if (f == nullptr || f->readonly) {
@@ -170,7 +166,7 @@ bool edit_field(Object& form, KeyCode k) {
     default:
       break;
   }
-  if (!printable(k)) {
+  if (!detail::printable_key(k)) {
     return false;
   }
   if (f->kind == FieldKind::numeric && !detail::numeric_char(k)) {
@@ -237,13 +233,19 @@ int menu_builtin(Object& menu, KeyCode k) {
     case key::enter:
       return lib_select_item(&menu);
     case key::up:
-    case key::left:
       item_prev(menu);
       return 1;
     case key::down:
-    case key::right:
       item_next(menu);
       return 1;
+    case key::left:
+    case key::right: {
+      int beside = detail::menu_beside(menu, k == key::right ? 1 : -1);
+      if (beside >= 0) {
+        detail::menu_move_to(menu, beside);
+      }
+      return 1;
+    }
     case key::home:
       detail::menu_move_to(menu, 0);
       return 1;
@@ -261,7 +263,7 @@ int menu_builtin(Object& menu, KeyCode k) {
     default:
       break;
   }
-  if (printable(k)) {
+  if (detail::printable_key(k)) {
     int pos = detail::type_ahead_find(item_texts(menu), k);
     if (pos >= 0) {
       detail::menu_move_to(menu, pos);
@@ -287,7 +289,7 @@ int dispatch(Object& obj, KeyCode k) {
     detail::type_ahead_reset();
     return r(&obj);
   }
-  bool typing = is_menu(obj) && printable(k);
+  bool typing = is_menu(obj) && detail::printable_key(k);
   if (!typing) {
     detail::type_ahead_reset();
   }

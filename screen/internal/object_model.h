@@ -107,7 +107,14 @@ void redraw_if_shown(Object* obj);
 void place_cursor(Object& obj);
 
 // Menus (menu_moves.cpp).
-void menu_move_to(Object& menu, int pos);  // fires on_highlight when the item changes
+// Highlights item pos; on_highlight fires (through the loop) when the item
+// changes.
+void menu_move_to(Object& menu, int pos);
+// The item in the nearest column to the right (step 1) or left (-1) on the
+// same page, nearest in rows; -1 when there is none.
+int menu_beside(const Object& menu, int step);
+// A key that types a character (code page 437, control characters aside).
+bool printable_key(int key);
 void type_ahead_reset();
 // A printable key no table holds in a list: move to the matching entry.
 // `texts` are the entries; `pos` is the current one. Returns the new

@@ -520,3 +520,54 @@ TEST_F(ScenarioTest, FreeingTheRunningObjectWaitsUntilItIsLeft) {
 
 }  // namespace
 }  // namespace scr::testing
+
+namespace scr::testing {
+namespace {
+
+using ColumnsTest = FormsTest;
+
+TEST_F(ColumnsTest, LeftAndRightMoveBetweenColumnsOnTheRow) {
+  DataLib& lib = open(R"toml(
+[[menu]]
+name = "cols"
+rows = 4
+cols = 30
+  [[menu.item]]
+  name = "a"
+  row = 0
+  col = 0
+  [[menu.item]]
+  name = "b"
+  row = 1
+  col = 0
+  [[menu.item]]
+  name = "c"
+  row = 0
+  col = 10
+  [[menu.item]]
+  name = "d"
+  row = 1
+  col = 10
+  [[menu.item]]
+  name = "e"
+  row = 3
+  col = 20
+)toml");
+  const NamedRoutine none[] = {{"", nullptr}};
+  Object* menu = dl_mnget("cols", none, lib);
+  ASSERT_NE(menu, nullptr);
+  static std::vector<int> positions;
+  positions.clear();
+  global_keys().bind(key::f9, [](Object* m) {
+    positions.push_back(object_current(*m));
+    return 1;
+  });
+  term->push_keys({key::right, key::f9, key::left, key::f9, key::down, key::right, key::f9,
+                   key::right, key::f9, key::right, key::f9, key::esc});
+  menu_run(*menu, 0);
+  EXPECT_EQ(positions, (std::vector<int>{2, 0, 3, 4, 4}));
+  EXPECT_TRUE(term->tones().empty());
+}
+
+}  // namespace
+}  // namespace scr::testing
