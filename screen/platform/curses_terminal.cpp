@@ -82,6 +82,20 @@ KeyCode dos_key(int curses_key) {
 // the modified function keys as xterm does, and under TERM=screen the
 // modified function keys would otherwise arrive as loose characters.
 void define_keys() {
+  // The editing and cursor keys as xterm and tmux send them, for terminal
+  // entries (vt100 and the like) that lack them.
+  const struct {
+    const char* seq;
+    int code;
+  } editing[] = {
+      {"\x1b[2~", KEY_IC},  {"\x1b[3~", KEY_DC}, {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+      {"\x1b[Z", KEY_BTAB}, {"\x1b[A", KEY_UP},  {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT},
+      {"\x1b[D", KEY_LEFT}, {"\x1bOA", KEY_UP},  {"\x1bOB", KEY_DOWN},   {"\x1bOC", KEY_RIGHT},
+      {"\x1bOD", KEY_LEFT},
+  };
+  for (const auto& e : editing) {
+    define_key(e.seq, e.code);
+  }
   define_key("\x1b[1~", KEY_HOME);
   define_key("\x1b[7~", KEY_HOME);
   define_key("\x1b[H", KEY_HOME);
@@ -90,12 +104,19 @@ void define_keys() {
   define_key("\x1b[8~", KEY_END);
   define_key("\x1b[F", KEY_END);
   define_key("\x1bOF", KEY_END);
-  define_key("\x1b[11~", KEY_F(1));
-  define_key("\x1b[12~", KEY_F(2));
-  define_key("\x1b[13~", KEY_F(3));
-  define_key("\x1b[14~", KEY_F(4));
   const char* pfkeys = "PQRS";
   const int tilde[] = {15, 17, 18, 19, 20, 21};  // F5..F10
+  char plain[16];
+  for (int n = 1; n <= 4; ++n) {
+    std::snprintf(plain, sizeof plain, "\x1b[%d~", 10 + n);
+    define_key(plain, KEY_F(n));
+    std::snprintf(plain, sizeof plain, "\x1bO%c", pfkeys[n - 1]);
+    define_key(plain, KEY_F(n));
+  }
+  for (int n = 5; n <= 10; ++n) {
+    std::snprintf(plain, sizeof plain, "\x1b[%d~", tilde[n - 5]);
+    define_key(plain, KEY_F(n));
+  }
   const struct {
     int mod;
     int (*code)(int);

@@ -93,7 +93,11 @@ class CursesInTmux : public ::testing::TestWithParam<Setting> {
 
   std::string tmux() const { return "tmux -L " + sock; }
 
-  void wait_ready() { ASSERT_EQ(std::system((tmux() + " wait-for " + channel).c_str()), 0); }
+  // Bounded, so that a key the probe never sees fails the test instead of
+  // hanging it.
+  void wait_ready() {
+    ASSERT_EQ(std::system(("timeout 10 " + tmux() + " wait-for " + channel).c_str()), 0);
+  }
 
   // The pane as text; asked again (a bounded number of times) until it
   // holds `want`, since tmux may not have read all output yet.
@@ -153,7 +157,16 @@ TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
   const std::vector<std::string> coloured =
       split_rows(run(tmux() + " capture-pane -e -p -t probe"));
   ASSERT_GE(coloured.size(), 18u);
-  EXPECT_EQ(coloured[17].find("\x1b[44m" + std::string(68, '.')), 8u) << coloured[17];
+  if (std::string(GetParam().term) == "vt100") {
+    // No colours: the highlight is reverse video.
+    const std::size_t at = coloured[5].find("HIGHLIGHT");
+    ASSERT_NE(at, std::string::npos) << coloured[5];
+    const std::string before = coloured[5].substr(0, at);
+    const std::string last_sgr = before.substr(before.rfind("\x1b[0"));
+    EXPECT_NE(last_sgr.find("7m"), std::string::npos) << coloured[5];
+  } else {
+    EXPECT_EQ(coloured[17].find("\x1b[44m" + std::string(68, '.')), 8u) << coloured[17];
+  }
 
   struct KeyCase {
     const char* tmux_key;
@@ -208,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, CursesInTmux,
                          ::testing::Values(Setting{"xterm", "C.UTF-8", "xterm-256color"},
                                            Setting{"tmux", "C.UTF-8", "tmux-256color"},
                                            Setting{"screen", "C.UTF-8", "screen"},
-                                           Setting{"ascii", "C", "xterm-256color"}),
+                                           Setting{"ascii", "C", "xterm-256color"},
+                                           Setting{"mono", "C.UTF-8", "vt100"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -46,6 +46,7 @@ int main() {
   window_set_title(*w, " P R O B E ", TitlePos::top_center, 0x18);
   window_open(*w);
   window_write_at(*w, 0, 0, "meters\xFD");
+  window_write_attr(*w, 2, 0, "HIGHLIGHT", 0x70);
   window_write_at(*w, 1, 0, "\xC9\xCD\xBB\xBA\xC8\xBC\xB0\xB1\xB2\xDB\xDC\xDF");
   for (int n = 0;; ++n) {
     refresh();
