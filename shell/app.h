@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/platform/printer.h"
 #include "screen/platform/terminal.h"
 
 namespace kvx {
@@ -31,7 +32,9 @@ std::vector<std::filesystem::path> installed_data_dirs();
 
 // Runs KALVEX until the user confirms the exit. Returns the exit code: 0
 // after a confirmed exit; 1 when start-up fails, with the reason written to
-// `err` after the terminal has been given back.
-int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err);
+// `err` after the terminal has been given back. Without a printer the
+// library's own one is used, which is never ready.
+int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err,
+               std::unique_ptr<scr::Printer> printer = nullptr);
 
 }  // namespace kvx

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "screen/platform/cups_printer.h"
 #include "screen/platform/curses_terminal.h"
 #include "shell/app.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
       std::cerr << "kalvex: " << (error.empty() ? "cannot use this terminal" : error) << "\n";
       return 1;
     }
-    return kvx::run_kalvex(std::move(terminal), paths, std::cerr);
+    return kvx::run_kalvex(std::move(terminal), paths, std::cerr, scr::make_cups_printer());
   } catch (const std::bad_alloc&) {
     std::cerr << "Insufficient memory to run the program\n";
     return 1;

@@ -145,7 +145,8 @@ std::span<const scr::NamedRoutine> field_function_table() {
   return routines;
 }
 
-int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err) {
+int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err,
+               std::unique_ptr<scr::Printer> printer) {
   // Nothing of the terminal is touched when the program cannot run anyway.
   if (!readable(paths.screens)) {
     err << "kalvex: " << paths.screens << ": cannot open the screen definitions\n";
@@ -161,6 +162,9 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, 
   std::string failure;
   {
     Session session;
+    if (printer) {
+      scr::printer_install(std::move(printer));
+    }
     scr::cursor_set_shape(scr::CursorShape::hidden);
     scr::screen_clear();
     set_console_sink([](std::string_view bytes) { scr::console_write(bytes); });

@@ -228,7 +228,7 @@ std::string unit_bar_form() {
   out += "[[form]]\n";
   put(out, "name", "msgbar1");
   put(out, "top", menu_rows);
-  put(out, "left", 0);
+  put(out, "left", -1);  // centred on a wider screen
   put(out, "rows", 3);
   put(out, "cols", 80);
   put(out, "border", "single");
@@ -344,7 +344,7 @@ std::string unit_menu(const MenuLayout& layout) {
   out += "[[menu]]\n";
   put(out, "name", "mainmen1");
   put(out, "top", 0);
-  put(out, "left", 0);
+  put(out, "left", -1);  // centred on a wider screen
   put(out, "rows", menu_rows);
   put(out, "cols", 80);
   put(out, "border", "double");
