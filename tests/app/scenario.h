@@ -21,11 +21,19 @@ namespace kvx::test {
 // waited for a key.
 struct Shot {
   std::vector<std::string> rows;
+  std::vector<std::string> attrs;  // the attribute bytes, row by row
   scr::CursorState cursor;
   std::size_t tones = 0;
   std::int64_t clock = 0;
 
   const std::string& row(int r) const { return rows.at(static_cast<std::size_t>(r)); }
+  unsigned char ch(int r, int c) const {
+    return static_cast<unsigned char>(row(r).at(static_cast<std::size_t>(c)));
+  }
+  unsigned attr(int r, int c) const {
+    return static_cast<unsigned char>(
+        attrs.at(static_cast<std::size_t>(r)).at(static_cast<std::size_t>(c)));
+  }
   bool shows(std::string_view text) const {
     for (const std::string& r : rows) {
       if (r.find(text) != std::string::npos) {
@@ -63,6 +71,11 @@ class RecordingTerminal final : public scr::Terminal {
       Shot s;
       for (int r = 0; r < t_.rows(); ++r) {
         s.rows.push_back(t_.row_text(r));
+        std::string a;
+        for (int c = 0; c < t_.cols(); ++c) {
+          a += static_cast<char>(t_.attr_at(r, c));
+        }
+        s.attrs.push_back(std::move(a));
       }
       s.cursor = t_.cursor();
       s.tones = t_.tones().size();
@@ -123,7 +136,11 @@ struct Outcome {
 
   // The screen before the key after the first keys_taken keys.
   const Shot& shot(std::size_t keys_taken) const {
-    static const Shot none{std::vector<std::string>(25, std::string(80, ' ')), {}, 0, 0};
+    static const Shot none{std::vector<std::string>(25, std::string(80, ' ')),
+                           std::vector<std::string>(25, std::string(80, '\x07')),
+                           {},
+                           0,
+                           0};
     if (keys_taken >= shots.size()) {
       ADD_FAILURE() << "the program waited for only " << shots.size() << " keys, not "
                     << keys_taken + 1;

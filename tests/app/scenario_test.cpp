@@ -90,6 +90,21 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_NE(about.row(main_win_top + 3).find("V e r s i o n   1.0"), std::string::npos);
   EXPECT_EQ(about.cursor.shape, scr::CursorShape::hidden);
 
+  // main_win: rows 2 to 16, columns 6 to 73, block border in 0x18, text in
+  // 0x0C, the shadow two columns right and one row below in 0x17.
+  EXPECT_EQ(about.ch(2, 6), 0xDB);
+  EXPECT_EQ(about.ch(2, 7), 0xDF);
+  EXPECT_EQ(about.ch(16, 7), 0xDC);
+  EXPECT_EQ(about.ch(16, 73), 0xDB);
+  EXPECT_EQ(about.attr(2, 6), 0x18u);
+  EXPECT_EQ(about.attr(4, 10), 0x0Cu);
+  EXPECT_EQ(about.attr(3, 74), 0x17u);
+  EXPECT_EQ(about.attr(17, 75), 0x17u);
+  EXPECT_EQ(about.attr(17, 8), 0x17u);
+  EXPECT_NE(about.attr(2, 74), 0x17u);
+  EXPECT_NE(about.attr(17, 7), 0x17u);
+  EXPECT_EQ(about.attr(msgbar_row, 0), 0x18u);
+
   const Shot& main = run.shot(menu);
   EXPECT_EQ(msgbar(main), main_bar);
   EXPECT_FALSE(main.shows("V e r s i o n"));
@@ -218,6 +233,26 @@ TEST_F(Scenario, FromPrefixSurvivesAnIncompatiblePick) {
   EXPECT_EQ(result_field(run.shot(converted)), "0.621371192237");
 }
 
+// F3 opens the history even before any unit was picked; after the unit
+// bar's set-up, F1 there is the history's own help.
+TEST_F(Scenario, HistoryFromTheMainMenuAndItsHelp) {
+  Script s;
+  s.keys({key::enter, key::f3});
+  const auto first_view = s.mark();
+  s.keys({key::esc, key::enter, key::esc, key::f3, key::f1});  // pick mps, clear it
+  const auto help = s.mark();
+  s.keys({key::esc, key::esc});
+  const auto back = s.mark();
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_TRUE(run.shot(first_view).shows("C O N V E R S I O N    H I S T O R Y"));
+  EXPECT_EQ(msgbar(run.shot(first_view)), history_bar);
+  EXPECT_TRUE(run.shot(help).shows("The conversion history: the last 50 conversions"));
+  EXPECT_EQ(msgbar(run.shot(back)), main_bar);
+  EXPECT_FALSE(run.shot(back).shows("H I S T O R Y"));
+}
+
 struct ExitAnswer {
   const char* name;
   scr::KeyCode key;
@@ -316,6 +351,12 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   const Shot& m = run.shot(menu_help);
   EXPECT_TRUE(m.shows("The unit menu lists every unit"));
   EXPECT_NE(m.row(4).find("H E L P   S Y S T E M"), std::string::npos) << m.text();
+  // The normal box: rows 4 to 13, columns 3 to 75, block border.
+  EXPECT_EQ(m.ch(4, 3), 0xDB);
+  EXPECT_EQ(m.ch(13, 75), 0xDB);
+  EXPECT_EQ(m.ch(13, 4), 0xDC);
+  EXPECT_EQ(m.attr(4, 3), 0x18u);
+  EXPECT_EQ(m.attr(5, 5), 0x0Cu);
   // F2 on the highlighted item, mps: the speed units.
   const Shot& c = run.shot(compatible);
   EXPECT_TRUE(c.shows("Speed: each of these units converts to every other."));
@@ -324,6 +365,7 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   EXPECT_NE(run.shot(large).row(1).find("H E L P   S Y S T E M"), std::string::npos)
       << run.shot(large).text();
   EXPECT_NE(run.shot(reopened).row(1).find("H E L P   S Y S T E M"), std::string::npos);
+  EXPECT_EQ(run.shot(reopened).ch(22, 75), 0xDB);  // rows 1 to 22
   EXPECT_TRUE(run.shot(reopened).shows("The unit menu lists every unit"));
   EXPECT_NE(run.shot(small_again).row(4).find("H E L P   S Y S T E M"), std::string::npos);
 }
