@@ -52,7 +52,7 @@ help = "*MENU HELP"
 
 const NamedRoutine no_routines[] = {{"", nullptr}};
 
-class ChoiceTest : public FormsTest {
+class ChoiceListTest : public FormsTest {
  protected:
   void SetUp() override {
     FormsTest::SetUp();
@@ -73,7 +73,7 @@ class ChoiceTest : public FormsTest {
   Object* bar = nullptr;
 };
 
-TEST_F(ChoiceTest, EnterWritesTheEntryCutToTheFieldWidth) {
+TEST_F(ChoiceListTest, EnterWritesTheEntryCutToTheFieldWidth) {
   static std::string screen_row;
   static std::uint8_t list_attr = 0;
   list_keys().bind(key::f9, [](Object*) {
@@ -93,7 +93,7 @@ TEST_F(ChoiceTest, EnterWritesTheEntryCutToTheFieldWidth) {
   EXPECT_FALSE(window_displayed(*field_list_window(from())));
 }
 
-TEST_F(ChoiceTest, EnterRunsTheBoundRoutineThenTheListCloses) {
+TEST_F(ChoiceListTest, EnterRunsTheBoundRoutineThenTheListCloses) {
   static std::string picked;
   static int position = -1;
   list_keys().bind(key::enter, [](Object* form) {
@@ -111,7 +111,7 @@ TEST_F(ChoiceTest, EnterRunsTheBoundRoutineThenTheListCloses) {
   EXPECT_EQ(field_get_text(from()), "kilome");
 }
 
-TEST_F(ChoiceTest, EscLeavesTheFieldAndTheListPositionUnchanged) {
+TEST_F(ChoiceListTest, EscLeavesTheFieldAndTheListPositionUnchanged) {
   field_set_text(from(), "x");
   term->push_keys({key::f2, key::down, key::down, key::esc, key::esc});
   object_run(*bar, 0);
@@ -120,7 +120,7 @@ TEST_F(ChoiceTest, EscLeavesTheFieldAndTheListPositionUnchanged) {
   EXPECT_TRUE(term->tones().empty());
 }
 
-TEST_F(ChoiceTest, TypeAheadInTheList) {
+TEST_F(ChoiceListTest, TypeAheadInTheList) {
   term->push_keys({key::f2});
   term->push_text("mi");
   term->push_keys({key::enter, key::esc});
@@ -128,7 +128,7 @@ TEST_F(ChoiceTest, TypeAheadInTheList) {
   EXPECT_EQ(field_get_text(from()), "micro");
 }
 
-TEST_F(ChoiceTest, EmptyListSaysSoWithTheTone) {
+TEST_F(ChoiceListTest, EmptyListSaysSoWithTheTone) {
   static std::string message_row;
   field_keys().bind(key::f9, [](Object*) {
     message_row = dynamic_cast<MemoryTerminal&>(terminal()).row_text(24);
@@ -141,10 +141,10 @@ TEST_F(ChoiceTest, EmptyListSaysSoWithTheTone) {
   EXPECT_EQ(term->tones()[0].hz, 125);
 }
 
-class HelpTest : public ChoiceTest {
+class HelpWindowTest : public ChoiceListTest {
  protected:
   void SetUp() override {
-    ChoiceTest::SetUp();
+    ChoiceListTest::SetUp();
     std::string path = write_file("help.dat",
                                   "*MENU HELP\nThe main menu.\n*A HELP\nItem a.\n*BAR HELP\n"
                                   "The unit bar.\n*FROM HELP\nFrom line 1\nFrom line 2\n");
@@ -164,7 +164,7 @@ class HelpTest : public ChoiceTest {
   }
   void TearDown() override {
     screens_seen().clear();
-    ChoiceTest::TearDown();
+    ChoiceListTest::TearDown();
   }
   bool seen(const std::string& text, std::size_t i = 0) const {
     return i < screens_seen().size() && screens_seen()[i].find(text) != std::string::npos;
@@ -173,7 +173,7 @@ class HelpTest : public ChoiceTest {
   Object* menu = nullptr;
 };
 
-TEST_F(HelpTest, ChainFindsTheFirstKnownTopic) {
+TEST_F(HelpWindowTest, ChainFindsTheFirstKnownTopic) {
   HelpRequest last{"*MENU HELP"};
   HelpRequest missing{"*NO SUCH", &last};
   term->push_keys({key::f9, key::esc});
@@ -189,7 +189,7 @@ TEST_F(HelpTest, ChainFindsTheFirstKnownTopic) {
   EXPECT_EQ(term->keys_left(), 0u);  // nothing shown, no key read
 }
 
-TEST_F(HelpTest, ContextHelpTakesTheFieldOrItemTopicThenTheObjects) {
+TEST_F(HelpWindowTest, ContextHelpTakesTheFieldOrItemTopicThenTheObjects) {
   // F1 is the library's context help in every form and menu from the start.
   term->push_keys({key::f1, key::f9, key::esc, key::tab, key::f1, key::f9, key::esc, key::esc});
   object_run(*bar, 0);
@@ -203,7 +203,7 @@ TEST_F(HelpTest, ContextHelpTakesTheFieldOrItemTopicThenTheObjects) {
   EXPECT_TRUE(seen("The main menu.", 1));
 }
 
-TEST_F(HelpTest, HelpIsModalAndPlainBeforeItIsConfigured) {
+TEST_F(HelpWindowTest, HelpIsModalAndPlainBeforeItIsConfigured) {
   help_keys().bind(key::f2, lib_context_help);
   term->push_keys({key::f1, 'x', key::f2, key::f9, key::enter, key::esc});
   object_run(*bar, 0);
@@ -212,7 +212,7 @@ TEST_F(HelpTest, HelpIsModalAndPlainBeforeItIsConfigured) {
   EXPECT_EQ(field_get_text(from()), "");  // and it did not reach the field
 }
 
-TEST_F(HelpTest, F4SwapsTheBoxesForTheRestOfTheRun) {
+TEST_F(HelpWindowTest, F4SwapsTheBoxesForTheRestOfTheRun) {
   Window& w = help_window();
   window_set_title(w, " H E L P   S Y S T E M ", TitlePos::top_center, 0x18);
   help_set_boxes({4, centred, 10, 73}, {1, centred, 22, 73});
@@ -234,7 +234,7 @@ TEST_F(HelpTest, F4SwapsTheBoxesForTheRestOfTheRun) {
   EXPECT_EQ(window_left(w), 3);
 }
 
-TEST_F(HelpTest, CursorKeysScroll) {
+TEST_F(HelpWindowTest, CursorKeysScroll) {
   help_set_boxes({0, 0, 3, 20}, {0, 0, 3, 20});  // one text row
   HelpRequest topic{"*FROM HELP"};
   term->push_keys({key::f9, key::down, key::f9, key::down, key::f9, key::up, key::f9, key::esc});
@@ -245,7 +245,7 @@ TEST_F(HelpTest, CursorKeysScroll) {
   EXPECT_TRUE(seen("From line 1", 3));
 }
 
-TEST_F(HelpTest, NoHelpTextMeansTheToneOnly) {
+TEST_F(HelpWindowTest, NoHelpTextMeansTheToneOnly) {
   EXPECT_FALSE(help_load((dir / "missing.dat").string(), 0));
   HelpRequest topic{"*MENU HELP"};
   help_show(topic);

@@ -218,7 +218,7 @@ on_leave = "calc_leave"
   readonly = true
 )toml";
 
-class ScenarioTest : public FormsTest {
+class FormsScenarioTest : public FormsTest {
  protected:
   void SetUp() override {
     FormsTest::SetUp();
@@ -236,7 +236,7 @@ class ScenarioTest : public FormsTest {
 
 using Log = std::vector<std::string>;
 
-TEST_F(ScenarioTest, MenuRunsFormRunsFormEachLeftByEsc) {
+TEST_F(FormsScenarioTest, MenuRunsFormRunsFormEachLeftByEsc) {
   form_keys().bind(key::f9, run_calc);
   term->push_keys({key::enter, key::f9, key::esc, key::esc, key::esc});
   EXPECT_EQ(menu_run(*menu, 0), leave_escape);
@@ -249,7 +249,7 @@ TEST_F(ScenarioTest, MenuRunsFormRunsFormEachLeftByEsc) {
   EXPECT_TRUE(object_displayed(*object_find("bar1")));
 }
 
-TEST_F(ScenarioTest, FormSetNextLeavesBeforeFieldEvents) {
+TEST_F(FormsScenarioTest, FormSetNextLeavesBeforeFieldEvents) {
   struct Case {
     int code;
     Log expected;
@@ -266,7 +266,7 @@ TEST_F(ScenarioTest, FormSetNextLeavesBeforeFieldEvents) {
   }
 }
 
-TEST_F(ScenarioTest, NestedFormLeftByFormSetNextFromAKey) {
+TEST_F(FormsScenarioTest, NestedFormLeftByFormSetNextFromAKey) {
   form_keys().bind(key::f9, run_calc);
   field_keys().bind(key::f8, calc_leave_now);
   term->push_keys({key::enter, key::f9, key::f8, key::esc, key::esc});
@@ -277,7 +277,7 @@ TEST_F(ScenarioTest, NestedFormLeftByFormSetNextFromAKey) {
   EXPECT_TRUE(object_displayed(*object_find("calc1")));  // left, not taken down
 }
 
-TEST_F(ScenarioTest, ObjectRunOnTheRunningObjectOnlyMovesTheFocus) {
+TEST_F(FormsScenarioTest, ObjectRunOnTheRunningObjectOnlyMovesTheFocus) {
   bar_runs_itself = true;
   term->push_keys({key::enter, key::esc, key::esc});
   menu_run(*menu, 0);
@@ -287,20 +287,20 @@ TEST_F(ScenarioTest, ObjectRunOnTheRunningObjectOnlyMovesTheFocus) {
   EXPECT_EQ(object_current(*object_find("bar1")), 1);
 }
 
-TEST_F(ScenarioTest, ItemCallRunsTheNamedObject) {
+TEST_F(FormsScenarioTest, ItemCallRunsTheNamedObject) {
   term->push_keys({key::end, key::enter, key::esc, key::esc});
   menu_run(*menu, 0);
   EXPECT_NE(std::find(event_log().begin(), event_log().end(), "calc_enter"), event_log().end());
 }
 
-TEST_F(ScenarioTest, RoutineReturningZeroEndsTheObject) {
+TEST_F(FormsScenarioTest, RoutineReturningZeroEndsTheObject) {
   item_keys().bind('q', ends_object);
   term->push_keys({'q'});
   EXPECT_EQ(menu_run(*menu, 0), leave_normal);
   EXPECT_EQ(event_log().back(), "ends");
 }
 
-TEST_F(ScenarioTest, FormKeysComeBeforeItemAndFieldKeysAndRebindAtRunTime) {
+TEST_F(FormsScenarioTest, FormKeysComeBeforeItemAndFieldKeysAndRebindAtRunTime) {
   form_keys().bind(key::f7, rebinding);
   item_keys().bind(key::f7, in_item_keys);
   item_keys().bind(key::f6, in_item_keys);
@@ -322,7 +322,7 @@ TEST_F(ScenarioTest, FormKeysComeBeforeItemAndFieldKeysAndRebindAtRunTime) {
   EXPECT_EQ(form_got, (Log{"form_keys", "field_keys", "item_keys"}));
 }
 
-TEST_F(ScenarioTest, KeyNobodyHandlesGetsTheErrorTone) {
+TEST_F(FormsScenarioTest, KeyNobodyHandlesGetsTheErrorTone) {
   term->push_keys({key::f10, key::esc});
   menu_run(*menu, 0);
   ASSERT_EQ(term->tones().size(), 1u);
@@ -330,7 +330,7 @@ TEST_F(ScenarioTest, KeyNobodyHandlesGetsTheErrorTone) {
   EXPECT_EQ(term->tones()[0].ms, 100);
 }
 
-TEST_F(ScenarioTest, LastKeyCodeIsTheKeyThatRanTheRoutine) {
+TEST_F(FormsScenarioTest, LastKeyCodeIsTheKeyThatRanTheRoutine) {
   static KeyCode seen = 0;
   item_keys().bind(key::f4, [](Object*) {
     seen = last_key_code();
@@ -341,7 +341,7 @@ TEST_F(ScenarioTest, LastKeyCodeIsTheKeyThatRanTheRoutine) {
   EXPECT_EQ(seen, key::f4);
 }
 
-TEST_F(ScenarioTest, PagesTurnWithThePagingRoutines) {
+TEST_F(FormsScenarioTest, PagesTurnWithThePagingRoutines) {
   // The application's PgUp/PgDn: page_up + item_prev, page_down + item_next.
   item_keys().bind(key::pgdn, [](Object* m) {
     page_down(*m);
@@ -367,7 +367,7 @@ TEST_F(ScenarioTest, PagesTurnWithThePagingRoutines) {
   EXPECT_EQ(std::count(event_log().begin(), event_log().end(), "highlight grams_massb"), 1);
 }
 
-TEST_F(ScenarioTest, MenuDrawsHighlightAndPageInBottomBorder) {
+TEST_F(FormsScenarioTest, MenuDrawsHighlightAndPageInBottomBorder) {
   term->push_keys({key::down, key::esc});
   menu_run(*menu, 0);
   // After the run the menu stays on the screen as last drawn.
@@ -378,7 +378,7 @@ TEST_F(ScenarioTest, MenuDrawsHighlightAndPageInBottomBorder) {
   EXPECT_NE(row(5).find("Page 1 of 2"), std::string::npos);
 }
 
-TEST_F(ScenarioTest, TypeAheadFindsItemsAndPausesStartANewSearch) {
+TEST_F(FormsScenarioTest, TypeAheadFindsItemsAndPausesStartANewSearch) {
   term->push_text("mi");  // the first that starts with "mi"
   term->push_text("l");   // "mil" matches exactly, though "miles" comes first
   term->push_text("G");   // continues nothing: a new search, case ignored
@@ -398,7 +398,7 @@ TEST_F(ScenarioTest, TypeAheadFindsItemsAndPausesStartANewSearch) {
   EXPECT_EQ(term->tones().size(), 2u);
 }
 
-TEST_F(ScenarioTest, FieldEditingAndMovingBetweenFields) {
+TEST_F(FormsScenarioTest, FieldEditingAndMovingBetweenFields) {
   Object& bar = *object_find("bar1");
   static std::string seen;
   field_keys().bind(key::f9, [](Object* f) {
@@ -415,7 +415,7 @@ TEST_F(ScenarioTest, FieldEditingAndMovingBetweenFields) {
   EXPECT_EQ(term->cursor().col, 1 + 7 + 7);
 }
 
-TEST_F(ScenarioTest, ReadonlyFieldsAreSkippedAndFullFieldsRefuseTyping) {
+TEST_F(FormsScenarioTest, ReadonlyFieldsAreSkippedAndFullFieldsRefuseTyping) {
   Object& calc = *object_find("calc1");
   static int pos_after_tab = -1;
   field_keys().bind(key::f9, [](Object* f) {
@@ -430,7 +430,7 @@ TEST_F(ScenarioTest, ReadonlyFieldsAreSkippedAndFullFieldsRefuseTyping) {
   EXPECT_EQ(term->tones().size(), 1u);
 }
 
-TEST_F(ScenarioTest, NumericFieldRefusesLettersWithAMessage) {
+TEST_F(FormsScenarioTest, NumericFieldRefusesLettersWithAMessage) {
   Object& calc = *object_find("calc1");
   static std::string message_row;
   term->push_text("1a");
@@ -448,7 +448,7 @@ TEST_F(ScenarioTest, NumericFieldRefusesLettersWithAMessage) {
   EXPECT_EQ(row(24).find("Not a number"), std::string::npos);  // gone at the next key
 }
 
-TEST_F(ScenarioTest, NumericReadings) {
+TEST_F(FormsScenarioTest, NumericReadings) {
   struct Case {
     const char* typed;
     double value;
@@ -479,7 +479,7 @@ TEST_F(ScenarioTest, NumericReadings) {
   }
 }
 
-TEST_F(ScenarioTest, FieldTextIsCutToWidthAndTrimmed) {
+TEST_F(FormsScenarioTest, FieldTextIsCutToWidthAndTrimmed) {
   Object& calc = *object_find("calc1");
   Field& value = *field_at(calc, 0);
   field_set_text(value, "12345678901234567");
@@ -494,7 +494,7 @@ TEST_F(ScenarioTest, FieldTextIsCutToWidthAndTrimmed) {
   EXPECT_EQ(field_get_text(*field_at(*menu, 1)), "miles (int)");
 }
 
-TEST_F(ScenarioTest, ObjectDownTakesDownWhatItCalled) {
+TEST_F(FormsScenarioTest, ObjectDownTakesDownWhatItCalled) {
   form_keys().bind(key::f9, run_calc);
   term->push_keys({key::enter, key::f9, key::f8});
   field_keys().bind(key::f8, calc_leave_now);
@@ -508,7 +508,7 @@ TEST_F(ScenarioTest, ObjectDownTakesDownWhatItCalled) {
   EXPECT_FALSE(object_displayed(calc));
 }
 
-TEST_F(ScenarioTest, FreeingTheRunningObjectWaitsUntilItIsLeft) {
+TEST_F(FormsScenarioTest, FreeingTheRunningObjectWaitsUntilItIsLeft) {
   item_keys().bind(key::f9, [](Object* m) {
     object_free(m);
     return 1;
