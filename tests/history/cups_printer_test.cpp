@@ -8,18 +8,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/history.h"
@@ -98,6 +103,28 @@ bool wait_for_file(const fs::path& dir, const std::string& name, int timeout_ms)
   return found;
 }
 
+// The socket file appears when cupsd binds it, a moment before it listens.
+bool accepts_connections(const fs::path& socket_path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string p = socket_path.string();
+  if (p.size() >= sizeof addr.sun_path) {
+    return false;
+  }
+  p.copy(addr.sun_path, p.size());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    if (ok) {
+      return true;
+    }
+    sched_yield();
+  }
+  return false;
+}
+
 // A cupsd of the test's own: its configuration, spool, logs and socket in a
 // temporary directory, its backend in a private copy of the server's
 // program directory. Runs as root too (the backend, owned by root and
@@ -143,6 +170,13 @@ class PrivateSpooler : public ::testing::Test {
 
     // The client side: this process and the commands it runs talk to this
     // server only, and nothing in the environment picks another queue.
+    // Neither the user's nor the system's lpoptions may name a default.
+    for (const char* name : {"HOME", "CUPS_SERVERROOT"}) {
+      const char* v = getenv(name);
+      saved_env_.emplace_back(name, v == nullptr ? std::nullopt : std::optional<std::string>(v));
+    }
+    setenv("HOME", root_.c_str(), 1);
+    setenv("CUPS_SERVERROOT", root_.c_str(), 1);
     setenv("CUPS_SERVER", socket_.c_str(), 1);
     unsetenv("LPDEST");
     unsetenv("PRINTER");
@@ -151,8 +185,9 @@ class PrivateSpooler : public ::testing::Test {
     ASSERT_TRUE(spawn({cupsd_path, "-f", "-c", (root_ / "cupsd.conf").string(), "-s",
                        (root_ / "cups-files.conf").string()},
                       &cupsd_));
-    ASSERT_TRUE(wait_for_file(root_, "cups.sock", 20000)) << "cupsd did not start; its log:\n"
-                                                          << log();
+    ASSERT_TRUE(wait_for_file(root_, "cups.sock", 20000) && accepts_connections(socket_))
+        << "cupsd did not start; its log:\n"
+        << log();
   }
 
   void TearDown() override {
@@ -163,6 +198,13 @@ class PrivateSpooler : public ::testing::Test {
     }
     cupsSetServer(nullptr);
     unsetenv("CUPS_SERVER");
+    for (const auto& [name, value] : saved_env_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
     if (!root_.empty()) {
       fs::remove_all(root_);
     }
@@ -231,6 +273,7 @@ class PrivateSpooler : public ::testing::Test {
   fs::path socket_;
   fs::path out_;
   pid_t cupsd_ = -1;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
 };
 
 TEST_F(PrivateSpooler, ReadyQueuePrintsTheExactBytes) {
