@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -122,6 +123,43 @@ TEST_F(HistoryProgram, EraseThenTheNextConversionStartsAFreshHistory) {
   EXPECT_TRUE(empty.shows(history_title));
   EXPECT_EQ(entry(empty, 0), "");
   EXPECT_EQ(file_bytes("history.sto"), "1 mps = 2.23693629205 mph");
+}
+
+// 1 mps to mph in the value form, then out of the program.
+Script& convert(Script& s, std::string_view number) {
+  s.key(key::enter);  // past the About box
+  s.key(key::enter);  // mps, the first unit
+  s.key(key::down, unit_index("mph") - unit_index("mps")).key(key::enter);
+  s.key(key::enter).text(number).key(key::enter);
+  return s;
+}
+
+TEST_F(HistoryProgram, InvalidCalculationLeavesTheFileUntouched) {
+  const std::string before = "5 m = 16.4041994751 ft\r\n";  // even its final line end
+  write_file("history.sto", before);
+  Script s;
+  convert(s, "0");
+  const auto shown = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_TRUE(run.bar_showed(" Invalid calculation"));
+  EXPECT_EQ(msgbar(run.shot(shown)), calc_bar);
+  EXPECT_EQ(file_bytes("history.sto"), before);
+}
+
+TEST_F(HistoryProgram, UnusableHistoryFileSaysSoAndTheResultStays) {
+  std::filesystem::create_directory("history.sto");  // cannot be opened, even by root
+  Script s;
+  convert(s, "1");
+  const auto shown = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.terminal->console_output(), "Cannot open HISTORY.STO file.\r\n");
+  EXPECT_TRUE(run.shot(shown).shows("2.23693629205"));
+  EXPECT_EQ(msgbar(run.shot(shown)), calc_bar);
+  EXPECT_TRUE(std::filesystem::is_directory("history.sto"));
 }
 
 }  // namespace
