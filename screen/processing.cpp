@@ -14,6 +14,9 @@ namespace {
 // Deep enough for any real screen, shallow enough that routines that run
 // each other without end are stopped with the error tone, not the stack.
 constexpr std::size_t max_depth = 32;
+// Focus events between two keys: a focus routine that moves the focus again
+// (a mix-up in the screen definitions) must not spin for ever.
+constexpr int max_focus_rounds = 64;
 
 bool is_menu(const Object& obj) {
   return obj.kind == ObjectKind::menu;
@@ -340,13 +343,18 @@ int run_loop(Object& obj, int pos) {
     fm_up(obj);
   }
   int code = 0;
+  int rounds = 0;
   for (;;) {
     if (!pending_events(obj, code)) {
       break;
     }
+    if (obj.focus_pending && ++rounds > max_focus_rounds) {
+      obj.focus_pending = false;
+    }
     if (obj.need_enter || obj.focus_pending || obj.next_code != 0) {
       continue;
     }
+    rounds = 0;
     if (!object_displayed(obj)) {
       // A routine took it off the screen: it cannot be processed further.
       code = leave_normal;

@@ -571,3 +571,39 @@ cols = 30
 
 }  // namespace
 }  // namespace scr::testing
+
+namespace scr::testing {
+namespace {
+
+using FocusLoopTest = FormsTest;
+
+int refocus(Object* form) {
+  event_log().emplace_back("refocus");
+  object_run(*form, 0);  // the running form: the focus "moves" again
+  return 1;
+}
+
+TEST_F(FocusLoopTest, AFocusRoutineThatRefocusesDoesNotSpinForEver) {
+  DataLib& lib = open(R"toml(
+[[form]]
+name = "f"
+rows = 1
+cols = 20
+  [[form.field]]
+  name = "a"
+  row = 0
+  col = 0
+  width = 5
+  on_focus = "refocus"
+)toml");
+  const NamedRoutine table[] = {{"refocus", refocus}};
+  Object* form = form_load("f", table, nullptr, lib);
+  ASSERT_NE(form, nullptr);
+  term->push_keys({'x', key::esc});
+  object_run(*form, 0);
+  EXPECT_LE(event_log().size(), 100u);
+  EXPECT_EQ(field_get_text(*field_at(*form, 0)), "x");
+}
+
+}  // namespace
+}  // namespace scr::testing
