@@ -30,6 +30,10 @@ DataPaths find_data_files(const std::vector<std::filesystem::path>& installed);
 // (the build tree) and ../share/kalvex beside it (an installed copy).
 std::vector<std::filesystem::path> installed_data_dirs();
 
+// False, with the reason on `err`, when the screen definitions cannot be
+// read: then nothing of the terminal needs to be touched.
+bool data_files_usable(const DataPaths& paths, std::ostream& err);
+
 // Runs KALVEX until the user confirms the exit. Returns the exit code: 0
 // after a confirmed exit; 1 when start-up fails, with the reason written to
 // `err` after the terminal has been given back. Without a printer the

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
@@ -10,8 +11,7 @@
 #include "screen/platform/curses_terminal.h"
 #include "shell/app.h"
 
-int main(int argc, char** argv) {
-  (void)argv;
+int main(int argc, char**) {
   if (argc > 1) {
     std::cerr << "usage: kalvex\n  (KALVEX takes no arguments; start it and use the keys shown "
                  "on its bottom line)\n";
@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const kvx::DataPaths paths = kvx::find_data_files(kvx::installed_data_dirs());
+  if (!kvx::data_files_usable(paths, std::cerr)) {
+    return 1;
+  }
   try {
     std::string error;
     auto terminal = scr::make_curses_terminal(&error);
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
     return kvx::run_kalvex(std::move(terminal), paths, std::cerr, scr::make_cups_printer());
   } catch (const std::bad_alloc&) {
     std::cerr << "Insufficient memory to run the program\n";
+    return 1;
+  } catch (const std::exception& e) {
+    // The terminal has been given back while the exception travelled here.
+    std::cerr << "kalvex: " << e.what() << "\n";
     return 1;
   }
 }

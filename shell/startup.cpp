@@ -135,11 +135,15 @@ std::string fetch_objects(const DataPaths& paths) {
   return {};
 }
 
-bool readable(const std::string& path) {
-  return std::ifstream(path).good();
-}
-
 }  // namespace
+
+bool data_files_usable(const DataPaths& paths, std::ostream& err) {
+  if (std::ifstream(paths.screens).good()) {
+    return true;
+  }
+  err << "kalvex: " << paths.screens << ": cannot open the screen definitions\n";
+  return false;
+}
 
 std::span<const scr::NamedRoutine> field_function_table() {
   return routines;
@@ -148,8 +152,7 @@ std::span<const scr::NamedRoutine> field_function_table() {
 int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err,
                std::unique_ptr<scr::Printer> printer) {
   // Nothing of the terminal is touched when the program cannot run anyway.
-  if (!readable(paths.screens)) {
-    err << "kalvex: " << paths.screens << ": cannot open the screen definitions\n";
+  if (!data_files_usable(paths, err)) {
     return 1;
   }
   reset_conv_state();
