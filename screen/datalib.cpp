@@ -417,7 +417,8 @@ std::string read_whole_file(const std::string& path, bool& ok) {
       return {};
     }
   }
-  return bytes;
+  ok = !in.bad();  // a directory opens, but does not read
+  return ok ? bytes : std::string();
 }
 
 }  // namespace

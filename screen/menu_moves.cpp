@@ -44,7 +44,9 @@ int best_match(const std::vector<std::string>& texts, std::string_view typed) {
   int first = -1;
   int folded_equal = -1;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::string& t = texts[i];
+    // Leading blanks only indent the entry: the search starts at its text.
+    std::string_view t = texts[i];
+    t.remove_prefix(std::min(t.size(), t.find_first_not_of(' ')));
     if (!starts_with_folded(t, typed)) {
       continue;
     }

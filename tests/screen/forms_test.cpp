@@ -152,7 +152,7 @@ on_enter = "main_enter"
   on_highlight = "highlight"
   [[menu.item]]
   name = "grams_massb"
-  text = "grams"
+  text = "  grams"
   page = 1
   row = 1
   col = 1
@@ -381,7 +381,7 @@ TEST_F(FormsScenarioTest, MenuDrawsHighlightAndPageInBottomBorder) {
 TEST_F(FormsScenarioTest, TypeAheadFindsItemsAndPausesStartANewSearch) {
   term->push_text("mi");  // the first that starts with "mi"
   term->push_text("l");   // "mil" matches exactly, though "miles" comes first
-  term->push_text("G");   // continues nothing: a new search, case ignored
+  term->push_text("G");   // continues nothing: a new search, case and indent ignored
   term->push_pause(1000);
   term->push_text("i");  // after a pause: "i" alone, which finds nothing
   term->push_text("m");

@@ -189,6 +189,8 @@ TEST_F(LoaderTest, RefusalsNameFileLineAndName) {
   std::string error;
   EXPECT_FALSE(dl_open((dir / "missing.toml").string(), &error));
   EXPECT_EQ(error, (dir / "missing.toml").string() + ": cannot read the screen definitions");
+  EXPECT_FALSE(dl_open(dir.string(), &error));  // a directory
+  EXPECT_EQ(error, dir.string() + ": cannot read the screen definitions");
 }
 
 TEST_F(LoaderTest, NeverCrashesOnDamagedFiles) {
