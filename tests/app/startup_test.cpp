@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "scenario.h"
+#include "shell/routines.h"
 
 namespace kvx::test {
 namespace {
@@ -14,6 +15,21 @@ namespace {
 namespace key = scr::key;
 
 using StartUp = ScenarioTest;
+
+// The screen definitions name routines by these texts, in this order.
+TEST(RoutineTable, NineNamedRoutinesThenTheEnd) {
+  const auto table = field_function_table();
+  const std::vector<std::string_view> expected{"clear_calc",     "get_input",    "getmsgbar",
+                                               "getunitname",    "putunitname",  "redisplay",
+                                               "reset_key_mbar", "set_key_main", "set_key_mbar"};
+  ASSERT_EQ(table.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(table[i].name, expected[i]);
+    EXPECT_NE(table[i].routine, nullptr) << expected[i];
+  }
+  EXPECT_TRUE(table.back().name.empty());
+  EXPECT_EQ(table.back().routine, nullptr);
+}
 
 TEST_F(StartUp, MissingScreenDefinitionsStopBeforeTheTerminalIsTouched) {
   DataPaths paths = source_data_paths();
