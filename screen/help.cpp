@@ -82,6 +82,12 @@ void draw_help(Window& w, const std::vector<std::string>& lines, Scroll& s) {
                                                  static_cast<std::size_t>(cols)));
     }
   }
+  // The vertical bar shows view_top plus the window cursor's row: put the
+  // cursor where the thumb runs from the first line at the top of the view
+  // to the last line at its end.
+  int count = static_cast<int>(lines.size());
+  int row = count > rows ? s.top * (rows - 1) / (count - rows) : 0;
+  window_set_cursor(w, row, 0);
 }
 
 // Processes keys in the help window until it is left.
