@@ -118,6 +118,24 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_EQ(run.terminal->cursor().shape, scr::CursorShape::normal);
 }
 
+// The windows follow the screen's size: main_win keeps 2 rows above and 8
+// below, 6 columns either side; the message bar is the bottom row.
+TEST_F(Scenario, WindowsFollowALargerScreen) {
+  Script s;
+  s.key(key::enter);
+  quit(s);
+  const Outcome run = run_script(s, source_data_paths(), 30, 100);
+  ASSERT_FALSE(run.script_ran_out);
+  const Shot& about = run.shot(0);
+  EXPECT_EQ(about.ch(2, 6), 0xDB);
+  EXPECT_EQ(about.ch(2, 93), 0xDB);
+  EXPECT_EQ(about.ch(21, 6), 0xDB);
+  EXPECT_EQ(about.ch(21, 7), 0xDC);
+  EXPECT_EQ(about.ch(22, 6), ' ');
+  EXPECT_EQ(rtrim(about.row(29)), "Press any key to continue...");
+  EXPECT_EQ(about.attr(29, 99), 0x18u);
+}
+
 // The road of one conversion: 1 kilometre to miles.
 TEST_F(Scenario, OneKilometreToMiles) {
   Script s;
@@ -450,6 +468,21 @@ TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Values, InvalidValue, ::testing::Values("0", "-5"),
                          [](const auto& p) { return p.index == 0 ? "zero" : "negative"; });
+
+// Temperatures may be zero or negative.
+TEST_F(Scenario, MinusFortyCelsiusIsMinusFortyFahrenheit) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
+  s.key(key::down).key(key::enter);  // degreesF
+  s.key(key::enter).text("-40").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "-40");
+  EXPECT_EQ(file_bytes("history.sto"), "-40 degreesC = -40 degreesF");
+}
 
 TEST_F(Scenario, PgDnTurnsThePage) {
   Script s;
