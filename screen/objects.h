@@ -15,6 +15,8 @@
 //           on_leave      left normally (form_set_next 32001)
 //   field   on_focus      the field gains the focus
 //   item    on_highlight  the item becomes the highlighted one
+// The current field's on_focus (a menu: the current item's on_highlight)
+// also fires right after every on_enter, unless the object is being left.
 //           on_select     the item is chosen (Enter, lib_select_item)
 //           call          or: the object the item runs when chosen
 //
