@@ -62,14 +62,12 @@ class RunScope {
  public:
   explicit RunScope(Object& obj) : obj_(obj) {
     detail::forms().stack.push_back(&obj);
-    obj.running = true;
   }
   ~RunScope() {
     auto& stack = detail::forms().stack;
     if (!stack.empty() && stack.back() == &obj_) {
       stack.pop_back();
     }
-    obj_.running = false;
     obj_.next_code = 0;
     if (!stack.empty()) {
       Object& parent = *stack.back();

@@ -78,7 +78,6 @@ class Object {
 
   // Processing state.
   int current = 0;
-  bool running = false;
   bool need_enter = false;     // fire on_enter before the next key
   bool focus_pending = false;  // fire on_focus / on_highlight before the next key
   int next_code = 0;           // set by form_set_next, acted on by the loop
