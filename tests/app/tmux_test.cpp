@@ -45,8 +45,8 @@ std::string capture(const std::string& cmd) {
 class TmuxSession {
  public:
   explicit TmuxSession(const std::string& name)
-      : socket_("kalvex_test_" + std::to_string(getpid()) + "_" + name),
-        dir_(fs::temp_directory_path() / socket_) {
+      : dir_(fs::temp_directory_path() / ("kalvex_test_" + std::to_string(getpid()) + "_" + name)),
+        socket_((dir_ / "tmux.sock").string()) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     const std::string program = std::string(KALVEX_BINARY_DIR) + "/kalvex";
@@ -55,7 +55,8 @@ class TmuxSession {
     tmux("new-session -d -x 80 -y 25 -c " + shell_quote(dir_.string()) + " " + shell_quote(inner));
   }
   ~TmuxSession() {
-    tmux("kill-server");
+    const std::string kill = "tmux -S " + shell_quote(socket_) + " kill-server >/dev/null 2>&1";
+    (void)std::system(kill.c_str());
     fs::remove_all(dir_);
   }
   TmuxSession(const TmuxSession&) = delete;
@@ -65,7 +66,9 @@ class TmuxSession {
   void send_repeated(const std::string& key, int n) {
     tmux("send-keys -t 0 -N " + std::to_string(n) + " " + key);
   }
-  std::string screen() { return capture("tmux -L " + socket_ + " capture-pane -p -t 0"); }
+  std::string screen() {
+    return capture("tmux -S " + shell_quote(socket_) + " capture-pane -p -t 0");
+  }
 
   // A real terminal answers in its own time: poll until the text shows (or
   // is gone).
@@ -96,12 +99,12 @@ class TmuxSession {
 
  private:
   void tmux(const std::string& args) {
-    const std::string cmd = "tmux -L " + socket_ + " " + args + " >/dev/null 2>&1";
+    const std::string cmd = "tmux -S " + shell_quote(socket_) + " " + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
 
-  std::string socket_;
   fs::path dir_;
+  std::string socket_;  // inside dir_, so nothing is left behind
 };
 
 class RealTerminal : public ::testing::Test {
