@@ -24,8 +24,6 @@ namespace {
 
 namespace key = scr::key;
 
-constexpr int history_lines = 60;
-constexpr int history_width = 200;
 
 // The prefix lists drop a shadow like main_win.
 void shadow_prefix_lists(scr::Object& bar) {
@@ -51,7 +49,7 @@ void unit_bar_setup(scr::Object& bar) {
   }
   // A repeated set-up keeps the history already loaded.
   if (!p.history_mf) {
-    p.history_mf = scr::mf_create(history_lines, history_width);
+    p.history_mf = scr::mf_create(history_mf_lines, history_mf_width);
   }
   if (p.main_win) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);

@@ -27,8 +27,6 @@ namespace {
 constexpr std::uint8_t msgbar_attr = 0x18;
 constexpr std::uint8_t main_text_attr = 0x0C;
 constexpr std::uint8_t main_border_attr = 0x18;
-constexpr int history_lines = 60;
-constexpr int history_width = 200;
 
 constexpr scr::NamedRoutine routines[] = {
     {"clear_calc", clear_calc},         {"get_input", get_input_routine},
@@ -75,7 +73,7 @@ void create_windows() {
   scr::window_set_border_attr(w, main_border_attr);
   scr::window_set_shadow(w, true);
   // F3 reaches the history view before the unit bar's set-up has run.
-  p.history_mf = scr::mf_create(history_lines, history_width);
+  p.history_mf = scr::mf_create(history_mf_lines, history_mf_width);
 }
 
 // Releases in the fixed order; everything may be absent.
