@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "history/history_file.h"
@@ -68,16 +67,10 @@ void read_unit_bar(ConvState& s) {
   }
 }
 
-// The history into the view's memory file. Something other than a file
-// under the name (a directory made by hand) shows as an empty history.
+// The history into the view's memory file. A history that cannot be read
+// (a directory made by hand, no permission) shows as an empty history.
 void load_history(scr::MemFile& mf) {
-  const auto path = here / history_file_name;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    mf.clear();
-    return;
-  }
-  scr::mf_rd(mf, path.string());
+  scr::mf_rd(mf, (here / history_file_name).string());
 }
 
 // The view's own keys are bound by the unit bar's first set-up; F3 can come

@@ -1,7 +1,6 @@
 #include "screen/memfile.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "screen/internal/context.h"
 #include "screen/internal/line_reader.h"
@@ -15,11 +14,21 @@ namespace {
 // Lines are cut at this many characters while a file is measured.
 constexpr std::size_t measure_limit = 255;
 
+// Reads through the stream, not its buffer: a directory opens but fails to
+// read, and the stream turns that into badbit where the buffer would throw.
 std::optional<std::string> slurp(std::ifstream& in) {
   if (!in) {
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 std::optional<std::string> slurp(const std::string& path) {

@@ -199,6 +199,20 @@ TEST_F(FileTest, MissingFileLeavesItEmpty) {
   mf_free(none);  // null is fine
 }
 
+// A directory under the name opens but cannot be read: it is no file, and
+// nothing escapes as an exception.
+TEST_F(FileTest, DirectoryReadsAsAFileThatCannotBeOpened) {
+  auto mf = mf_create(5, 80);
+  mf_rd(*mf, write("a.dat", "x\r\ny\r\n"));
+  std::filesystem::create_directory(dir / "sub");
+  const std::string sub = (dir / "sub").string();
+  EXPECT_EQ(mf_rd(*mf, sub), -1);
+  EXPECT_EQ(mf_line_count(*mf), 0);
+  EXPECT_FALSE(mf_block(*mf, "*X"));
+  EXPECT_EQ(file_measure(sub).lines, 0);
+  EXPECT_EQ(file_measure(sub).longest, 0);
+}
+
 TEST_F(FileTest, EmptyFileGivesNoLines) {
   auto mf = mf_create(60, 200);
   EXPECT_EQ(mf_rd(*mf, write("history.sto", "")), 0);
