@@ -54,10 +54,10 @@ constexpr auto view_of = [](std::string_view s) { return s; };
 constexpr auto unit_name_of = [](const UnitRecord& u) { return u.name; };
 constexpr auto alias_code_of = [](const AliasEntry& a) { return a.code; };
 
-constexpr detail::NameIndex<32> prefix_index(prefix_names, view_of);
-constexpr detail::NameIndex<64> marker_index_table(markers, view_of);
-constexpr detail::NameIndex<512> unit_index_table(units, unit_name_of);
-constexpr detail::NameIndex<256> alias_index(alias_table, alias_code_of);
+constexpr detail::NameIndex<prefix_count, 32> prefix_index(prefix_names, view_of);
+constexpr detail::NameIndex<marker_count, 64> marker_index_table(markers, view_of);
+constexpr detail::NameIndex<unit_count, 512> unit_index_table(units, unit_name_of);
+constexpr detail::NameIndex<alias_count, 256> alias_index(alias_table, alias_code_of);
 
 constexpr std::array<std::uint8_t, unit_count> build_unit_quantities() {
   std::array<std::uint8_t, unit_count> owner{};
@@ -70,6 +70,15 @@ constexpr std::array<std::uint8_t, unit_count> build_unit_quantities() {
 }
 constexpr std::array<std::uint8_t, unit_count> unit_quantities = build_unit_quantities();
 
+constexpr std::array<std::uint8_t, unit_count> build_unit_markers() {
+  std::array<std::uint8_t, unit_count> marker{};
+  for (std::size_t u = 0; u < unit_count; ++u) {
+    marker[u] = static_cast<std::uint8_t>(marker_index_table.find(units[u].marker));
+  }
+  return marker;
+}
+constexpr std::array<std::uint8_t, unit_count> unit_markers = build_unit_markers();
+
 }  // namespace
 
 std::array<double, prefix_count> prefix_factors{};
@@ -80,7 +89,7 @@ void build_prefix_factors() {
 }
 
 std::optional<std::size_t> find_prefix(std::string_view name) {
-  const int i = prefix_index.find(prefix_names, view_of, name);
+  const int i = prefix_index.find(name);
   if (i < 0) {
     return std::nullopt;
   }
@@ -88,7 +97,7 @@ std::optional<std::size_t> find_prefix(std::string_view name) {
 }
 
 std::optional<Alias> find_alias(std::string_view code) {
-  const int i = alias_index.find(alias_table, alias_code_of, code);
+  const int i = alias_index.find(code);
   if (i < 0) {
     return std::nullopt;
   }
@@ -116,21 +125,29 @@ bool compatible(std::string_view marker_a, std::string_view marker_b) {
   return halves("_lena", "_lenb") || halves("_vola", "_volb");
 }
 
+bool is_square_unit(std::string_view name) {
+  return detail::contains_byte(name, 0xFD);
+}
+
 const UnitRecord* find_unit(std::string_view name) {
   const int i = unit_index(name);
   return i < 0 ? nullptr : &units[static_cast<std::size_t>(i)];
 }
 
 int unit_index(std::string_view name) {
-  return unit_index_table.find(units, unit_name_of, name);
+  return unit_index_table.find(name);
 }
 
 int marker_index(std::string_view marker) {
-  return marker_index_table.find(markers, view_of, marker);
+  return marker_index_table.find(marker);
 }
 
 std::size_t quantity_of_unit(std::size_t unit) {
   return unit_quantities[unit];
+}
+
+std::size_t marker_of_unit(std::size_t unit) {
+  return unit_markers[unit];
 }
 
 }  // namespace kvx

@@ -331,9 +331,7 @@ CodeKind classify_code(std::string_view code);
 bool compatible(std::string_view marker_a, std::string_view marker_b);
 
 // A square unit carries the byte 0xFD; a prefix on it applies twice.
-constexpr bool is_square_unit(std::string_view name) {
-  return name.find('\xFD') != std::string_view::npos;
-}
+bool is_square_unit(std::string_view name);
 
 // The catalogue record of the unit named exactly so, or null.
 const UnitRecord* find_unit(std::string_view name);
@@ -342,7 +340,9 @@ const UnitRecord* find_unit(std::string_view name);
 int unit_index(std::string_view name);
 int marker_index(std::string_view marker);
 
-// Position in `quantities` of the quantity a unit index belongs to.
+// Position in `quantities` of the quantity a unit index belongs to, and in
+// `markers` of the unit's marker.
 std::size_t quantity_of_unit(std::size_t unit);
+std::size_t marker_of_unit(std::size_t unit);
 
 }  // namespace kvx

@@ -7,6 +7,7 @@
 #include "units/conv_state.h"
 #include "units/converters/converters.h"
 #include "units/key_bars.h"
+#include "units/name_index.h"
 #include "units/result_format.h"
 
 namespace kvx {
@@ -87,7 +88,7 @@ int get_input() {
     console_write("function not found\a");
   }
 
-  if (s.prefix_flag == "TRUE") {
+  if (detail::same_text(s.prefix_flag, "TRUE")) {
     apply_prefixes(&result_value, s.from_prefix, s.to_prefix);
   }
 

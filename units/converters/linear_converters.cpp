@@ -46,9 +46,18 @@ constexpr std::array<double, N * N> pair_matrix(const std::array<UnitFactor, N>&
 // units must carry, and its pair matrix.
 struct Linear {
   std::size_t quantity;
-  std::string_view marker;
+  std::size_t marker;  // position in `markers`
   const double* matrix;
 };
+
+constexpr std::size_t marker_named(std::string_view name) {
+  for (std::size_t m = 0; m < marker_count; ++m) {
+    if (markers[m] == name) {
+      return m;
+    }
+  }
+  throw "no such marker";
+}
 
 constexpr std::size_t quantity_named(std::string_view name) {
   for (std::size_t q = 0; q < quantity_count; ++q) {
@@ -81,33 +90,46 @@ constexpr auto volume_matrix = pair_matrix(factors::volume, factors::no_pairs);
 constexpr auto time_matrix = pair_matrix(factors::time, factors::time_pairs);
 constexpr auto radioactivity_matrix = pair_matrix(factors::radioactivity, factors::no_pairs);
 
-constexpr Linear speed_converter{quantity_named("Speed"), "_speed", speed_matrix.data()};
-constexpr Linear pre_converter{quantity_named("Pressure"), "_pre", pressure_matrix.data()};
-constexpr Linear mass_converter{quantity_named("Mass"), "_mass", mass_matrix.data()};
-constexpr Linear lu_converter{quantity_named("Illuminance and luminance"), "_lu",
+constexpr Linear speed_converter{quantity_named("Speed"), marker_named("_speed"),
+                                 speed_matrix.data()};
+constexpr Linear pre_converter{quantity_named("Pressure"), marker_named("_pre"),
+                               pressure_matrix.data()};
+constexpr Linear mass_converter{quantity_named("Mass"), marker_named("_mass"), mass_matrix.data()};
+constexpr Linear lu_converter{quantity_named("Illuminance and luminance"), marker_named("_lu"),
                               luminance_matrix.data()};
-constexpr Linear for_converter{quantity_named("Force"), "_for", force_matrix.data()};
-constexpr Linear flux_converter{quantity_named("Magnetic flux"), "_flux", flux_matrix.data()};
-constexpr Linear ec_converter{quantity_named("Electric current"), "_ec", current_matrix.data()};
-constexpr Linear elco_converter{quantity_named("Electric conductance"), "_elco",
+constexpr Linear for_converter{quantity_named("Force"), marker_named("_for"), force_matrix.data()};
+constexpr Linear flux_converter{quantity_named("Magnetic flux"), marker_named("_flux"),
+                                flux_matrix.data()};
+constexpr Linear ec_converter{quantity_named("Electric current"), marker_named("_ec"),
+                              current_matrix.data()};
+constexpr Linear elco_converter{quantity_named("Electric conductance"), marker_named("_elco"),
                                 conductance_matrix.data()};
-constexpr Linear pa_converter{quantity_named("Plane angle"), "_pa", angle_matrix.data()};
-constexpr Linear dose_converter{quantity_named("Radiation dose"), "_dose", dose_matrix.data()};
-constexpr Linear pow_converter{quantity_named("Power"), "_pow", power_matrix.data()};
-constexpr Linear lena_converter{quantity_named("Length"), "_lena", length_matrix.data()};
-constexpr Linear lenb_converter{quantity_named("Length"), "_lenb", length_matrix.data()};
-constexpr Linear eh_converter{quantity_named("Electric charge"), "_eh", charge_matrix.data()};
-constexpr Linear engy_converter{quantity_named("Energy"), "_engy", energy_matrix.data()};
-constexpr Linear elre_converter{quantity_named("Electric resistance"), "_elre",
+constexpr Linear pa_converter{quantity_named("Plane angle"), marker_named("_pa"),
+                              angle_matrix.data()};
+constexpr Linear dose_converter{quantity_named("Radiation dose"), marker_named("_dose"),
+                                dose_matrix.data()};
+constexpr Linear pow_converter{quantity_named("Power"), marker_named("_pow"), power_matrix.data()};
+constexpr Linear lena_converter{quantity_named("Length"), marker_named("_lena"),
+                                length_matrix.data()};
+constexpr Linear lenb_converter{quantity_named("Length"), marker_named("_lenb"),
+                                length_matrix.data()};
+constexpr Linear eh_converter{quantity_named("Electric charge"), marker_named("_eh"),
+                              charge_matrix.data()};
+constexpr Linear engy_converter{quantity_named("Energy"), marker_named("_engy"),
+                                energy_matrix.data()};
+constexpr Linear elre_converter{quantity_named("Electric resistance"), marker_named("_elre"),
                                 resistance_matrix.data()};
-constexpr Linear area_converter{quantity_named("Area"), "_area", area_matrix.data()};
-constexpr Linear elpo_converter{quantity_named("Electric potential"), "_elpo",
+constexpr Linear area_converter{quantity_named("Area"), marker_named("_area"), area_matrix.data()};
+constexpr Linear elpo_converter{quantity_named("Electric potential"), marker_named("_elpo"),
                                 potential_matrix.data()};
-constexpr Linear cap_converter{quantity_named("Capacitance"), "_cap", capacitance_matrix.data()};
-constexpr Linear vola_converter{quantity_named("Volume"), "_vola", volume_matrix.data()};
-constexpr Linear volb_converter{quantity_named("Volume"), "_volb", volume_matrix.data()};
-constexpr Linear time_converter{quantity_named("Time"), "_time", time_matrix.data()};
-constexpr Linear act_converter{quantity_named("Radioactivity"), "_act",
+constexpr Linear cap_converter{quantity_named("Capacitance"), marker_named("_cap"),
+                               capacitance_matrix.data()};
+constexpr Linear vola_converter{quantity_named("Volume"), marker_named("_vola"),
+                                volume_matrix.data()};
+constexpr Linear volb_converter{quantity_named("Volume"), marker_named("_volb"),
+                                volume_matrix.data()};
+constexpr Linear time_converter{quantity_named("Time"), marker_named("_time"), time_matrix.data()};
+constexpr Linear act_converter{quantity_named("Radioactivity"), marker_named("_act"),
                                radioactivity_matrix.data()};
 
 // The second volume half names its FROM unit before the bell, in words of
@@ -143,7 +165,7 @@ using NotFoundText = std::string_view (*)(std::string_view from);
 double convert_linear(const Linear& c, const double* value, double seed, std::string_view from,
                       std::string_view to, NotFoundText not_found_text = nullptr) {
   const int f = unit_index(from);
-  if (f < 0 || units[static_cast<std::size_t>(f)].marker != c.marker) {
+  if (f < 0 || marker_of_unit(static_cast<std::size_t>(f)) != c.marker) {
     return seed;
   }
   const int t = unit_index(to);

@@ -1,6 +1,7 @@
 #include "units/catalogue.h"
 #include "units/conv_state.h"
 #include "units/converters/converters.h"
+#include "units/name_index.h"
 
 namespace kvx {
 
@@ -9,7 +10,7 @@ namespace kvx {
 // applies twice. Every step is one multiplication or division.
 double apply_prefixes(double* v, std::string_view from_prefix, std::string_view to_prefix) {
   const ConvState& s = *conv_state;
-  if (s.from_prefix != no_prefix) {
+  if (!detail::same_text(s.from_prefix, no_prefix)) {
     if (const auto i = find_prefix(from_prefix)) {
       *v = prefix_factors[*i] * *v;
       if (is_square_unit(s.from_unit)) {
@@ -17,7 +18,7 @@ double apply_prefixes(double* v, std::string_view from_prefix, std::string_view 
       }
     }
   }
-  if (s.to_prefix != no_prefix) {
+  if (!detail::same_text(s.to_prefix, no_prefix)) {
     if (const auto j = find_prefix(to_prefix)) {
       *v = *v / prefix_factors[*j];
       if (is_square_unit(s.to_unit)) {
