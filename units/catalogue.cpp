@@ -1,6 +1,6 @@
 #include "units/catalogue.h"
 
-#include "units/name_index.h"
+#include <stdexcept>
 
 namespace kvx {
 
@@ -42,7 +42,7 @@ constexpr std::array<AliasEntry, alias_count> build_alias_table() {
       }
     }
     if (found == unit_count) {
-      throw "alias code without a unit";
+      throw std::logic_error("alias code without a unit");
     }
     table[i] = {alias_codes[i], found};
   }
@@ -50,34 +50,8 @@ constexpr std::array<AliasEntry, alias_count> build_alias_table() {
 }
 constexpr std::array<AliasEntry, alias_count> alias_table = build_alias_table();
 
-constexpr auto view_of = [](std::string_view s) { return s; };
-constexpr auto unit_name_of = [](const UnitRecord& u) { return u.name; };
 constexpr auto alias_code_of = [](const AliasEntry& a) { return a.code; };
-
-constexpr detail::NameIndex<prefix_count, 32> prefix_index(prefix_names, view_of);
-constexpr detail::NameIndex<marker_count, 64> marker_index_table(markers, view_of);
-constexpr detail::NameIndex<unit_count, 512> unit_index_table(units, unit_name_of);
 constexpr detail::NameIndex<alias_count, 256> alias_index(alias_table, alias_code_of);
-
-constexpr std::array<std::uint8_t, unit_count> build_unit_quantities() {
-  std::array<std::uint8_t, unit_count> owner{};
-  for (std::size_t q = 0; q < quantity_count; ++q) {
-    for (std::size_t u = quantities[q].first; u < quantities[q].first + quantities[q].count; ++u) {
-      owner[u] = static_cast<std::uint8_t>(q);
-    }
-  }
-  return owner;
-}
-constexpr std::array<std::uint8_t, unit_count> unit_quantities = build_unit_quantities();
-
-constexpr std::array<std::uint8_t, unit_count> build_unit_markers() {
-  std::array<std::uint8_t, unit_count> marker{};
-  for (std::size_t u = 0; u < unit_count; ++u) {
-    marker[u] = static_cast<std::uint8_t>(marker_index_table.find(units[u].marker));
-  }
-  return marker;
-}
-constexpr std::array<std::uint8_t, unit_count> unit_markers = build_unit_markers();
 
 }  // namespace
 
@@ -86,14 +60,6 @@ std::array<double, prefix_count> prefix_factors{};
 void build_prefix_factors() {
   prefix_factors = {1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1e-2, 1e-1,
                     1e1,   1e2,   1e3,   1e6,  1e9,  1e12, 1e15, 1e18};
-}
-
-std::optional<std::size_t> find_prefix(std::string_view name) {
-  const int i = prefix_index.find(name);
-  if (i < 0) {
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(i);
 }
 
 std::optional<Alias> find_alias(std::string_view code) {
@@ -125,29 +91,9 @@ bool compatible(std::string_view marker_a, std::string_view marker_b) {
   return halves("_lena", "_lenb") || halves("_vola", "_volb");
 }
 
-bool is_square_unit(std::string_view name) {
-  return detail::contains_byte(name, 0xFD);
-}
-
 const UnitRecord* find_unit(std::string_view name) {
   const int i = unit_index(name);
   return i < 0 ? nullptr : &units[static_cast<std::size_t>(i)];
-}
-
-int unit_index(std::string_view name) {
-  return unit_index_table.find(name);
-}
-
-int marker_index(std::string_view marker) {
-  return marker_index_table.find(marker);
-}
-
-std::size_t quantity_of_unit(std::size_t unit) {
-  return unit_quantities[unit];
-}
-
-std::size_t marker_of_unit(std::size_t unit) {
-  return unit_markers[unit];
 }
 
 }  // namespace kvx

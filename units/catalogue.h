@@ -7,9 +7,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "units/name_index.h"
 
 namespace kvx {
 
@@ -27,7 +30,7 @@ extern std::array<double, prefix_count> prefix_factors;
 void build_prefix_factors();
 
 // Index of the prefix named exactly so, if any.
-std::optional<std::size_t> find_prefix(std::string_view name);
+inline std::optional<std::size_t> find_prefix(std::string_view name);
 
 // The text of a prefix slot (and of prefix_flag) meaning "no prefix".
 inline constexpr std::string_view no_prefix = "FALSE";
@@ -331,18 +334,99 @@ CodeKind classify_code(std::string_view code);
 bool compatible(std::string_view marker_a, std::string_view marker_b);
 
 // A square unit carries the byte 0xFD; a prefix on it applies twice.
-bool is_square_unit(std::string_view name);
+inline bool is_square_unit(std::string_view name) {
+  return detail::contains_byte(name, 0xFD);
+}
 
 // The catalogue record of the unit named exactly so, or null.
 const UnitRecord* find_unit(std::string_view name);
 
 // Position of a unit or marker in `units` / `markers`, or -1.
-int unit_index(std::string_view name);
-int marker_index(std::string_view marker);
+inline int unit_index(std::string_view name);
+inline int marker_index(std::string_view marker);
 
 // Position in `quantities` of the quantity a unit index belongs to, and in
 // `markers` of the unit's marker.
-std::size_t quantity_of_unit(std::size_t unit);
-std::size_t marker_of_unit(std::size_t unit);
+inline std::size_t quantity_of_unit(std::size_t unit);
+inline std::size_t marker_of_unit(std::size_t unit);
+
+// --- Lookup tables, built at compile time -----------------------------------
+// They sit in the header so that the converters and the request inline every
+// lookup.
+
+namespace detail {
+
+inline constexpr auto text_of = [](std::string_view s) { return s; };
+inline constexpr auto unit_name_of = [](const UnitRecord& u) { return u.name; };
+
+inline constexpr NameIndex<prefix_count, 32> prefix_index(prefix_names, text_of);
+inline constexpr NameIndex<marker_count, 64> marker_positions(markers, text_of);
+
+constexpr std::array<std::uint8_t, unit_count> build_unit_quantities() {
+  std::array<std::uint8_t, unit_count> owner{};
+  for (std::size_t q = 0; q < quantity_count; ++q) {
+    for (std::size_t u = quantities[q].first; u < quantities[q].first + quantities[q].count; ++u) {
+      owner[u] = static_cast<std::uint8_t>(q);
+    }
+  }
+  return owner;
+}
+inline constexpr std::array<std::uint8_t, unit_count> unit_quantities = build_unit_quantities();
+
+constexpr std::array<std::uint8_t, unit_count> build_unit_markers() {
+  std::array<std::uint8_t, unit_count> marker{};
+  for (std::size_t u = 0; u < unit_count; ++u) {
+    marker[u] = static_cast<std::uint8_t>(marker_positions.find(units[u].marker));
+  }
+  return marker;
+}
+inline constexpr std::array<std::uint8_t, unit_count> unit_markers = build_unit_markers();
+
+// A unit's payload: its quantity in the low byte, its marker in the high.
+inline constexpr NameIndex<unit_count, 512> unit_positions(
+    units, unit_name_of, [](const UnitRecord& u) {
+      const auto i = static_cast<std::size_t>(&u - units.data());
+      return static_cast<std::uint16_t>(unit_quantities[i] | unit_markers[i] << 8);
+    });
+
+}  // namespace detail
+
+inline std::optional<std::size_t> find_prefix(std::string_view name) {
+  const int i = detail::prefix_index.find(name);
+  if (i < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(i);
+}
+
+inline int unit_index(std::string_view name) {
+  return detail::unit_positions.find(name);
+}
+
+// A unit's position in `units` together with its quantity and marker
+// positions, in one lookup; position -1 when no unit is named so.
+struct UnitPlace {
+  int unit;
+  std::size_t quantity;
+  std::size_t marker;
+};
+
+inline UnitPlace find_unit_place(std::string_view name) {
+  const detail::Found f = detail::unit_positions.find_entry(name);
+  return {f.position, static_cast<std::size_t>(f.payload & 0xFF),
+          static_cast<std::size_t>(f.payload >> 8)};
+}
+
+inline int marker_index(std::string_view marker) {
+  return detail::marker_positions.find(marker);
+}
+
+inline std::size_t quantity_of_unit(std::size_t unit) {
+  return detail::unit_quantities[unit];
+}
+
+inline std::size_t marker_of_unit(std::size_t unit) {
+  return detail::unit_markers[unit];
+}
 
 }  // namespace kvx

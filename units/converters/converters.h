@@ -12,6 +12,8 @@
 #include <span>
 #include <string_view>
 
+#include "units/name_index.h"
+
 namespace kvx {
 
 using Converter = double (*)(const double* value, double seed, std::string_view from_unit,
@@ -62,8 +64,19 @@ inline constexpr std::array<DispatchEntry, 24> dispatch_table{{
     {"_elpo", conv_elpo}, {"_flux", conv_flux},   {"_act", conv_act},   {"_pow", conv_pow},
 }};
 
+namespace detail {
+inline constexpr auto dispatch_marker_of = [](const DispatchEntry& e) { return e.marker; };
+// The markers are distinct, so an index finds the same entry as trying them
+// in table order, without up to 24 comparisons.
+inline constexpr NameIndex<dispatch_table.size(), 64> dispatch_index(dispatch_table,
+                                                                     dispatch_marker_of);
+}  // namespace detail
+
 // The converter of the dispatch entry whose marker equals `marker`, or null.
-Converter find_converter(std::string_view marker);
+inline Converter find_converter(std::string_view marker) {
+  const int i = detail::dispatch_index.find(marker);
+  return i < 0 ? nullptr : dispatch_table[static_cast<std::size_t>(i)].convert;
+}
 
 // --- Factor tables of the linear quantities ------------------------------------
 

@@ -1,5 +1,6 @@
 #include <array>
 #include <cstddef>
+#include <stdexcept>
 
 #include "units/catalogue.h"
 #include "units/console.h"
@@ -17,7 +18,7 @@ constexpr std::size_t row_of(const std::array<UnitFactor, N>& table, std::string
       return i;
     }
   }
-  throw "own-factor pair names a unit outside its quantity";
+  throw std::logic_error("own-factor pair names a unit outside its quantity");
 }
 
 // Every ordered pair's factor, computed once: 1 for a unit to itself, else
@@ -48,6 +49,8 @@ struct Linear {
   std::size_t quantity;
   std::size_t marker;  // position in `markers`
   const double* matrix;
+  std::size_t first = quantities[quantity].first;  // the quantity's run of units
+  std::size_t count = quantities[quantity].count;
 };
 
 constexpr std::size_t marker_named(std::string_view name) {
@@ -56,7 +59,7 @@ constexpr std::size_t marker_named(std::string_view name) {
       return m;
     }
   }
-  throw "no such marker";
+  throw std::logic_error("no such marker");
 }
 
 constexpr std::size_t quantity_named(std::string_view name) {
@@ -65,7 +68,7 @@ constexpr std::size_t quantity_named(std::string_view name) {
       return q;
     }
   }
-  throw "no such quantity";
+  throw std::logic_error("no such quantity");
 }
 
 constexpr auto speed_matrix = pair_matrix(factors::speed, factors::no_pairs);
@@ -164,22 +167,21 @@ using NotFoundText = std::string_view (*)(std::string_view from);
 // bell, after the converter's own text where it has one.
 double convert_linear(const Linear& c, const double* value, double seed, std::string_view from,
                       std::string_view to, NotFoundText not_found_text = nullptr) {
-  const int f = unit_index(from);
-  if (f < 0 || marker_of_unit(static_cast<std::size_t>(f)) != c.marker) {
+  const UnitPlace f = find_unit_place(from);
+  if (f.unit < 0 || f.marker != c.marker) {
     return seed;
   }
-  const int t = unit_index(to);
-  if (t < 0 || quantity_of_unit(static_cast<std::size_t>(t)) != c.quantity) {
+  const UnitPlace t = find_unit_place(to);
+  if (t.unit < 0 || t.quantity != c.quantity) {
     if (not_found_text != nullptr) {
       console_write(not_found_text(from));
     }
     console_write("\a");
     return seed;
   }
-  const Quantity& q = quantities[c.quantity];
-  const std::size_t row = static_cast<std::size_t>(f) - q.first;
-  const std::size_t col = static_cast<std::size_t>(t) - q.first;
-  return *value * c.matrix[row * q.count + col];
+  const std::size_t row = static_cast<std::size_t>(f.unit) - c.first;
+  const std::size_t col = static_cast<std::size_t>(t.unit) - c.first;
+  return *value * c.matrix[row * c.count + col];
 }
 
 }  // namespace
