@@ -1,0 +1,543 @@
+// kalvex_pty_bench: KALVEX and the ncurses floor program side by side, each
+// in a pseudo-terminal of 80 x 25 (TERM=xterm-256color, LANG=C.UTF-8) in a
+// scratch directory of its own. The output is fed to libvterm, so "the
+// frame is complete" means the virtual screen shows it, not a guess from
+// the byte count.
+//
+// A frame counts as complete once the screen shows what it must and no more
+// output follows for a quiet period; its time is that of its last byte.
+// Measured per run, runs interleaved, medians reported:
+// - start-up: from just before the fork to the last byte of the first
+//   complete frame (KALVEX: the About box with its message bar; the floor:
+//   its full screen of text);
+// - the bytes KALVEX writes for one Down key on the main menu, against the
+//   UTF-8 bytes of the characters of every cell whose character, colours or
+//   attributes differ between the screens before and after (the two menu
+//   items re-rendered, plus anything else that changed);
+// - peak memory: the child's maximum resident set size from wait4.
+//
+// Usage: kalvex_pty_bench [--runs N] [--show] [KALVEX FLOOR]
+// --show prints the main menu after the Down key and the bytes it took.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int term_rows = 25;
+constexpr int term_cols = 80;
+// Long enough that a frame split over several writes is never cut short,
+// short enough to keep a run of the benchmark brief.
+constexpr auto quiet = std::chrono::milliseconds(150);
+constexpr auto phase_limit = std::chrono::seconds(10);
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+std::string utf8(std::uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// What one cell shows: its character (a blank when empty), colours and
+// attributes, comparable.
+struct CellLook {
+  std::uint32_t ch = ' ';
+  std::uint32_t fg = 0;
+  std::uint32_t bg = 0;
+  unsigned attrs = 0;
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+using ScreenLook = std::vector<CellLook>;
+
+std::uint32_t colour_key(const VTermColor& c) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c)) {
+    return 0x1000000;
+  }
+  if (VTERM_COLOR_IS_DEFAULT_BG(&c)) {
+    return 0x2000000;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&c)) {
+    return 0x3000000u | c.indexed.idx;
+  }
+  return (static_cast<std::uint32_t>(c.rgb.red) << 16) |
+         (static_cast<std::uint32_t>(c.rgb.green) << 8) | c.rgb.blue;
+}
+
+// The terminal the programs talk to.
+class VirtualScreen {
+ public:
+  explicit VirtualScreen(std::function<void(std::string_view)> reply)
+      : vt_(vterm_new(term_rows, term_cols)), reply_(std::move(reply)) {
+    if (vt_ == nullptr) {
+      throw std::runtime_error("libvterm: cannot create a terminal");
+    }
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, &VirtualScreen::on_output, this);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+  ~VirtualScreen() { vterm_free(vt_); }
+
+  void feed(std::string_view bytes) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+  }
+
+  CellLook look(int row, int col) const {
+    VTermScreenCell cell{};
+    CellLook l;
+    if (vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell) == 0) {
+      return l;
+    }
+    l.ch = cell.chars[0] == 0 ? ' ' : cell.chars[0];
+    l.fg = colour_key(cell.fg);
+    l.bg = colour_key(cell.bg);
+    l.attrs = cell.attrs.bold | (cell.attrs.underline << 1) | (cell.attrs.italic << 3) |
+              (cell.attrs.blink << 4) | (cell.attrs.reverse << 5);
+    return l;
+  }
+
+  ScreenLook snapshot() const {
+    ScreenLook s;
+    for (int r = 0; r < term_rows; ++r) {
+      for (int c = 0; c < term_cols; ++c) {
+        s.push_back(look(r, c));
+      }
+    }
+    return s;
+  }
+
+  std::string row_text(int row) const {
+    std::string s;
+    for (int c = 0; c < term_cols; ++c) {
+      s += utf8(look(row, c).ch);
+    }
+    return s;
+  }
+
+  bool shows(std::string_view text) const {
+    for (int r = 0; r < term_rows; ++r) {
+      if (row_text(r).find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string dump() const {
+    std::string s;
+    for (int r = 0; r < term_rows; ++r) {
+      s += row_text(r) + "\n";
+    }
+    return s;
+  }
+
+ private:
+  static void on_output(const char* bytes, size_t len, void* user) {
+    static_cast<VirtualScreen*>(user)->reply_(std::string_view(bytes, len));
+  }
+
+  VTerm* vt_;
+  VTermScreen* screen_ = nullptr;
+  std::function<void(std::string_view)> reply_;
+};
+
+// A scratch directory, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "kalvex_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a scratch directory");
+    }
+    path_ = pattern;
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// One program in a pseudo-terminal of its own.
+class PtyRun {
+ public:
+  explicit PtyRun(const std::string& exe) : screen_([this](std::string_view b) { send(b); }) {
+    winsize ws{};
+    ws.ws_row = term_rows;
+    ws.ws_col = term_cols;
+    start_ = Clock::now();
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ < 0) {
+      throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    }
+    if (pid_ == 0) {
+      exec_child(exe, dir_.path());
+    }
+    last_byte_ = start_;
+  }
+  PtyRun(const PtyRun&) = delete;
+  PtyRun& operator=(const PtyRun&) = delete;
+  ~PtyRun() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) {
+      close(master_);
+    }
+  }
+
+  // Reads until `done` holds for the screen and then nothing more comes for
+  // the quiet period. Returns the time of the last byte read.
+  Clock::time_point settle(const std::function<bool(const VirtualScreen&)>& done,
+                           const char* what) {
+    const auto limit = Clock::now() + phase_limit;
+    for (;;) {
+      const auto now = Clock::now();
+      if (now > limit) {
+        throw std::runtime_error(std::string("timed out waiting for ") + what +
+                                 "; the screen shows:\n" + screen_.dump());
+      }
+      const bool complete = done(screen_);
+      auto wait = complete ? quiet - (now - last_byte_) : std::chrono::milliseconds(100);
+      if (complete && wait <= Clock::duration::zero()) {
+        return last_byte_;
+      }
+      if (!read_some(std::max<Clock::duration>(wait, std::chrono::milliseconds(1)))) {
+        if (exited_or_closed_) {
+          throw std::runtime_error(std::string("the program ended while waiting for ") + what +
+                                   "; the screen shows:\n" + screen_.dump());
+        }
+      }
+    }
+  }
+
+  void send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = write(master_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // Reads the rest of the output until the program has ended; its
+  // resource use.
+  rusage finish() {
+    const auto limit = Clock::now() + phase_limit;
+    rusage usage{};
+    for (;;) {
+      int status = 0;
+      const pid_t got = wait4(pid_, &status, WNOHANG, &usage);
+      if (got == pid_) {
+        exited_ = true;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+          throw std::runtime_error("the program did not end with exit code 0");
+        }
+        return usage;
+      }
+      if (Clock::now() > limit) {
+        throw std::runtime_error("the program did not end; the screen shows:\n" + screen_.dump());
+      }
+      if (!read_some(std::chrono::milliseconds(20)) && exited_or_closed_) {
+        usleep(1000);
+      }
+    }
+  }
+
+  Clock::time_point started() const { return start_; }
+  std::size_t bytes_read() const { return bytes_; }
+  std::string output_since(std::size_t offset) const { return output_.substr(offset); }
+  const VirtualScreen& screen() const { return screen_; }
+
+ private:
+  [[noreturn]] static void exec_child(const std::string& exe, const fs::path& dir) {
+    if (chdir(dir.c_str()) != 0) {
+      _exit(126);
+    }
+    for (const char* v : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LINES", "COLUMNS", "TERMINFO"}) {
+      unsetenv(v);
+    }
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  // One read within `wait`; false when nothing came.
+  bool read_some(Clock::duration wait) {
+    if (exited_or_closed_) {
+      return false;
+    }
+    pollfd p{master_, POLLIN, 0};
+    const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    const int ready = poll(&p, 1, ms);
+    if (ready <= 0) {
+      return false;
+    }
+    std::array<char, 65536> buf{};
+    const ssize_t n = read(master_, buf.data(), buf.size());
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) {
+        return false;
+      }
+      exited_or_closed_ = true;  // EIO: the child closed its side
+      return false;
+    }
+    last_byte_ = Clock::now();
+    bytes_ += static_cast<std::size_t>(n);
+    output_.append(buf.data(), static_cast<std::size_t>(n));
+    screen_.feed(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+    return true;
+  }
+
+  ScratchDir dir_;
+  VirtualScreen screen_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  bool exited_or_closed_ = false;
+  Clock::time_point start_;
+  Clock::time_point last_byte_;
+  std::size_t bytes_ = 0;
+  std::string output_;
+};
+
+// The floor's screen: row r, column c holds 'A' + (r + c) % 26.
+std::string floor_row(int r, int cols) {
+  std::string s;
+  for (int c = 0; c < cols; ++c) {
+    s += static_cast<char>('A' + (r + c) % 26);
+  }
+  return s;
+}
+
+bool floor_complete(const VirtualScreen& s) {
+  // The last cell of the last row is the one cell curses may leave out.
+  for (int r = 0; r < term_rows; ++r) {
+    const int cols = r == term_rows - 1 ? term_cols - 1 : term_cols;
+    if (s.row_text(r).compare(0, static_cast<std::size_t>(cols), floor_row(r, cols)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool about_box_complete(const VirtualScreen& s) {
+  return s.shows("V e r s i o n   1.0") && s.shows("Press any key to continue...");
+}
+
+// The key codes of xterm in keypad-transmit mode, as curses sets it.
+constexpr std::string_view down_key = "\x1bOB";
+constexpr std::string_view esc_key = "\x1b";
+
+// Control bytes as \e, \r, \xNN.
+std::string escaped(std::string_view bytes) {
+  std::string s;
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == 0x1b) {
+      s += "\\e";
+    } else if (b < 0x20 || b == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      s += hex;
+    } else {
+      s += ch;
+    }
+  }
+  return s;
+}
+
+struct FloorRun {
+  double startup_ms = 0;
+  long max_rss_kb = 0;
+};
+
+struct KalvexRun {
+  double startup_ms = 0;
+  long max_rss_kb = 0;
+  std::size_t down_bytes = 0;
+  std::size_t changed_bytes = 0;  // UTF-8 bytes of the cells that changed
+  int changed_cells = 0;
+  double down_ms = 0;  // key sent to the last byte of its frame
+};
+
+FloorRun run_floor(const std::string& exe) {
+  PtyRun run(exe);
+  FloorRun r;
+  r.startup_ms = ms_between(run.started(), run.settle(floor_complete, "the floor's screen"));
+  run.send("q");
+  r.max_rss_kb = run.finish().ru_maxrss;
+  return r;
+}
+
+KalvexRun run_kalvex(const std::string& exe, bool show) {
+  PtyRun run(exe);
+  KalvexRun r;
+  r.startup_ms = ms_between(run.started(), run.settle(about_box_complete, "the About box"));
+  run.send(" ");
+  run.settle([](const VirtualScreen& s) { return !about_box_complete(s); }, "the main menu");
+  const ScreenLook before = run.screen().snapshot();
+  const std::size_t bytes_before = run.bytes_read();
+  const auto sent = Clock::now();
+  run.send(down_key);
+  const auto moved = run.settle([&](const VirtualScreen& s) { return s.snapshot() != before; },
+                                "the highlight to move");
+  r.down_ms = ms_between(sent, moved);
+  r.down_bytes = run.bytes_read() - bytes_before;
+  if (show) {
+    std::printf("--- the main menu after Down (%zu bytes written):\n%s", r.down_bytes,
+                run.screen().dump().c_str());
+    std::printf("--- the bytes: %s\n", escaped(run.output_since(bytes_before)).c_str());
+  }
+  const ScreenLook after = run.screen().snapshot();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] != before[i]) {
+      ++r.changed_cells;
+      r.changed_bytes += utf8(after[i].ch).size();
+    }
+  }
+  run.send(esc_key);
+  const ScreenLook menu = after;
+  run.settle([&](const VirtualScreen& s) { return s.snapshot() != menu; }, "the exit question");
+  run.send("y");
+  r.max_rss_kb = run.finish().ru_maxrss;
+  return r;
+}
+
+template <typename T, typename F>
+double median_of(const std::vector<T>& runs, F field) {
+  std::vector<double> v;
+  for (const T& r : runs) {
+    v.push_back(static_cast<double>(field(r)));
+  }
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void report(const char* what, double floor, double kalvex, const char* unit, double goal,
+            const char* floor_name) {
+  const double ratio = kalvex / floor;
+  std::printf("%-40s %-10s %9.2f %-3s KALVEX %9.2f %-3s ratio %5.2f  goal <= %.1f: %s\n", what,
+              floor_name, floor, unit, kalvex, unit, ratio, goal, ratio <= goal ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 15;
+  bool show = false;
+  std::vector<std::string> exes;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--show") {
+      show = true;
+    } else {
+      exes.emplace_back(a);
+    }
+  }
+#if defined(KALVEX_EXE) && defined(FLOOR_EXE)
+  if (exes.empty()) {
+    exes = {KALVEX_EXE, FLOOR_EXE};
+  }
+#endif
+  if (exes.size() != 2) {
+    std::cerr << "usage: kalvex_pty_bench [--runs N] [--show] [KALVEX FLOOR]\n";
+    return 2;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<FloorRun> floors;
+  std::vector<KalvexRun> kalvexes;
+  try {
+    // One of each first, unmeasured, so both start from a warm page cache.
+    run_floor(exes[1]);
+    run_kalvex(exes[0], show);
+    for (int i = 0; i < runs; ++i) {
+      floors.push_back(run_floor(exes[1]));
+      kalvexes.push_back(run_kalvex(exes[0], false));
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "kalvex_pty_bench: " << e.what() << "\n";
+    return 1;
+  }
+  std::printf(
+      "KALVEX and the ncurses floor in a %d x %d pty, TERM=xterm-256color LANG=C.UTF-8, "
+      "median of %d runs each\n",
+      term_cols, term_rows, runs);
+  const auto f_start = median_of(floors, [](const FloorRun& r) { return r.startup_ms; });
+  const auto k_start = median_of(kalvexes, [](const KalvexRun& r) { return r.startup_ms; });
+  report("start-up to the first complete frame", f_start, k_start, "ms", 1.5, "floor");
+  const auto f_rss = median_of(floors, [](const FloorRun& r) { return r.max_rss_kb; });
+  const auto k_rss = median_of(kalvexes, [](const KalvexRun& r) { return r.max_rss_kb; });
+  report("peak memory (max RSS)", f_rss / 1024, k_rss / 1024, "MiB", 1.5, "floor");
+  const auto changed = median_of(kalvexes, [](const KalvexRun& r) { return r.changed_bytes; });
+  const auto down = median_of(kalvexes, [](const KalvexRun& r) { return r.down_bytes; });
+  report("bytes written for Down on the main menu", changed, down, "B", 2.0, "changed");
+  std::printf("  (%g cells changed; Down to its last byte on the pty: %.2f ms)\n",
+              median_of(kalvexes, [](const KalvexRun& r) { return r.changed_cells; }),
+              median_of(kalvexes, [](const KalvexRun& r) { return r.down_ms; }));
+  return 0;
+}
