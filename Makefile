@@ -33,8 +33,12 @@ fuzz:
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+# The Google Benchmark programs, then KALVEX against a minimal ncurses
+# program in pseudo-terminals (start-up, peak memory, bytes of a keystroke).
+BENCH_RUNS ?= 21
 bench: test
 	@$(BUILD)/bench/kalvex_bench
+	@$(BUILD)/bench/kalvex_pty_bench --runs $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD)
