@@ -82,8 +82,9 @@ int get_input() {
   screen.validate_value_form();
   s.value_ptr = &s.input_value;
 
-  if (const Converter convert = find_converter(s.from_quantity)) {
-    result_value = convert(s.value_ptr, result_value, s.from_unit, s.to_unit);
+  if (const auto converted =
+          convert_by_marker(s.from_quantity, s.value_ptr, result_value, s.from_unit, s.to_unit)) {
+    result_value = *converted;
   } else {
     console_write("function not found\a");
   }

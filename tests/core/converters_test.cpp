@@ -36,6 +36,41 @@ TEST(Dispatch, TriesTheMarkersInTheirOrderAndKnowsNoOther) {
   }
 }
 
+// The request's dispatch must give what the converter of the marker gives,
+// for every pair and also when the marker is not the FROM unit's own.
+TEST(Dispatch, ConvertByMarkerAgreesWithTheMarkersConverter) {
+  ConsoleCapture console;
+  const double x = 2.5;
+  for (const UnitRecord& from : units) {
+    for (const UnitRecord& to : units) {
+      if (quantity_of_unit(static_cast<std::size_t>(&from - units.data())) !=
+          quantity_of_unit(static_cast<std::size_t>(&to - units.data()))) {
+        continue;
+      }
+      const auto r = convert_by_marker(from.marker, &x, 0.0, from.name, to.name);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(*r, find_converter(from.marker)(&x, 0.0, from.name, to.name)) << from.name;
+    }
+  }
+  EXPECT_EQ(console.text(), "");
+
+  for (std::string_view marker : markers) {
+    for (const std::string_view from : {"feet (int)", "tbsp", "degreesC", "Meters", "tempmem"}) {
+      for (const std::string_view to : {"meters", "tsp", "degreesF", "grams"}) {
+        console.clear();
+        const auto r = convert_by_marker(marker, &x, 0.5, from, to);
+        const std::string written = console.text();
+        console.clear();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(*r, find_converter(marker)(&x, 0.5, from, to)) << marker << " " << from;
+        EXPECT_EQ(written, console.text()) << marker << " " << from << " " << to;
+      }
+    }
+  }
+  EXPECT_FALSE(convert_by_marker("_zz", &x, 0.0, "meters", "feet (int)"));
+  EXPECT_FALSE(convert_by_marker("tempmem", &x, 0.0, "tempmem", "tempmem"));
+}
+
 struct Example {
   std::string_view from, to;
   double input, result;

@@ -9,6 +9,7 @@
 // its not-found text (BEL) to the console and returns the seed.
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -77,6 +78,12 @@ inline Converter find_converter(std::string_view marker) {
   const int i = detail::dispatch_index.find(marker);
   return i < 0 ? nullptr : dispatch_table[static_cast<std::size_t>(i)].convert;
 }
+
+// The conversion a request makes: the converter whose marker equals `marker`
+// applied to (value, seed, from, to), exactly as find_converter(marker)
+// would; nothing when no converter has that marker.
+std::optional<double> convert_by_marker(std::string_view marker, const double* value, double seed,
+                                        std::string_view from, std::string_view to);
 
 // --- Factor tables of the linear quantities ------------------------------------
 

@@ -1,5 +1,6 @@
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 
 #include "units/catalogue.h"
@@ -43,12 +44,40 @@ constexpr std::array<double, N * N> pair_matrix(const std::array<UnitFactor, N>&
   return m;
 }
 
+// The second volume half names its FROM unit before the bell, in words of
+// its own for three of them.
+std::string_view volb_not_found_text(std::string_view from) {
+  struct Spoken {
+    std::string_view unit;
+    std::string_view text;
+  };
+  static constexpr std::array<Spoken, 8> spoken{{
+      {"ounces (UK fl)", "ounces (UK fl)"},
+      {"ounces (US fl)", "ounces (US)"},
+      {"pecks", "pecks"},
+      {"pints", "pints"},
+      {"quarts", "quarts"},
+      {"steres", "steres"},
+      {"tbsp", "tablespoons"},
+      {"tsp", "teaspoons"},
+  }};
+  for (const Spoken& s : spoken) {
+    if (s.unit == from) {
+      return s.text;
+    }
+  }
+  return {};
+}
+
+using NotFoundText = std::string_view (*)(std::string_view from);
+
 // A linear converter: the catalogue quantity it serves, the marker its FROM
-// units must carry, and its pair matrix.
+// units must carry, its pair matrix, and what it writes before the bell.
 struct Linear {
   std::size_t quantity;
   std::size_t marker;  // position in `markers`
   const double* matrix;
+  NotFoundText not_found_text = nullptr;
   std::size_t first = quantities[quantity].first;  // the quantity's run of units
   std::size_t count = quantities[quantity].count;
 };
@@ -130,51 +159,24 @@ constexpr Linear cap_converter{quantity_named("Capacitance"), marker_named("_cap
 constexpr Linear vola_converter{quantity_named("Volume"), marker_named("_vola"),
                                 volume_matrix.data()};
 constexpr Linear volb_converter{quantity_named("Volume"), marker_named("_volb"),
-                                volume_matrix.data()};
+                                volume_matrix.data(), volb_not_found_text};
 constexpr Linear time_converter{quantity_named("Time"), marker_named("_time"), time_matrix.data()};
 constexpr Linear act_converter{quantity_named("Radioactivity"), marker_named("_act"),
                                radioactivity_matrix.data()};
 
-// The second volume half names its FROM unit before the bell, in words of
-// its own for three of them.
-std::string_view volb_not_found_text(std::string_view from) {
-  struct Spoken {
-    std::string_view unit;
-    std::string_view text;
-  };
-  static constexpr std::array<Spoken, 8> spoken{{
-      {"ounces (UK fl)", "ounces (UK fl)"},
-      {"ounces (US fl)", "ounces (US)"},
-      {"pecks", "pecks"},
-      {"pints", "pints"},
-      {"quarts", "quarts"},
-      {"steres", "steres"},
-      {"tbsp", "tablespoons"},
-      {"tsp", "teaspoons"},
-  }};
-  for (const Spoken& s : spoken) {
-    if (s.unit == from) {
-      return s.text;
-    }
-  }
-  return {};
-}
-
-using NotFoundText = std::string_view (*)(std::string_view from);
-
-// FROM must be one of this converter's FROM units (its marker's units), TO
-// any unit of the same quantity. A known FROM with an unknown TO sounds the
-// bell, after the converter's own text where it has one.
-double convert_linear(const Linear& c, const double* value, double seed, std::string_view from,
-                      std::string_view to, NotFoundText not_found_text = nullptr) {
-  const UnitPlace f = find_unit_place(from);
+// FROM (already looked up) must be one of this converter's FROM units (its
+// marker's units), TO any unit of the same quantity. A known FROM with an
+// unknown TO sounds the bell, after the converter's own text where it has
+// one.
+double convert_linear_at(const Linear& c, const double* value, double seed, UnitPlace f,
+                         std::string_view from, std::string_view to) {
   if (f.unit < 0 || f.marker != c.marker) {
     return seed;
   }
   const UnitPlace t = find_unit_place(to);
   if (t.unit < 0 || t.quantity != c.quantity) {
-    if (not_found_text != nullptr) {
-      console_write(not_found_text(from));
+    if (c.not_found_text != nullptr) {
+      console_write(c.not_found_text(from));
     }
     console_write("\a");
     return seed;
@@ -183,6 +185,27 @@ double convert_linear(const Linear& c, const double* value, double seed, std::st
   const std::size_t col = static_cast<std::size_t>(t.unit) - c.first;
   return *value * c.matrix[row * c.count + col];
 }
+
+double convert_linear(const Linear& c, const double* value, double seed, std::string_view from,
+                      std::string_view to) {
+  return convert_linear_at(c, value, seed, find_unit_place(from), from, to);
+}
+
+// The linear converter of each marker, by marker position; null for
+// temperature.
+constexpr std::array<const Linear*, marker_count> build_linear_by_marker() {
+  std::array<const Linear*, marker_count> by_marker{};
+  for (const Linear* c :
+       {&speed_converter, &pre_converter,  &mass_converter, &lu_converter,  &for_converter,
+        &flux_converter,  &ec_converter,   &elco_converter, &pa_converter,  &dose_converter,
+        &pow_converter,   &lena_converter, &lenb_converter, &eh_converter,  &engy_converter,
+        &elre_converter,  &area_converter, &elpo_converter, &cap_converter, &vola_converter,
+        &volb_converter,  &time_converter, &act_converter}) {
+    by_marker[c->marker] = c;
+  }
+  return by_marker;
+}
+constexpr std::array<const Linear*, marker_count> linear_by_marker = build_linear_by_marker();
 
 }  // namespace
 
@@ -267,7 +290,7 @@ double conv_vola(const double* value, double seed, std::string_view from, std::s
 }
 
 double conv_volb(const double* value, double seed, std::string_view from, std::string_view to) {
-  return convert_linear(volb_converter, value, seed, from, to, volb_not_found_text);
+  return convert_linear(volb_converter, value, seed, from, to);
 }
 
 double conv_time(const double* value, double seed, std::string_view from, std::string_view to) {
@@ -276,6 +299,23 @@ double conv_time(const double* value, double seed, std::string_view from, std::s
 
 double conv_act(const double* value, double seed, std::string_view from, std::string_view to) {
   return convert_linear(act_converter, value, seed, from, to);
+}
+
+std::optional<double> convert_by_marker(std::string_view marker, const double* value, double seed,
+                                        std::string_view from, std::string_view to) {
+  // Nearly always the marker is the FROM unit's own; then its converter is
+  // known from the FROM lookup it needs anyway.
+  const UnitPlace f = find_unit_place(from);
+  if (f.unit >= 0 && detail::same_text(marker, markers[f.marker])) {
+    if (const Linear* c = linear_by_marker[f.marker]) {
+      return convert_linear_at(*c, value, seed, f, from, to);
+    }
+  }
+  const Converter convert = find_converter(marker);
+  if (convert == nullptr) {
+    return std::nullopt;
+  }
+  return convert(value, seed, from, to);
 }
 
 }  // namespace kvx
