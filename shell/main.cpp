@@ -6,15 +6,49 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "screen/platform/cups_printer.h"
 #include "screen/platform/curses_terminal.h"
+#include "screen/platform/stop_signals.h"
 #include "shell/app.h"
 
-int main(int argc, char**) {
+namespace {
+
+constexpr std::string_view usage_line = "usage: kalvex [--help | --version]\n";
+constexpr std::string_view help_text =
+    "KALVEX, a full-screen unit converter for the terminal.\n"
+    "\n"
+    "Run it without arguments in a terminal of at least 80 x 25. Pick the unit\n"
+    "to convert from on the unit menu and press Enter, then the unit to convert\n"
+    "to; Enter on the unit bar opens the calculator. The bottom line shows the\n"
+    "keys of each screen; F1 gives help, Esc goes back and finally exits.\n"
+    "\n"
+    "The data files kvx1.toml, help.dat and clist.dat are taken from the\n"
+    "current directory, else from the installed share/kalvex; the history is\n"
+    "kept in history.sto in the current directory.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+constexpr std::string_view version_text = "KALVEX 1.0\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
   if (argc > 1) {
-    std::cerr << "usage: kalvex\n  (KALVEX takes no arguments; start it and use the keys shown "
-                 "on its bottom line)\n";
+    const std::string_view arg = argv[1];
+    if (argc == 2 && arg == "--help") {
+      std::cout << usage_line << '\n' << help_text;
+      return std::cout.flush() ? 0 : 1;
+    }
+    if (argc == 2 && arg == "--version") {
+      std::cout << version_text;
+      return std::cout.flush() ? 0 : 1;
+    }
+    // Name the first argument that cannot be taken.
+    const bool known = arg == "--help" || arg == "--version";
+    const std::string_view bad = known ? std::string_view(argv[2]) : arg;
+    std::cerr << "kalvex: unexpected argument '" << bad << "'\n" << usage_line;
     return 2;
   }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
@@ -33,6 +67,10 @@ int main(int argc, char**) {
       return 1;
     }
     return kvx::run_kalvex(std::move(terminal), paths, std::cerr, scr::make_cups_printer());
+  } catch (const scr::Stopped& stop) {
+    // Ended while the terminal was being set up: it is given back already.
+    std::cerr << "kalvex: " << stop.what() << "\n";
+    return stop.exit_code();
   } catch (const std::bad_alloc&) {
     std::cerr << "Insufficient memory to run the program\n";
     return 1;
