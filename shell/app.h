@@ -35,8 +35,9 @@ std::vector<std::filesystem::path> installed_data_dirs();
 bool data_files_usable(const DataPaths& paths, std::ostream& err);
 
 // Runs KALVEX until the user confirms the exit. Returns the exit code: 0
-// after a confirmed exit; 1 when start-up fails, with the reason written to
-// `err` after the terminal has been given back. Without a printer the
+// after a confirmed exit; 1 when start-up fails; 128 + the signal when a
+// stop signal ended it (the terminal's waits throw scr::Stopped). The
+// reason is written to `err` after the terminal has been given back. Without a printer the
 // library's own one is used, which is never ready.
 int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err,
                std::unique_ptr<scr::Printer> printer = nullptr);

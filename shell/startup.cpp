@@ -11,6 +11,7 @@
 #include "screen/library.h"
 #include "screen/memfile.h"
 #include "screen/objects.h"
+#include "screen/platform/stop_signals.h"
 #include "screen/window.h"
 #include "shell/app.h"
 #include "shell/program.h"
@@ -161,7 +162,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, 
     return 1;
   }
   std::string failure;
-  {
+  try {
     Session session;
     if (printer) {
       scr::printer_install(std::move(printer));
@@ -181,6 +182,10 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, 
     if (failure.empty()) {
       scr::menu_run(*scr::object_find("mainmen1"), 0);
     }
+  } catch (const scr::Stopped& stop) {
+    // Shut down as the session ended; only now can the reason be seen.
+    err << "kalvex: " << stop.what() << "\n";
+    return stop.exit_code();
   }
   if (!failure.empty()) {
     err << "kalvex: " << failure << "\n";

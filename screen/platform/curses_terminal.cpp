@@ -5,6 +5,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <thread>
 
 #include "screen/platform/cp437.h"
+#include "screen/platform/stop_signals.h"
 
 namespace scr {
 
@@ -163,10 +164,36 @@ CursesTerminal* live_terminal = nullptr;
 
 void restore_live();
 
-extern "C" void on_fatal_signal(int sig) {
-  restore_live();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+// Curses notes a resize in its own SIGWINCH handler; ours calls that one
+// and wakes the wait for a key, which then asks curses for KEY_RESIZE.
+struct sigaction curses_winch {};
+
+extern "C" void on_winch(int sig) {
+  if (curses_winch.sa_handler != SIG_DFL && curses_winch.sa_handler != SIG_IGN &&
+      (curses_winch.sa_flags & SA_SIGINFO) == 0) {
+    curses_winch.sa_handler(sig);
+  }
+  wake_from_signal_handler();
+}
+
+void chain_winch() {
+  struct sigaction now {};
+  if (::sigaction(SIGWINCH, nullptr, &now) != 0 || now.sa_handler == on_winch) {
+    return;
+  }
+  curses_winch = now;
+  struct sigaction sa {};
+  sa.sa_handler = on_winch;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &sa, nullptr);
+}
+
+// Milliseconds from now to `deadline`, never below 0.
+int ms_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 class CursesTerminal : public Terminal {
@@ -207,6 +234,7 @@ class CursesTerminal : public Terminal {
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
     set_escdelay(25);
+    chain_winch();
     define_keys();
     setup_colours();
     shown_valid_ = false;
@@ -250,22 +278,14 @@ class CursesTerminal : public Terminal {
       return key::esc;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-      int left = -1;
-      if (timeout_ms >= 0) {
-        left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    deadline - std::chrono::steady_clock::now())
-                                    .count());
-        if (left < 0) {
-          return key::none;
-        }
+    for (bool first = true;; first = false) {
+      const int left = timeout_ms < 0 ? -1 : ms_until(deadline);
+      if (timeout_ms >= 0 && left <= 0 && !first) {
+        return key::none;
       }
-      KeyCode k = next_key(left);
+      const KeyCode k = next_key(left);
       if (k == key::none) {
-        if (timeout_ms >= 0) {
-          return key::none;
-        }
-        continue;  // interrupted by a signal
+        continue;  // woken without a key, or a key without a DOS code
       }
       if (k == key::resize) {
         shown_valid_ = false;
@@ -323,9 +343,19 @@ class CursesTerminal : public Terminal {
     }
   }
 
+  // A stop signal cuts the pause short.
   void sleep_ms(int ms) override {
-    if (ms > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      throw_if_stopped();
+      const int left = ms_until(deadline);
+      if (left <= 0) {
+        return;
+      }
+      pollfd wake{wake_fd(), POLLIN, 0};
+      if (::poll(&wake, wake.fd >= 0 ? 1 : 0, left) > 0) {
+        drain_wake_fd();
+      }
     }
   }
 
@@ -458,11 +488,55 @@ class CursesTerminal : public Terminal {
   }
 
   // One key from curses as a DOS key code; key::none when nothing came in
-  // time or the key has no DOS code.
+  // time, a signal woke the wait, or the key has no DOS code. Throws
+  // Stopped once a stop signal has arrived or the terminal has gone.
+  //
+  // Curses is asked only for what is already there; the wait itself is a
+  // poll on the terminal and the signal pipe, so that a signal arriving
+  // just before it still wakes it.
   KeyCode next_key(int timeout) {
-    wtimeout(stdscr, timeout);
+    throw_if_stopped();
     wint_t ch = 0;
-    const int got = wget_wch(stdscr, &ch);
+    int got = ready_key(0, &ch);
+    if (got == ERR) {
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+      const int n = ::poll(fds, wake_fd() >= 0 ? 2 : 1, timeout);
+      if (n == 0) {
+        return key::none;
+      }
+      if (n < 0) {
+        got = ready_key(0, &ch);  // a resize (an interrupted poll) is taken at once
+        return key_of(got, ch);
+      }
+      if (fds[1].revents != 0) {
+        drain_wake_fd();
+        throw_if_stopped();
+      }
+      if ((fds[0].revents & POLLIN) != 0) {
+        // The key has begun to arrive: the rest of a sequence or a
+        // character follows at once.
+        got = ready_key(escape_wait_ms, &ch);
+        if (got == ERR && ++empty_reads_ > max_empty_reads) {
+          throw Stopped(SIGHUP);  // readable for ever, but nothing to read: gone
+        }
+      } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        throw Stopped(SIGHUP);  // the terminal was hung up
+      } else {
+        got = ready_key(0, &ch);  // woken by a resize
+      }
+    }
+    if (got != ERR) {
+      empty_reads_ = 0;
+    }
+    return key_of(got, ch);
+  }
+
+  static int ready_key(int timeout, wint_t* ch) {
+    wtimeout(stdscr, timeout);
+    return wget_wch(stdscr, ch);
+  }
+
+  static KeyCode key_of(int got, wint_t ch) {
     if (got == ERR) {
       return key::none;
     }
@@ -503,7 +577,13 @@ class CursesTerminal : public Terminal {
     return true;
   }
 
+  // How long the rest of a key may take once its first byte is there.
+  static constexpr int escape_wait_ms = 100;
+  // A terminal that keeps saying "readable" but gives nothing has gone.
+  static constexpr int max_empty_reads = 100;
+
   SCREEN* screen_ = nullptr;
+  int empty_reads_ = 0;
   bool active_ = false;
   bool utf8_ = false;
   ColourMode mode_ = ColourMode::none;
@@ -526,9 +606,7 @@ void install_exit_handlers() {
   }
   installed = true;
   std::atexit(restore_live);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    std::signal(sig, on_fatal_signal);
-  }
+  catch_stop_signals();
 }
 
 }  // namespace

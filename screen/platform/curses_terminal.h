@@ -11,8 +11,10 @@ namespace scr {
 
 // Takes over the terminal on standard input and output. Null, with the
 // reason in *error, when there is no terminal or curses cannot start it.
-// The terminal is given back by restore(), at exit, and on SIGTERM, SIGHUP
-// and SIGINT.
+// The terminal is given back by restore() and at exit. SIGTERM, SIGHUP and
+// SIGINT are caught (stop_signals.h): from then on read_key and sleep_ms
+// throw Stopped, so the program ends through its own shutdown; they do so
+// too when the terminal has gone (hung up).
 //
 // The program needs 80 columns and 25 rows. A smaller terminal shows a
 // message saying so instead of the screen, and keys wait until it is

@@ -145,6 +145,61 @@ TEST_F(HistoryProcesses, SurvivesKillsAtAnyMoment) {
   EXPECT_EQ(history_lines().size(), 50u);
 }
 
+// The program's stop signals, caught as the program catches them, never cut
+// an append or a trim: the writer ends with 128 + the signal after the
+// append it was in, and the history is whole lines, gapless, every append
+// the writer reported is there and the trim is never left undone.
+TEST_F(HistoryProcesses, StopSignalsWaitForTheAppendToFinish) {
+  const std::regex entry(R"((\d+) m = \1 m)");
+  std::mt19937 rng(20261221);
+  const int signals[] = {SIGTERM, SIGHUP, SIGINT};
+  long newest = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int sig = signals[round % 3];
+    int to_child = -1;
+    int from_child = -1;
+    const pid_t pid = spawn({"stop", dir_.string()}, to_child, from_child);
+    const int appends = std::uniform_int_distribution<int>(1, 6)(rng);
+    char buf[64];
+    long reported = 0;
+    while (reported < appends) {
+      const ssize_t n = ::read(from_child, buf, static_cast<std::size_t>(appends - reported));
+      ASSERT_GT(n, 0) << "the writer died by itself";
+      reported += n;
+    }
+    for (int i = std::uniform_int_distribution<int>(0, 3000)(rng); i > 0; --i) {
+      sched_yield();
+    }
+    ::kill(pid, sig);
+    for (ssize_t n; (n = ::read(from_child, buf, sizeof buf)) > 0;) {
+      reported += n;
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(to_child);
+    ::close(from_child);
+    ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ": killed by the signal";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig) << "round " << round;
+
+    const auto lines = history_lines();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_LE(lines.size(), 50u) << "round " << round << ": a trim was left undone";
+    long expected = -1;
+    for (const auto& l : lines) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(l, m, entry)) << "round " << round << ": '" << l << "'";
+      const long n = std::stol(m[1]);
+      if (expected >= 0) {
+        ASSERT_EQ(n, expected) << "round " << round << ": a line is missing";
+      }
+      expected = n + 1;
+    }
+    ASSERT_EQ(expected - 1, newest + reported) << "round " << round;
+    newest = expected - 1;
+  }
+  EXPECT_GT(newest, 100) << "the writer never reached the trim often enough";
+}
+
 // Several writers append at once: with fewer lines than the limit every
 // line arrives exactly once and whole; with the trim running under them the
 // history is the 50 newest lines, each writer's lines a gapless run up to

@@ -3,6 +3,10 @@
 //
 //   history_writer crash DIR        append "N m = N m" for N = last + 1,
 //                                   for ever; one byte on stdout after each
+//   history_writer stop DIR         as crash, with SIGTERM, SIGHUP and SIGINT
+//                                   caught as the program catches them; ends
+//                                   with 128 + the signal after the append
+//                                   the signal came in
 //   history_writer append DIR TAG K wait for stdin to close, then append
 //                                   "TAG I = I TAG" for I = 1 .. K
 
@@ -16,6 +20,7 @@
 #include <string_view>
 
 #include "history/history_file.h"
+#include "screen/platform/stop_signals.h"
 
 namespace {
 
@@ -34,12 +39,15 @@ long last_number(const std::string& dir) {
   return n;
 }
 
-int crash(const std::string& dir) {
+int crash(const std::string& dir, bool until_stopped) {
   for (;;) {
     const std::string n = std::to_string(last_number(dir) + 1);
     kvx::append_history_line(dir, n + " m = " + n + " m", ignore);
     if (::write(STDOUT_FILENO, "+", 1) != 1) {
       return 1;
+    }
+    if (until_stopped && scr::caught_stop_signal() != 0) {
+      return 128 + scr::caught_stop_signal();
     }
   }
 }
@@ -62,11 +70,15 @@ int append(const std::string& dir, const std::string& tag, int count) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "crash" && argc == 3) {
-    return crash(argv[2]);
+    return crash(argv[2], false);
+  }
+  if (mode == "stop" && argc == 3) {
+    scr::catch_stop_signals();
+    return crash(argv[2], true);
   }
   if (mode == "append" && argc == 5) {
     return append(argv[2], argv[3], std::stoi(argv[4]));
   }
-  std::fputs("usage: history_writer crash DIR | append DIR TAG COUNT\n", stderr);
+  std::fputs("usage: history_writer crash DIR | stop DIR | append DIR TAG COUNT\n", stderr);
   return 2;
 }

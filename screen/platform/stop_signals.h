@@ -1,0 +1,46 @@
+#pragma once
+// SIGTERM, SIGHUP and SIGINT from outside end the program, but never in the
+// middle of something: the handler only notes the signal and wakes the
+// terminal's wait through a pipe. The terminal's waits (a key, a pause)
+// then throw Stopped, the program unwinds through its normal shutdown
+// (windows freed, terminal given back) and exits with 128 + the signal.
+// A file operation in progress (a history append or trim) always finishes
+// first, since no wait happens inside one.
+//
+// In raw mode Ctrl-C is an ordinary key, so SIGINT only comes from kill.
+
+#include <stdexcept>
+
+namespace scr {
+
+// The program is to end: a stop signal arrived, or the terminal went away.
+class Stopped : public std::runtime_error {
+ public:
+  explicit Stopped(int signal);
+  int signal() const { return signal_; }
+  // The conventional exit code of a program ended by this signal.
+  int exit_code() const { return 128 + signal_; }
+
+ private:
+  int signal_;
+};
+
+// Install the handlers (once; later calls do nothing). A signal caught
+// before then is not caught.
+void catch_stop_signals();
+
+// The first stop signal caught, 0 while none has come.
+int caught_stop_signal();
+
+// Throws Stopped once a stop signal has been caught.
+void throw_if_stopped();
+
+// Readable once a signal has woken the program (-1 before
+// catch_stop_signals). Waits poll it beside their own descriptor.
+int wake_fd();
+// Empty the pipe after a wake-up, so that the next wait blocks again.
+void drain_wake_fd();
+// Wake a wait from a signal handler of another signal (async-signal-safe).
+void wake_from_signal_handler();
+
+}  // namespace scr

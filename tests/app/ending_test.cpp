@@ -1,0 +1,107 @@
+// How the built program ends in a real terminal when the user does not end
+// it: a stop signal from outside, a start-up failure, no terminal. Each
+// time the terminal is given back (its modes as before, the shell's screen
+// back), the reason is on standard error and the exit code says it.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "tmux_session.h"
+#include "units/catalogue.h"
+#include "units/key_bars.h"
+
+namespace kvx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The terminal is as the shell left it: same modes, main screen, and the
+// shell's own output visible again.
+void expect_terminal_given_back(TmuxSession& t) {
+  EXPECT_TRUE(t.modes_restored()) << "stty -a differs after the run";
+  EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
+  EXPECT_TRUE(t.wait_for(shell_marker)) << t.screen();
+}
+
+struct StopCase {
+  int signal;
+  const char* where;  // the screen the signal finds
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << "signal " << c.signal << " on " << c.where;
+}
+
+class StopSignal : public RealTerminal, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopSignal, EndsThroughTheShutdownWithTheReason) {
+  const StopCase c = GetParam();
+  TmuxSession t(name().substr(0, name().find('/')) + std::to_string(c.signal) + c.where);
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  const std::string where = c.where;
+  if (where != "about") {
+    t.send("Enter");
+    ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  }
+  if (where == "calculator") {
+    t.send_repeated("Down", kvx::unit_index("meters"));
+    t.send("Enter Down Enter");
+    ASSERT_TRUE(t.wait_for(std::string(kvx::unit_bar))) << t.screen();
+    t.send("Enter");
+    ASSERT_TRUE(t.wait_for(std::string(kvx::calc_bar))) << t.screen();
+    t.send("1 Enter");
+    ASSERT_TRUE(t.wait_for("0.000621371192237")) << t.screen();
+  }
+  const pid_t pid = t.pid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, c.signal), 0);
+  EXPECT_EQ(t.exit_code(), std::to_string(128 + c.signal));
+  EXPECT_EQ(t.stderr_text(), "kalvex: terminated by signal " + std::to_string(c.signal) + " (" +
+                                 ::strsignal(c.signal) + ")\n");
+  expect_terminal_given_back(t);
+  if (where == "calculator") {
+    EXPECT_EQ(file_text(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOutside, StopSignal,
+                         ::testing::Values(StopCase{SIGTERM, "about"}, StopCase{SIGTERM, "menu"},
+                                           StopCase{SIGHUP, "menu"}, StopCase{SIGINT, "menu"},
+                                           StopCase{SIGTERM, "calculator"}),
+                         [](const auto& p) {
+                           return std::to_string(p.param.signal) + "_" + p.param.where;
+                         });
+
+// Screen definitions that are refused end the program after the About box:
+// the terminal comes back and the reason names the file.
+TEST_F(RealTerminal, RefusedScreenDefinitionsGiveTheTerminalBackAndTheReason) {
+  TmuxStart start;
+  // The current directory is searched first: a broken copy there wins.
+  start.before = "printf '[[form]]\\nname = 1\\n' > kvx1.toml";
+  TmuxSession t(name(), start);
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  t.send("Enter");
+  EXPECT_EQ(t.exit_code(), "1");
+  EXPECT_EQ(t.stderr_text().rfind("kalvex: kvx1.toml:", 0), 0u) << t.stderr_text();
+  expect_terminal_given_back(t);
+}
+
+// Standard output not a terminal: said before the terminal is touched.
+TEST_F(RealTerminal, OutputNotATerminalIsRefusedBeforeTheTerminalIsTouched) {
+  TmuxStart start;
+  start.redirect = "> out";
+  TmuxSession t(name(), start);
+  EXPECT_EQ(t.exit_code(), "1");
+  EXPECT_EQ(t.stderr_text(),
+            "kalvex: needs a terminal: run it with standard input and output on a terminal\n");
+  EXPECT_EQ(file_text(t.dir() / "out"), "");
+  expect_terminal_given_back(t);
+}
+
+}  // namespace
+}  // namespace kvx::test
