@@ -13,11 +13,15 @@
 // - the bytes KALVEX writes for one Down key on the main menu, against the
 //   UTF-8 bytes of the characters of every cell whose character, colours or
 //   attributes differ between the screens before and after (the two menu
-//   items re-rendered, plus anything else that changed);
+//   items re-rendered, plus anything else that changed), twice: from the
+//   first item ("mps" to "mph") and between two long ones ("pounds (avdp)"
+//   to "pounds (Troy)"). Also shown: the least output any terminal needs,
+//   the characters plus one cursor address and one colour setting per run
+//   of changed cells;
 // - peak memory: the child's maximum resident set size from wait4.
 //
 // Usage: kalvex_pty_bench [--runs N] [--show] [KALVEX FLOOR]
-// --show prints the main menu after the Down key and the bytes it took.
+// --show prints the screens after the measured keys and the bytes they took.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -388,6 +392,8 @@ bool about_box_complete(const VirtualScreen& s) {
 
 // The key codes of xterm in keypad-transmit mode, as curses sets it.
 constexpr std::string_view down_key = "\x1bOB";
+constexpr std::string_view up_key = "\x1bOA";
+constexpr std::string_view right_key = "\x1bOC";
 constexpr std::string_view esc_key = "\x1b";
 
 // Control bytes as \e, \r, \xNN.
@@ -413,14 +419,76 @@ struct FloorRun {
   long max_rss_kb = 0;
 };
 
+// What one key cost on the terminal: the bytes written for it, and what
+// changed on the screen.
+struct KeyCost {
+  std::size_t bytes = 0;
+  int changed_cells = 0;
+  std::size_t changed_bytes = 0;  // UTF-8 bytes of the changed cells' characters
+  // The least any terminal output can be: the characters, and for each run
+  // of changed cells of one colour on a row one cursor address (ESC [ r ; c H)
+  // and one colour setting (ESC [ 3f ; 4b m, 8 bytes).
+  std::size_t least_bytes = 0;
+  double ms = 0;  // key sent to the last byte of its frame
+  std::string changed_text;
+};
+
+std::size_t digits(int n) {
+  return std::to_string(n).size();
+}
+
+KeyCost press(PtyRun& run, std::string_view key, const char* what) {
+  const ScreenLook before = run.screen().snapshot();
+  const std::size_t bytes_before = run.bytes_read();
+  const auto sent = Clock::now();
+  run.send(key);
+  const auto done =
+      run.settle([&](const VirtualScreen& s) { return s.snapshot() != before; }, what);
+  KeyCost k;
+  k.ms = ms_between(sent, done);
+  k.bytes = run.bytes_read() - bytes_before;
+  const ScreenLook after = run.screen().snapshot();
+  bool in_run = false;
+  for (int r = 0; r < term_rows; ++r) {
+    for (int c = 0; c < term_cols; ++c) {
+      const std::size_t i = static_cast<std::size_t>(r * term_cols + c);
+      if (after[i] == before[i]) {
+        in_run = false;
+        continue;
+      }
+      const std::string ch = utf8(after[i].ch);
+      ++k.changed_cells;
+      k.changed_bytes += ch.size();
+      k.least_bytes += ch.size();
+      k.changed_text += ch;
+      const bool same_colours = c > 0 && after[i - 1].fg == after[i].fg &&
+                                after[i - 1].bg == after[i].bg &&
+                                after[i - 1].attrs == after[i].attrs;
+      if (!in_run || !same_colours) {
+        k.least_bytes += 4 + digits(r + 1) + digits(c + 1) + 8;
+        if (!k.changed_text.empty() && k.changed_text != ch) {
+          k.changed_text.insert(k.changed_text.size() - ch.size(), "|");
+        }
+      }
+      in_run = true;
+    }
+    in_run = false;
+  }
+  return k;
+}
+
 struct KalvexRun {
   double startup_ms = 0;
   long max_rss_kb = 0;
-  std::size_t down_bytes = 0;
-  std::size_t changed_bytes = 0;  // UTF-8 bytes of the cells that changed
-  int changed_cells = 0;
-  double down_ms = 0;  // key sent to the last byte of its frame
+  KeyCost down;       // the first item to the second
+  KeyCost long_down;  // "pounds (avdp)" to "pounds (Troy)"
 };
+
+void show_key(const char* what, const KeyCost& k, const PtyRun& run, std::size_t from) {
+  std::printf("--- %s: %zu bytes, changed cells \"%s\"\n%s--- the bytes: %s\n", what, k.bytes,
+              k.changed_text.c_str(), run.screen().dump().c_str(),
+              escaped(run.output_since(from)).c_str());
+}
 
 FloorRun run_floor(const std::string& exe) {
   PtyRun run(exe);
@@ -435,31 +503,26 @@ KalvexRun run_kalvex(const std::string& exe, bool show) {
   PtyRun run(exe);
   KalvexRun r;
   r.startup_ms = ms_between(run.started(), run.settle(about_box_complete, "the About box"));
+  if (show) {
+    std::printf("--- the About box took %zu bytes\n", run.bytes_read());
+  }
   run.send(" ");
   run.settle([](const VirtualScreen& s) { return !about_box_complete(s); }, "the main menu");
-  const ScreenLook before = run.screen().snapshot();
-  const std::size_t bytes_before = run.bytes_read();
-  const auto sent = Clock::now();
-  run.send(down_key);
-  const auto moved = run.settle([&](const VirtualScreen& s) { return s.snapshot() != before; },
-                                "the highlight to move");
-  r.down_ms = ms_between(sent, moved);
-  r.down_bytes = run.bytes_read() - bytes_before;
+  std::size_t mark = run.bytes_read();
+  r.down = press(run, down_key, "the highlight to move");
   if (show) {
-    std::printf("--- the main menu after Down (%zu bytes written):\n%s", r.down_bytes,
-                run.screen().dump().c_str());
-    std::printf("--- the bytes: %s\n", escaped(run.output_since(bytes_before)).c_str());
+    show_key("Down from the first item", r.down, run, mark);
   }
-  const ScreenLook after = run.screen().snapshot();
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    if (after[i] != before[i]) {
-      ++r.changed_cells;
-      r.changed_bytes += utf8(after[i].ch).size();
-    }
+  // Up again, to the next column, and down to "pounds (avdp)".
+  for (std::string_view k : {up_key, right_key, down_key, down_key, down_key}) {
+    press(run, k, "the highlight to move");
   }
-  run.send(esc_key);
-  const ScreenLook menu = after;
-  run.settle([&](const VirtualScreen& s) { return s.snapshot() != menu; }, "the exit question");
+  mark = run.bytes_read();
+  r.long_down = press(run, down_key, "the highlight to move");
+  if (show) {
+    show_key("Down between long items", r.long_down, run, mark);
+  }
+  press(run, esc_key, "the exit question");
   run.send("y");
   r.max_rss_kb = run.finish().ru_maxrss;
   return r;
@@ -533,11 +596,17 @@ int main(int argc, char** argv) {
   const auto f_rss = median_of(floors, [](const FloorRun& r) { return r.max_rss_kb; });
   const auto k_rss = median_of(kalvexes, [](const KalvexRun& r) { return r.max_rss_kb; });
   report("peak memory (max RSS)", f_rss / 1024, k_rss / 1024, "MiB", 1.5, "floor");
-  const auto changed = median_of(kalvexes, [](const KalvexRun& r) { return r.changed_bytes; });
-  const auto down = median_of(kalvexes, [](const KalvexRun& r) { return r.down_bytes; });
-  report("bytes written for Down on the main menu", changed, down, "B", 2.0, "changed");
-  std::printf("  (%g cells changed; Down to its last byte on the pty: %.2f ms)\n",
-              median_of(kalvexes, [](const KalvexRun& r) { return r.changed_cells; }),
-              median_of(kalvexes, [](const KalvexRun& r) { return r.down_ms; }));
+  for (const auto& [what, field] :
+       {std::pair{"bytes for Down, first item", &KalvexRun::down},
+        std::pair{"bytes for Down, long items", &KalvexRun::long_down}}) {
+    const auto cost = [&](auto member) {
+      return median_of(kalvexes, [&](const KalvexRun& r) { return (r.*field).*member; });
+    };
+    report(what, cost(&KeyCost::changed_bytes), cost(&KeyCost::bytes), "B", 2.0, "changed");
+    std::printf("%-40s %-10s %9.2f B   (KALVEX at %.2f times that); %g cells changed, %.2f ms\n",
+                "", "least", cost(&KeyCost::least_bytes),
+                cost(&KeyCost::bytes) / cost(&KeyCost::least_bytes), cost(&KeyCost::changed_cells),
+                cost(&KeyCost::ms));
+  }
   return 0;
 }
