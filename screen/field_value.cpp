@@ -79,11 +79,12 @@ bool is_number_text(std::string_view text) {
   if (!plain_decimal(s)) {
     return false;
   }
+  // One sign at most: from_chars takes no '+' but would take the '-' of "+-1".
   if (s.front() == '+') {
     s.remove_prefix(1);
-  }
-  if (s.empty() || s.front() == '+') {
-    return false;
+    if (s.empty() || s.front() == '+' || s.front() == '-') {
+      return false;
+    }
   }
   double value = 0.0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
