@@ -1,0 +1,503 @@
+// Damaged input, tried on purpose, in the whole program: help and prefix
+// files, screen definitions and history files spoilt in the ways files get
+// spoilt, and values a user may type. Each row states what the user gets;
+// none may crash.
+//
+//   help file        loads what it can: a topic still there is shown, a
+//                    file with none makes F1 sound the error tone
+//   prefix lists     load what they can: the list shows what is left, or
+//                    "No choices available" and the error tone
+//   screen defs      refused: exit code 1, the terminal given back, and on
+//                    standard error the reason, naming the file
+//   history file     one that cannot be read shows as an empty history; one
+//                    that cannot be written gives the console message and
+//                    the result stays; a long one keeps its lines
+//   typed values     a result that can be shown is shown; infinite, zero,
+//                    negative (not a temperature) or unreadable is
+//                    " Invalid calculation"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "scenario.h"
+#include "units/catalogue.h"
+#include "units/get_input.h"
+#include "units/key_bars.h"
+
+namespace kvx::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = scr::key;
+using namespace std::string_literals;
+
+constexpr int msgbar_row = 24;
+constexpr int calc_row = 17;  // the value form's fields
+constexpr int value_col = 18;
+constexpr int result_col = 49;
+constexpr int history_first_row = 3;  // main_win's text area
+constexpr int history_left = 7;
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') {
+    s.pop_back();
+  }
+  return s;
+}
+std::string msgbar(const Shot& s) {
+  return rtrim(s.row(msgbar_row));
+}
+std::string file_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The same bytes on every run: no byte pattern of its own.
+std::string garbage(std::size_t n) {
+  std::string out;
+  std::uint32_t x = 2463534242u;
+  for (std::size_t i = 0; i < n; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    out.push_back(static_cast<char>(x & 0xFF));
+  }
+  return out;
+}
+
+const std::string long_line(100'000, 'x');
+
+// `text` with `what` put in front of the first `at`.
+std::string inserted(std::string text, std::string_view at, std::string_view what) {
+  const std::size_t pos = text.find(at);
+  EXPECT_NE(pos, std::string::npos) << at;
+  return pos == std::string::npos ? text : text.insert(pos, what);
+}
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  const std::size_t pos = text.find(from);
+  EXPECT_NE(pos, std::string::npos) << from;
+  return pos == std::string::npos ? text : text.replace(pos, from.size(), to);
+}
+std::string cut_before(const std::string& text, std::string_view at) {
+  const std::size_t pos = text.find(at);
+  EXPECT_NE(pos, std::string::npos) << at;
+  return text.substr(0, pos);
+}
+
+// A row's damage: the damaged bytes from the good file's, or none for a
+// directory in the file's place.
+using Damage = std::function<std::optional<std::string>(const std::string& good)>;
+
+const Damage directory = [](const std::string&) { return std::nullopt; };
+
+// Writes the damaged copy into the test's directory; the path to give the
+// program.
+std::string damaged_copy(const std::string& good_path, const Damage& damage, const char* name) {
+  const std::optional<std::string> bytes = damage(file_bytes(good_path));
+  if (bytes) {
+    write_file(name, *bytes);
+  } else {
+    fs::create_directory(name);
+  }
+  return name;
+}
+
+struct FileRow {
+  const char* name;
+  Damage damage;
+  bool still_there;  // help: the topic is shown; lists: the list shows its entries
+};
+
+void PrintTo(const FileRow& r, std::ostream* os) {
+  *os << r.name;
+}
+
+std::string row_name(const ::testing::TestParamInfo<FileRow>& p) {
+  return p.param.name;
+}
+
+// --- the help file ---
+
+class DamagedHelp : public ScenarioTest, public ::testing::WithParamInterface<FileRow> {};
+
+TEST_P(DamagedHelp, LoadsWhatItCan) {
+  DataPaths paths = source_data_paths();
+  paths.help = damaged_copy(paths.help, GetParam().damage, "help.dat");
+  Script s;
+  s.keys({key::enter, key::f1});  // past the About box: help on the main menu
+  const auto asked = s.mark();
+  if (GetParam().still_there) {
+    s.key(key::esc);  // leaves the help window
+  }
+  s.keys({key::esc, 'y'});
+  const Outcome run = run_script(s, paths);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const Shot& help = run.shot(asked);
+  if (GetParam().still_there) {
+    EXPECT_TRUE(help.shows("The unit menu lists every unit")) << help.text();
+    EXPECT_TRUE(help.shows(" Up, Down      move the highlight")) << help.text();
+  } else {
+    EXPECT_FALSE(help.shows("The unit menu lists every unit")) << help.text();
+    EXPECT_EQ(help.tones, run.shot(asked - 1).tones + 1);
+    EXPECT_EQ(msgbar(help), main_bar);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedHelp,
+    ::testing::Values(
+        FileRow{"nul_bytes_in_the_topic",
+                [](const std::string& g) {
+                  return inserted(g, "grouped by", std::string("\0\0\0", 3));
+                },
+                true},
+        FileRow{"nul_line_before_the_topics",
+                [](const std::string& g) { return std::string(64, '\0') + "\r\n" + g; }, true},
+        FileRow{"long_line_before_the_topics",
+                [](const std::string& g) { return long_line + "\r\n" + g; }, true},
+        FileRow{
+            "long_line_in_the_topic",
+            [](const std::string& g) { return inserted(g, " The unit menu", long_line + "\r\n"); },
+            true},
+        FileRow{"long_line_without_an_end", [](const std::string& g) { return g + long_line; },
+                true},
+        FileRow{"cut_in_the_middle_of_the_topic",
+                [](const std::string& g) { return cut_before(g, " F5            about"); }, true},
+        FileRow{"only_ctrl_z", [](const std::string&) { return std::string(300, '\x1A'); }, false},
+        FileRow{"ctrl_z_first", [](const std::string& g) { return "\x1A" + g; }, false},
+        FileRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); }, false},
+        FileRow{"empty", [](const std::string&) { return std::string(); }, false},
+        FileRow{"a_directory", directory, false}),
+    row_name);
+
+// --- the prefix lists ---
+
+class DamagedPrefixes : public ScenarioTest, public ::testing::WithParamInterface<FileRow> {};
+
+TEST_P(DamagedPrefixes, LoadWhatTheyCan) {
+  DataPaths paths = source_data_paths();
+  paths.clist = damaged_copy(paths.clist, GetParam().damage, "clist.dat");
+  Script s;
+  s.key(key::enter).key(key::down, unit_index("meters")).key(key::enter);
+  s.key(key::down).key(key::enter);  // the unit bar
+  s.key(key::f2);
+  const auto listed = s.mark();
+  if (GetParam().still_there) {
+    s.key(key::esc);  // leaves the list
+  }
+  s.keys({key::esc, key::esc, key::esc, 'y'});
+  const Outcome run = run_script(s, paths);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const Shot& list = run.shot(listed);
+  if (GetParam().still_there) {
+    EXPECT_TRUE(list.shows("atto    1E-18")) << list.text();
+  } else {
+    EXPECT_TRUE(list.shows("No choices available")) << list.text();
+    EXPECT_EQ(list.tones, run.shot(listed - 1).tones + 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedPrefixes,
+    ::testing::Values(
+        FileRow{"nul_bytes_in_an_entry",
+                [](const std::string& g) {
+                  return replaced(g, "exa    ", std::string("exa\0\0\0\0", 7));
+                },
+                true},
+        FileRow{"nul_line_after_the_entries",
+                [](const std::string& g) { return g + std::string(32, '\0') + "\r\n"; }, true},
+        FileRow{"long_line_before_the_list",
+                [](const std::string& g) { return long_line + "\r\n" + g; }, true},
+        FileRow{"long_entry_in_the_list",
+                [](const std::string& g) { return inserted(g, "femto", long_line + "\r\n"); },
+                true},
+        FileRow{"only_ctrl_z", [](const std::string&) { return std::string(300, '\x1A'); }, false},
+        FileRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); }, false},
+        FileRow{"empty", [](const std::string&) { return std::string(); }, false},
+        FileRow{"a_directory", directory, false}),
+    row_name);
+
+// --- the screen definitions ---
+
+struct ScreenRow {
+  const char* name;
+  Damage damage;
+  const char* reason;  // on standard error after "kalvex: damaged.toml"
+};
+
+void PrintTo(const ScreenRow& r, std::ostream* os) {
+  *os << r.name;
+}
+
+class DamagedScreens : public ScenarioTest, public ::testing::WithParamInterface<ScreenRow> {};
+
+TEST_P(DamagedScreens, AreRefusedNamingTheFile) {
+  DataPaths paths = source_data_paths();
+  paths.screens = damaged_copy(paths.screens, GetParam().damage, "damaged.toml");
+  Script s;
+  s.key(key::enter);  // the About box comes first
+  const Outcome run = run_script(s, paths);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 1);
+  const std::string expected = std::string("kalvex: damaged.toml") + GetParam().reason;
+  EXPECT_EQ(run.err.substr(0, expected.size()), expected) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
+  const std::string last = run.terminal->to_string();
+  EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
+  EXPECT_EQ(run.terminal->cursor().shape, scr::CursorShape::normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedScreens,
+    ::testing::Values(
+        ScreenRow{"cut_in_a_string",
+                  [](const std::string& g) { return cut_before(g, "N I T S \""); }, ":14: "},
+        ScreenRow{"cut_before_the_menu",
+                  [](const std::string& g) { return cut_before(g, "[[menu]]"); },
+                  ": no menu \"mainmen1\""},
+        ScreenRow{"cut_in_half", [](const std::string& g) { return g.substr(0, g.size() / 2); },
+                  ":"},
+        ScreenRow{"unknown_routine_of_an_item",
+                  [](const std::string& g) {
+                    return replaced(g, "on_select = \"getmsgbar\"", "on_select = \"getmsgbars\"");
+                  },
+                  ":"},
+        ScreenRow{"unknown_routine_of_a_field",
+                  [](const std::string& g) {
+                    return replaced(g, "on_focus = \"set_key_mbar\"", "on_focus = \"setkeymbar\"");
+                  },
+                  ":35: form \"msgbar1\", field \"from\": unknown routine \"setkeymbar\""},
+        ScreenRow{"unknown_routine_of_a_form",
+                  [](const std::string& g) {
+                    return replaced(g, "on_esc = \"clear_calc\"", "on_esc = \"clear\"");
+                  },
+                  ":60: form \"calc1\": unknown routine \"clear\""},
+        ScreenRow{"nul_bytes",
+                  [](const std::string& g) {
+                    return inserted(g, "rows = 3", std::string("\0\0\0\n", 4));
+                  },
+                  ":"},
+        ScreenRow{"only_ctrl_z", [](const std::string&) { return std::string(300, '\x1A'); },
+                  ":1: "},
+        ScreenRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); }, ":"},
+        ScreenRow{"empty", [](const std::string&) { return std::string(); },
+                  ": no form \"msgbar1\""},
+        ScreenRow{"a_directory", directory, ": cannot read the screen definitions"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// --- the history file ---
+
+struct HistoryRow {
+  const char* name;
+  std::function<void()> make;   // in the test's directory
+  std::string first_entry;      // what the view shows on its first line
+  const char* console;          // the view's and the conversion's messages
+  std::function<void()> check;  // the file afterwards
+  bool needs_permissions;       // root reads and writes any file: skipped then
+};
+
+void PrintTo(const HistoryRow& r, std::ostream* os) {
+  *os << r.name;
+}
+
+constexpr std::string_view conversion = "1 mps = 2.23693629205 mph";
+constexpr const char* cannot_open = "Cannot open HISTORY.STO file.\r\n";
+
+std::string numbered_lines(int n) {
+  std::string out;
+  for (int i = 1; i <= n; ++i) {
+    out += std::to_string(i) + " m = " + std::to_string(i) + " m";
+    if (i < n) {
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+class DamagedHistory : public ScenarioTest, public ::testing::WithParamInterface<HistoryRow> {};
+
+TEST_P(DamagedHistory, ViewAndNextConversion) {
+  if (GetParam().needs_permissions && ::geteuid() == 0) {
+    GTEST_SKIP() << "running as root: file permissions do not stop reading";
+  }
+  GetParam().make();
+  Script s;
+  s.keys({key::enter, key::f3});  // the view, from the main menu
+  const auto viewed = s.mark();
+  s.key(key::esc);
+  s.key(key::down, unit_index("mps")).key(key::enter);
+  s.key(key::down).key(key::enter);  // mph
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0);
+  const Shot& view = run.shot(viewed);
+  EXPECT_TRUE(view.shows("C O N V E R S I O N    H I S T O R Y")) << view.text();
+  EXPECT_EQ(rtrim(view.row(history_first_row).substr(history_left, 60)), GetParam().first_entry)
+      << view.text();
+  EXPECT_EQ(msgbar(view), history_bar);
+  EXPECT_TRUE(run.shot(converted).shows("2.23693629205"));
+  EXPECT_EQ(msgbar(run.shot(converted)), calc_bar);
+  EXPECT_EQ(run.terminal->console_output(), GetParam().console);
+  GetParam().check();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedHistory,
+    ::testing::Values(
+        HistoryRow{"a_directory", [] { fs::create_directory("history.sto"); }, "",
+                   // Neither the view nor the conversion can create the file.
+                   "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
+                   [] { EXPECT_TRUE(fs::is_directory("history.sto")); }, false},
+        HistoryRow{"a_link_to_itself", [] { fs::create_symlink("history.sto", "history.sto"); }, "",
+                   "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
+                   [] { EXPECT_TRUE(fs::is_symlink("history.sto")); }, false},
+        HistoryRow{"unreadable",
+                   [] {
+                     write_file("history.sto", "5 m = 16.4041994751 ft");
+                     fs::permissions("history.sto", fs::perms::none);
+                   },
+                   "", "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
+                   [] {
+                     fs::permissions("history.sto", fs::perms::owner_read | fs::perms::owner_write);
+                     EXPECT_EQ(file_bytes("history.sto"), "5 m = 16.4041994751 ft");
+                   },
+                   true},
+        HistoryRow{"ten_thousand_lines", [] { write_file("history.sto", numbered_lines(10'000)); },
+                   "1 m = 1 m", "",
+                   [] {
+                     // At the limit or over it, each append drops the oldest
+                     // line: nothing else of a long history is lost.
+                     const std::string old = numbered_lines(10'000);
+                     const std::string kept = old.substr(old.find("\r\n") + 2);
+                     EXPECT_EQ(file_bytes("history.sto"), kept + "\r\n" + std::string(conversion));
+                   },
+                   false},
+        HistoryRow{"nul_bytes", [] { write_file("history.sto", "\0\0 m = 1 m\r\n2 m = 2 m"s); },
+                   "\0\0 m = 1 m"s, "",
+                   [] {
+                     EXPECT_EQ(file_bytes("history.sto"),
+                               "\0\0 m = 1 m\r\n2 m = 2 m\r\n"s + std::string(conversion));
+                   },
+                   false},
+        HistoryRow{"binary_garbage", [] { write_file("history.sto", "\x1A" + garbage(4000)); }, "",
+                   "",
+                   [] {
+                     // A Ctrl-Z first ends the history for the line rules: it
+                     // counts no lines, and the new one follows no line end.
+                     const std::string now = file_bytes("history.sto");
+                     EXPECT_EQ(now, "\x1A" + garbage(4000) + std::string(conversion));
+                   },
+                   false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// --- values typed into the value form ---
+
+constexpr std::string_view not_a_number =
+    "Not a number: digits, sign, decimal point and exponent only";
+
+struct ValueRow {
+  const char* name;
+  const char* from;
+  const char* to;
+  std::string typed;
+  const char* field;     // what the value field holds once typed
+  int refused;           // keys refused while typing (one error tone each)
+  const char* result;    // shown and recorded, or "" when refused
+  std::string_view bar;  // the bottom row after Enter, or when refused the
+                         // message the user was given
+};
+
+void PrintTo(const ValueRow& r, std::ostream* os) {
+  *os << r.name;
+}
+
+class TypedValue : public ScenarioTest, public ::testing::WithParamInterface<ValueRow> {};
+
+TEST_P(TypedValue, IsShownOrAnInvalidCalculation) {
+  const ValueRow& row = GetParam();
+  const int from = unit_index(row.from);
+  const int to = unit_index(row.to);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  Script s;
+  s.key(key::enter).key(key::down, from).key(key::enter);
+  if (to >= from) {
+    s.key(key::down, to - from);
+  } else {
+    s.key(key::up, from - to);
+  }
+  s.key(key::enter).key(key::enter);  // TO, then the value form
+  const auto typing = s.mark();
+  s.text(row.typed);
+  const auto typed = s.mark();
+  s.key(key::enter);
+  const auto after = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0);
+  const Shot& t = run.shot(typed);
+  EXPECT_EQ(rtrim(t.row(calc_row).substr(value_col, 20)), row.field) << t.text();
+  EXPECT_EQ(t.tones - run.shot(typing).tones, static_cast<std::size_t>(row.refused));
+  const Shot& a = run.shot(after);
+  EXPECT_EQ(rtrim(a.row(calc_row).substr(result_col, 20)), row.result) << a.text();
+  const std::string history = file_bytes("history.sto");
+  if (*row.result != '\0') {
+    EXPECT_EQ(msgbar(a), row.bar);
+    EXPECT_FALSE(run.bar_showed(invalid_calculation));
+    EXPECT_NE(history.find(std::string(" = ") + row.result), std::string::npos) << history;
+  } else if (row.bar == invalid_calculation) {
+    EXPECT_TRUE(run.bar_showed(invalid_calculation));
+    EXPECT_EQ(a.tones, t.tones + 1);
+    EXPECT_EQ(msgbar(a), calc_bar);  // after the pause
+    EXPECT_EQ(history, "");
+  } else {
+    // The field's own check speaks first and stays until the next key.
+    EXPECT_EQ(msgbar(a), row.bar);
+    EXPECT_EQ(history, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TypedValue,
+    ::testing::Values(
+        ValueRow{"overflow", "mps", "mph", "1e999", "1e999", 0, "", invalid_calculation},
+        ValueRow{"negative_overflow", "mps", "mph", "-1e999", "-1e999", 0, "", invalid_calculation},
+        ValueRow{"underflow", "mps", "mph", "1e-999", "1e-999", 0, "", invalid_calculation},
+        ValueRow{"result_overflows", "mps", "mph", "1e308", "1e308", 0, "", invalid_calculation},
+        ValueRow{"nan_is_refused_key_by_key", "mps", "mph", "nan", "", 3, "", invalid_calculation},
+        ValueRow{"inf_is_refused_key_by_key", "mps", "mph", "inf", "", 3, "", invalid_calculation},
+        ValueRow{"minus_zero", "mps", "mph", "-0", "-0", 0, "", invalid_calculation},
+        ValueRow{"blanks_around", "mps", "mph", "  12  ", "12", 4, "26.8432355047", calc_bar},
+        ValueRow{"decimal_comma", "mps", "mph", "1,5", "15", 1, "33.5540443808", calc_bar},
+        ValueRow{"two_points", "mps", "mph", "1.2.3", "1.2.3", 0, "", not_a_number},
+        ValueRow{"five_hundred_digits", "mps", "mph", std::string(500, '9'), "99999999999999999999",
+                 480, "2.23693629205E+20", calc_bar},
+        ValueRow{"temperature_overflow", "degreesC", "degreesF", "1e999", "1e999", 0, "",
+                 invalid_calculation},
+        ValueRow{"temperature_too_large_to_show", "degreesC", "degreesF", "1e308", "1e308", 0, "",
+                 invalid_calculation},
+        ValueRow{"temperature_minus_zero", "degreesC", "degreesF", "-0", "-0", 0, "32", calc_bar}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kvx::test
