@@ -26,10 +26,11 @@ int routine(scr::Object*) {
 }
 
 const scr::NamedRoutine routines[] = {
-    {"clear_calc", routine},     {"get_input", routine},    {"getmsgbar", routine},
-    {"getunitname", routine},    {"putunitname", routine},  {"redisplay", routine},
-    {"reset_key_mbar", routine}, {"set_key_main", routine}, {"set_key_mbar", routine},
-    {"", nullptr},
+    {"clear_calc", routine},     {"get_input", routine},
+    {"getmsgbar", routine},      {"getunitname", routine},
+    {"putunitname", routine},    {"redisplay", routine},
+    {"reset_key_mbar", routine}, {"set_key_main", routine},
+    {"set_key_mbar", routine},   {"", nullptr},
 };
 
 std::string scratch(const char* what) {
