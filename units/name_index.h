@@ -25,7 +25,7 @@ static_assert(std::endian::native == std::endian::little);
 inline constexpr std::size_t max_key_length = 24;
 
 struct NameKey {
-  std::uint64_t head = 0;  // first bytes
+  std::uint64_t head = 0;  // first eight bytes, or every byte of a shorter name
   std::uint64_t tail = 0;  // last eight bytes (names of 8 bytes or more)
   std::uint64_t mid = 0;   // bytes 8 to 15, or the tail again (8 bytes or more)
   std::uint64_t size = 0;  // length; an impossible one for names too long
@@ -140,8 +140,9 @@ class NameIndex {
     if (std::size(names) != Count) {
       throw std::logic_error("NameIndex: wrong count");
     }
-    // Set explicitly: GCC 12 drops the member default inside this array
-    // when the index is built at compile time.
+    // Set explicitly: GCC 12 was seen to leave the member default of the
+    // array's entries at 0 when the index is built at compile time, and a
+    // table without empty slots would make a miss probe for ever.
     for (IndexEntry& e : slots_) {
       e.position = -1;
     }
