@@ -41,6 +41,7 @@ struct FieldDef {
   int width = 1;
   FieldKind kind = FieldKind::text;
   bool readonly = false;
+  bool locked = false;
   std::string choices;
   RoutineRef on_focus;
   // Items.
@@ -274,8 +275,9 @@ FixedText read_text(const std::string& file, const toml::table& t, const ObjectD
 
 FieldDef read_field(const std::string& file, const toml::table& t, const ObjectDef& d,
                     const std::string& where) {
-  TableReader r(file, t, where,
-                {"name", "row", "col", "width", "kind", "readonly", "help", "choices", "on_focus"});
+  TableReader r(
+      file, t, where,
+      {"name", "row", "col", "width", "kind", "readonly", "locked", "help", "choices", "on_focus"});
   FieldDef f;
   f.line = r.line();
   f.name = r.text("name", true);
@@ -297,6 +299,7 @@ FieldDef read_field(const std::string& file, const toml::table& t, const ObjectD
     r.fail(r.line("kind"), "bad kind " + quoted(kind) + " (text or numeric)");
   }
   f.readonly = r.flag("readonly");
+  f.locked = r.flag("locked");
   f.help = r.text("help");
   f.choices = r.text("choices");
   f.on_focus = r.routine("on_focus");
@@ -538,6 +541,7 @@ std::unique_ptr<Object> build(const DataLib& lib, const ObjectDef& d, RoutineTab
     f->width = fd.width;
     f->kind = fd.kind;
     f->readonly = fd.readonly;
+    f->locked = fd.locked;
     f->display = fd.text;
     f->page = fd.page;
     f->call = fd.call;

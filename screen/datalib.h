@@ -38,6 +38,9 @@
 //     width = 30             # required; the field must fit in the text area
 //     kind = "text"          # "text" (the default) | "numeric"
 //     readonly = false       # shown, never edited (a result field)
+//     locked = false         # takes the focus, but printable keys, Backspace
+//                            # and Del give the error tone (its text is set
+//                            # by routines only); the cursor still moves
 //     help = "*FROM"
 //     choices = "*PREFIXES"  # keyword of its choice list in the list file
 //     on_focus = "set_key_mbar"

@@ -60,9 +60,7 @@ void set_focus(Object& obj, int pos) {
 // throws, a test script that ends).
 class RunScope {
  public:
-  explicit RunScope(Object& obj) : obj_(obj) {
-    detail::forms().stack.push_back(&obj);
-  }
+  explicit RunScope(Object& obj) : obj_(obj) { detail::forms().stack.push_back(&obj); }
   ~RunScope() {
     auto& stack = detail::forms().stack;
     if (!stack.empty() && stack.back() == &obj_) {
@@ -124,6 +122,9 @@ bool edit_field(Object& form, KeyCode k) {
   Field* f = field_at(form, form.current);
   if (f == nullptr || f->readonly) {
     return false;
+  }
+  if (f->locked && (k == key::backspace || k == key::del || detail::printable_key(k))) {
+    return false;  // its text is the program's to set
   }
   std::string& t = f->text;
   int len = static_cast<int>(t.size());

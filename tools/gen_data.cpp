@@ -253,6 +253,8 @@ std::string unit_bar_form() {
     put(out, "  width", width);
     put(out, "  kind", "text");
     out += "  readonly = false\n";
+    // Focused for its keys and help, but the text is the picked unit's.
+    out += "  locked = true\n";
     put(out, "  help", f.help);
     put(out, "  choices", "*PREFIXES");
     put(out, "  on_focus", "set_key_mbar");

@@ -36,7 +36,8 @@ class Field {
   int col = 0;
   int width = 1;
   FieldKind kind = FieldKind::text;
-  bool readonly = false;
+  bool readonly = false;  // never focused, never edited
+  bool locked = false;    // focused, the cursor moves, but typing is refused
   Routine on_focus = nullptr;
 
   std::string text;  // a form field's entry, at most width bytes

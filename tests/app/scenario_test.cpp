@@ -251,6 +251,39 @@ TEST_F(Scenario, FromPrefixSurvivesAnIncompatiblePick) {
   EXPECT_EQ(result_field(run.shot(converted)), "0.621371192237");
 }
 
+// The unit bar's fields show the picked units: typing over them, Backspace
+// and Del give the error tone and change nothing, the cursor still moves,
+// and the conversion and its history line keep the picked names.
+TEST_F(Scenario, UnitNamesOnTheUnitBarCannotBeTypedOver) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter);  // miles (int)
+  const auto units_chosen = s.mark();
+  s.text("xy").keys({key::backspace, key::home, key::del, key::end, key::left});
+  const auto typed_on_from = s.mark();
+  s.key(key::tab).text("z").key(key::backspace);
+  const auto typed_on_to = s.mark();
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+
+  const Shot& before = run.shot(units_chosen);
+  const Shot& on_from = run.shot(typed_on_from);
+  EXPECT_EQ(from_field(on_from), "meters");
+  EXPECT_EQ(on_from.tones, before.tones + 4);  // x, y, Backspace, Del
+  EXPECT_EQ(on_from.cursor.row, unit_bar_row);
+  EXPECT_EQ(on_from.cursor.col, from_col + 5);  // End, then Left
+  const Shot& on_to = run.shot(typed_on_to);
+  EXPECT_EQ(to_field(on_to), "miles (int)");
+  EXPECT_EQ(on_to.tones, on_from.tones + 2);
+  EXPECT_EQ(msgbar(on_to), unit_bar);
+  EXPECT_EQ(result_field(run.shot(converted)), "0.000621371192237");
+  EXPECT_EQ(file_bytes("history.sto"), "1 meters = 0.000621371192237 miles (int)");
+}
+
 // F3 opens the history even before any unit was picked; after the unit
 // bar's set-up, F1 there is the history's own help.
 TEST_F(Scenario, HistoryFromTheMainMenuAndItsHelp) {

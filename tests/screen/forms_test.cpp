@@ -606,5 +606,76 @@ cols = 20
   EXPECT_EQ(field_get_text(*field_at(*form, 0)), "x");
 }
 
+// A locked field takes the focus (its focus routine runs, Tab reaches it)
+// and its cursor moves, but typing over it, Backspace and Del are refused
+// with the error tone; a routine may still set its text.
+using LockedFieldTest = FormsTest;
+
+int note_focus(Object* form) {
+  event_log().push_back("focus " + field_name_at(*form, object_current(*form)));
+  return 1;
+}
+
+TEST_F(LockedFieldTest, TakesTheFocusButRefusesEditing) {
+  DataLib& lib = open(R"toml(
+[[form]]
+name = "f"
+top = 0
+left = 0
+rows = 1
+cols = 40
+  [[form.field]]
+  name = "open"
+  row = 0
+  col = 0
+  width = 10
+  on_focus = "note_focus"
+  [[form.field]]
+  name = "unit"
+  row = 0
+  col = 20
+  width = 10
+  locked = true
+  on_focus = "note_focus"
+)toml");
+  const NamedRoutine table[] = {{"note_focus", note_focus}};
+  Object* form = form_load("f", table, nullptr, lib);
+  ASSERT_NE(form, nullptr);
+  Field& unit = *field_at(*form, 1);
+  field_set_text(unit, "meters");
+  static int cursor_col = -1;
+  field_keys().bind(key::f9, [](Object*) {
+    cursor_col = dynamic_cast<MemoryTerminal&>(terminal()).cursor().col;
+    return 1;
+  });
+  term->push_keys({key::tab, 'x', key::backspace, key::del, key::home, key::del, ' ', key::right,
+                   key::right, key::f9, key::shift_tab, 'y', key::esc});
+  object_run(*form, 0);
+  EXPECT_EQ(event_log(), (std::vector<std::string>{"focus open", "focus unit", "focus open"}));
+  EXPECT_EQ(field_get_text(unit), "meters");
+  EXPECT_EQ(field_get_text(*field_at(*form, 0)), "y");
+  EXPECT_EQ(term->tones().size(), 5u);  // x, Backspace, Del, Del at Home, blank
+  EXPECT_EQ(cursor_col, 20 + 2);        // Home, then Right twice
+}
+
+TEST_F(LockedFieldTest, LockedMustBeTrueOrFalse) {
+  const std::string path = write_file("bad.toml", R"toml(
+[[form]]
+name = "f"
+rows = 1
+cols = 40
+  [[form.field]]
+  name = "unit"
+  row = 0
+  col = 0
+  width = 10
+  locked = "yes"
+)toml");
+  std::string error;
+  EXPECT_FALSE(dl_open(path, &error));
+  EXPECT_NE(error.find("field \"unit\""), std::string::npos) << error;
+  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace scr::testing
