@@ -252,7 +252,6 @@ std::string unit_bar_form() {
     put(out, "  col", f.col);
     put(out, "  width", width);
     put(out, "  kind", "text");
-    out += "  readonly = false\n";
     // Focused for its keys and help, but the text is the picked unit's.
     out += "  locked = true\n";
     put(out, "  help", f.help);
