@@ -1,0 +1,98 @@
+// The installed program: `cmake --install` into a scratch prefix puts the
+// program in bin/, the data files in share/kalvex/ and the manual page in
+// share/man/man1/; started from an unrelated directory, the program finds
+// its data files there. A copy with no data files anywhere names the file
+// it could not find.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tmux_session.h"
+#include "units/catalogue.h"
+#include "units/key_bars.h"
+
+namespace kvx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Installed : public RealTerminal {
+ protected:
+  void SetUp() override {
+    RealTerminal::SetUp();
+    if (IsSkipped()) {
+      return;
+    }
+    prefix_ = fs::temp_directory_path() / ("kalvex_install_" + std::to_string(getpid()));
+    fs::remove_all(prefix_);
+    const std::string cmd = "cmake --install " + shell_quote(KALVEX_BINARY_DIR) + " --prefix " +
+                            shell_quote(prefix_.string()) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  void TearDown() override { fs::remove_all(prefix_); }
+
+  fs::path prefix_;
+};
+
+TEST_F(Installed, FilesLandInBinShareAndTheManualSection) {
+  EXPECT_TRUE(fs::is_regular_file(prefix_ / "bin" / "kalvex"));
+  for (const char* name : {"kvx1.toml", "help.dat", "clist.dat"}) {
+    EXPECT_EQ(file_text(prefix_ / "share" / "kalvex" / name),
+              file_text(fs::path(KALVEX_SOURCE_DIR) / "data" / name))
+        << name;
+  }
+  EXPECT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man1" / "kalvex.1"));
+}
+
+// The test's own directory holds no data files: help, the prefix list and
+// the screens all come from share/kalvex.
+TEST_F(Installed, RunsFromAnUnrelatedDirectoryOnItsInstalledDataFiles) {
+  TmuxStart start;
+  start.program = (prefix_ / "bin" / "kalvex").string();
+  TmuxSession t(name(), start);
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  t.send_repeated("Down", kvx::unit_index("meters"));
+  t.send("Enter Down Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::unit_bar))) << t.screen();
+  t.send("F2");
+  ASSERT_TRUE(t.wait_for("atto    1E-18")) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.wait_gone("atto    1E-18")) << t.screen();
+  t.send("F1");
+  ASSERT_TRUE(t.wait_for("F2 to put an SI prefix")) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.wait_gone("F2 to put an SI prefix")) << t.screen();
+  t.send("Escape Escape Escape");
+  ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
+  t.send("y");
+  EXPECT_EQ(t.exit_code(), "0");
+  EXPECT_EQ(t.stderr_text(), "");
+  for (const char* name : {"kvx1.toml", "help.dat", "clist.dat"}) {
+    EXPECT_FALSE(fs::exists(t.dir() / name)) << name;
+  }
+}
+
+// Moved away from its data files, the program names the one it needs,
+// before the terminal is touched.
+TEST_F(Installed, WithoutItsDataFilesItNamesTheScreenDefinitions) {
+  // Not under the prefix: its ../share/kalvex would be found.
+  const fs::path alone =
+      fs::temp_directory_path() / ("kalvex_alone_" + std::to_string(getpid())) / "bin";
+  fs::create_directories(alone);
+  fs::copy_file(prefix_ / "bin" / "kalvex", alone / "kalvex");
+  TmuxStart start;
+  start.program = (alone / "kalvex").string();
+  TmuxSession t(name(), start);
+  EXPECT_EQ(t.exit_code(), "1");
+  EXPECT_EQ(t.stderr_text(), "kalvex: kvx1.toml: cannot open the screen definitions\n");
+  EXPECT_TRUE(t.modes_restored());
+  EXPECT_TRUE(t.wait_for(shell_marker)) << t.screen();
+  fs::remove_all(alone.parent_path());
+}
+
+}  // namespace
+}  // namespace kvx::test
