@@ -15,6 +15,7 @@
 
 #include "screen/internal/cp437_text.h"
 #include "screen/internal/object_model.h"
+#include "screen/internal/toml_ascii.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
 #include "screen/window.h"
@@ -446,9 +447,13 @@ void DataLibClose::operator()(DataLib* lib) const {
 namespace {
 
 void load_definitions(DataLib& lib, const std::string& bytes) {
+  const detail::AsciiToml ascii = detail::ascii_toml(bytes);
+  if (!ascii.refused.empty()) {
+    throw Refusal{lib.file + ":" + std::to_string(ascii.line) + ": " + ascii.refused};
+  }
   toml::table root;
   try {
-    root = toml::parse(bytes, lib.file);
+    root = toml::parse(ascii.text, lib.file);
   } catch (const toml::parse_error& e) {
     throw Refusal{lib.file + ":" + std::to_string(e.source().begin.line) + ": " +
                   std::string(e.description())};

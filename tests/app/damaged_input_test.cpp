@@ -293,6 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                     return inserted(g, "rows = 3", std::string("\0\0\0\n", 4));
                   },
                   ":"},
+        ScreenRow{"character_outside_ascii_after_a_value",
+                  [](const std::string& g) { return replaced(g, "rows = 3\n", "rows = 3²\n"); },
+                  ":9: a character outside ASCII must be in a text in double quotes"},
         ScreenRow{"only_ctrl_z", [](const std::string&) { return std::string(300, '\x1A'); },
                   ":1: "},
         ScreenRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); }, ":"},
