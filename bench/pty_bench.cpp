@@ -217,6 +217,27 @@ class ScratchDir {
   fs::path path_;
 };
 
+// The driver's own anonymous resident memory in KiB. A forked child starts
+// with these pages and wait4's maximum counts them, so both programs'
+// figures are only sound while they stay above it.
+long own_anon_kb() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) {
+    return 0;
+  }
+  long kb = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) {
+      break;
+    }
+  }
+  std::fclose(f);
+  return kb;
+}
+
+long driver_anon_kb = 0;  // the most own_anon_kb() gave at a fork
+
 // One program in a pseudo-terminal of its own.
 class PtyRun {
  public:
@@ -224,6 +245,7 @@ class PtyRun {
     winsize ws{};
     ws.ws_row = term_rows;
     ws.ws_col = term_cols;
+    driver_anon_kb = std::max(driver_anon_kb, own_anon_kb());
     start_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ < 0) {
@@ -596,6 +618,8 @@ int main(int argc, char** argv) {
   const auto f_rss = median_of(floors, [](const FloorRun& r) { return r.max_rss_kb; });
   const auto k_rss = median_of(kalvexes, [](const KalvexRun& r) { return r.max_rss_kb; });
   report("peak memory (max RSS)", f_rss / 1024, k_rss / 1024, "MiB", 1.5, "floor");
+  std::printf("%-40s (the driver's own pages at a fork, which wait4 counts too: %.2f MiB)\n", "",
+              static_cast<double>(driver_anon_kb) / 1024);
   for (const auto& [what, field] :
        {std::pair{"bytes for Down, first item", &KalvexRun::down},
         std::pair{"bytes for Down, long items", &KalvexRun::long_down}}) {
