@@ -18,6 +18,12 @@ void forms_reset() {
   list_keys().bind(key::f1, lib_context_help);
 }
 
+void forms_resized() {
+  for (auto& [name, obj] : forms().objects) {
+    redraw_if_shown(obj.get());
+  }
+}
+
 void help_reset() {
   help_drop();
 }

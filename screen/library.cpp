@@ -31,7 +31,10 @@ class NoPrinter : public Printer {
 };
 
 // The terminal changed size: the screen base follows, the rest is composed
-// anew at the next refresh.
+// anew at the next refresh. Windows keep their places; one that would now
+// reach past the bottom or the right edge (placed on a larger screen) moves
+// in just far enough to be whole again, so the key bar on the last row and
+// the right half of a centred window are never lost.
 void adopt_terminal_size() {
   detail::Context& c = ctx();
   CellGrid base(c.term->rows(), c.term->cols());
@@ -41,9 +44,14 @@ void adopt_terminal_size() {
     }
   }
   c.base = std::move(base);
+  for (Window* w : c.windows) {
+    w->top = std::max(0, std::min(w->top, c.base.rows() - w->rows));
+    w->left = std::max(0, std::min(w->left, c.base.cols() - w->cols));
+  }
   if (c.message_area) {
     detail::window_reshape(*c.message_area, c.base.rows() - 1, 0, 1, c.base.cols());
   }
+  detail::forms_resized();
 }
 
 KeyCode read_key(int timeout_ms) {

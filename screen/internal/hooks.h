@@ -10,4 +10,9 @@ namespace scr::detail {
 void forms_reset();
 void help_reset();
 
+// After a resize has moved windows in: the shown forms and menus draw
+// again, so what they place beside their windows (a menu's page label)
+// follows.
+void forms_resized();
+
 }  // namespace scr::detail

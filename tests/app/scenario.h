@@ -97,33 +97,44 @@ class RecordingTerminal final : public scr::Terminal {
   std::vector<std::string>& bars_;
 };
 
-// A key script with marks: mark() is the number of keys given so far, so
-// shot(mark) is the screen the user saw before the next key.
+// A key script with marks: mark() is the number of steps (keys and
+// resizes) given so far, so shot(mark) is the screen the user saw before
+// the next step.
 class Script {
  public:
+  struct Step {
+    scr::KeyCode key = 0;
+    int rows = 0;  // a resize when above 0
+    int cols = 0;
+  };
   Script& keys(std::initializer_list<scr::KeyCode> ks) {
     for (scr::KeyCode k : ks) {
-      keys_.push_back(k);
+      keys_.push_back({k});
     }
     return *this;
   }
   Script& key(scr::KeyCode k, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      keys_.push_back(k);
+      keys_.push_back({k});
     }
     return *this;
   }
   Script& text(std::string_view t) {
     for (char c : t) {
-      keys_.push_back(static_cast<unsigned char>(c));
+      keys_.push_back({static_cast<unsigned char>(c)});
     }
     return *this;
   }
+  // The terminal changes size; the program redraws before the next key.
+  Script& resize(int rows, int cols) {
+    keys_.push_back({0, rows, cols});
+    return *this;
+  }
   std::size_t mark() const { return keys_.size(); }
-  const std::vector<scr::KeyCode>& all() const { return keys_; }
+  const std::vector<Step>& all() const { return keys_; }
 
  private:
-  std::vector<scr::KeyCode> keys_;
+  std::vector<Step> keys_;
 };
 
 struct Outcome {
@@ -167,8 +178,12 @@ inline Outcome run_script(const Script& script, const DataPaths& paths = source_
                           int rows = 25, int cols = 80) {
   Outcome run;
   run.terminal = std::make_unique<scr::MemoryTerminal>(rows, cols);
-  for (scr::KeyCode k : script.all()) {
-    run.terminal->push_key(k);
+  for (const Script::Step& step : script.all()) {
+    if (step.rows > 0) {
+      run.terminal->push_resize(step.rows, step.cols);
+    } else {
+      run.terminal->push_key(step.key);
+    }
   }
   std::ostringstream err;
   try {

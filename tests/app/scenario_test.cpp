@@ -136,6 +136,46 @@ TEST_F(Scenario, WindowsFollowALargerScreen) {
   EXPECT_EQ(about.attr(29, 99), 0x18u);
 }
 
+// A resize redraws every window at its place and keeps the state: larger
+// and back gives the same screen; shrunk to 80 x 25 after a start on a
+// larger screen, the windows placed for it move in, whole, and the key bar
+// is on the last row again. The conversion goes on as if nothing happened.
+TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  const auto from_chosen = s.mark();
+  s.resize(40, 120).resize(30, 100);
+  const auto back_to_start = s.mark();
+  s.resize(25, 80);
+  const auto shrunk = s.mark();
+  s.key(key::down).key(key::enter);  // miles (int)
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s, source_data_paths(), 30, 100);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0);
+
+  EXPECT_EQ(run.shot(back_to_start).rows, run.shot(from_chosen).rows);
+  EXPECT_EQ(run.shot(back_to_start).attrs, run.shot(from_chosen).attrs);
+
+  const Shot& small = run.shot(shrunk);
+  ASSERT_EQ(small.rows.size(), 25u);
+  ASSERT_EQ(small.row(0).size(), 80u);
+  EXPECT_EQ(msgbar(small), main_bar);
+  EXPECT_EQ(small.ch(unit_bar_row - 1, 0), 0xDA);  // the unit bar's corners
+  EXPECT_EQ(small.ch(unit_bar_row - 1, 79), 0xBF);
+  EXPECT_EQ(from_field(small), "meters");
+  // The page label on the menu's bottom border, centred under the menu.
+  EXPECT_EQ(small.row(unit_bar_row - 2).find("Page 3 of 5"), 34u) << small.text();
+
+  const Shot& done = run.shot(converted);
+  EXPECT_TRUE(done.shows("Result: 0.000621371192237")) << done.text();
+  EXPECT_EQ(msgbar(done), calc_bar);
+  EXPECT_EQ(file_bytes("history.sto"), "1 meters = 0.000621371192237 miles (int)");
+}
+
 // The road of one conversion: 1 kilometre to miles.
 TEST_F(Scenario, OneKilometreToMiles) {
   Script s;
