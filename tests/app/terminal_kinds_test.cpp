@@ -1,0 +1,184 @@
+// The whole program on terminals as people have them: one that is made too
+// small and then large again, one without a UTF-8 locale, one without
+// colours. Each stays usable: the same conversion goes through and lands in
+// the history.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+#include "units/catalogue.h"
+#include "units/key_bars.h"
+
+namespace kvx::test {
+namespace {
+
+std::vector<std::string> split_rows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    rows.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return rows;
+}
+
+// How capture-pane -e draws the text at `at` of a row: its escape
+// sequences before it, followed from the row's start.
+struct Look {
+  bool reverse = false;
+  std::string background;  // the SGR number, empty for the default
+};
+
+Look look_at(const std::string& row, std::size_t at) {
+  Look look;
+  for (std::size_t i = 0; i < at;) {
+    if (row.compare(i, 2, "\x1b[") != 0) {
+      ++i;
+      continue;
+    }
+    const std::size_t end = row.find('m', i);
+    if (end == std::string::npos || end > at) {
+      break;
+    }
+    std::string params = row.substr(i + 2, end - i - 2);
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t semi = params.find(';', from);
+      const std::string p = params.substr(from, semi - from);
+      if (p.empty() || p == "0") {
+        look = Look{};
+      } else if (p == "7") {
+        look.reverse = true;
+      } else if (p == "27") {
+        look.reverse = false;
+      } else if (p.size() == 2 && p[0] == '4') {
+        look.background = p == "49" ? "" : p;
+      }
+      if (semi == std::string::npos) {
+        break;
+      }
+      from = semi + 1;
+    }
+    i = end + 1;
+  }
+  return look;
+}
+
+// Past the About box, FROM meters picked on the unit menu.
+void pick_units(TmuxSession& t) {
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  t.send_repeated("Down", kvx::unit_index("meters"));
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for("From: meters")) << t.screen();
+}
+
+// TO the next unit (miles (int)), 1 converted, and out.
+void convert_one_and_leave(TmuxSession& t) {
+  t.send("Down Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::unit_bar))) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::calc_bar))) << t.screen();
+  t.send("1 Enter");
+  ASSERT_TRUE(t.wait_for("0.000621371192237")) << t.screen();
+  t.send("Escape Escape Escape");
+  ASSERT_TRUE(t.wait_gone("From: meters")) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
+  t.send("y");
+  EXPECT_EQ(t.exit_code(), "0");
+  EXPECT_EQ(t.stderr_text(), "");
+  EXPECT_EQ(file_text(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
+}
+
+// Too small in the middle of a conversion: the message says what is
+// needed, keys wait, and enlarged again the screen is as it was, the
+// picked unit kept.
+TEST_F(RealTerminal, TooSmallMidwayThenEnlargedCarriesOn) {
+  TmuxSession t(name());
+  pick_units(t);
+  const std::string before = t.screen();
+  t.resize(70, 20);
+  ASSERT_TRUE(t.wait_for("This one has 70 x 20.")) << t.screen();
+  EXPECT_NE(t.screen().find("KALVEX needs a terminal of at least 80 columns and 25 rows."),
+            std::string::npos);
+  t.resize(79, 30);
+  ASSERT_TRUE(t.wait_for("This one has 79 x 30.")) << t.screen();
+  t.resize(80, 25);
+  ASSERT_TRUE(t.wait_for("From: meters")) << t.screen();
+  EXPECT_EQ(t.screen(), before);
+  convert_one_and_leave(t);
+}
+
+struct Kind {
+  const char* name;
+  const char* env;
+  bool utf8;
+  bool colours;
+};
+
+void PrintTo(const Kind& k, std::ostream* os) {
+  *os << k.name;
+}
+
+class TerminalKind : public RealTerminal, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(TerminalKind, GivesAUsableScreen) {
+  const Kind k = GetParam();
+  TmuxStart start;
+  start.env = k.env;
+  TmuxSession t(name().substr(name().find('/') + 1), start);
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  const std::vector<std::string> about = split_rows(t.screen());
+  ASSERT_GE(about.size(), 3u);
+  if (k.utf8) {
+    EXPECT_NE(about[2].find("\u2588\u2580\u2580"), std::string::npos) << about[2];
+  } else {
+    // ASCII stand-ins for the block border, and no byte beyond ASCII.
+    EXPECT_NE(about[2].find("######"), std::string::npos) << about[2];
+    for (const std::string& row : about) {
+      for (char c : row) {
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << row;
+      }
+    }
+  }
+  pick_units(t);
+  // The highlighted item (meters) stands out: light grey behind it, or
+  // reverse video.
+  bool found = false;
+  for (const std::string& row : split_rows(t.screen_with_attributes())) {
+    const std::size_t at = row.find("meters");
+    if (at == std::string::npos || row.find("From:") != std::string::npos) {
+      continue;
+    }
+    found = true;
+    const Look look = look_at(row, at);
+    if (k.colours) {
+      EXPECT_EQ(look.background, "47") << row;
+      EXPECT_FALSE(look.reverse) << row;
+    } else {
+      EXPECT_TRUE(look.reverse) << "the highlight is not in reverse video: " << row;
+    }
+  }
+  EXPECT_TRUE(found) << t.screen_with_attributes();
+  convert_one_and_leave(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    People, TerminalKind,
+    ::testing::Values(Kind{"ascii", "LANG=C LC_ALL=C TERM=xterm-256color", false, true},
+                      Kind{"vt100", "LANG=C.UTF-8 TERM=vt100", true, false},
+                      Kind{"mono_ascii", "LANG=C LC_ALL=C TERM=xterm-mono", false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kvx::test
