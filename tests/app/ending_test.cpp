@@ -77,6 +77,36 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, StopSignal,
                            return std::to_string(p.param.signal) + "_" + p.param.where;
                          });
 
+// Started on a terminal too small, the program waits for it to grow: Esc
+// gives up, and a stop signal ends the wait as it ends any other.
+TEST_F(RealTerminal, TooSmallAtStartGivesUpOnEscOrASignal) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: the user presses Esc
+    const char* code;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"esc", 0, "1", "kalvex: The terminal is smaller than 80 columns and 25 rows.\n"},
+      {"term", SIGTERM, "143", "kalvex: terminated by signal 15 (Terminated)\n"},
+  };
+  for (const Case& c : cases) {
+    TmuxStart start;
+    start.cols = 60;
+    start.rows = 20;
+    TmuxSession t(name() + c.name, start);
+    ASSERT_TRUE(t.wait_for("This one has 60 x 20.")) << t.screen();
+    if (c.signal == 0) {
+      t.send("Escape");
+    } else {
+      ASSERT_EQ(::kill(t.pid(), c.signal), 0);
+    }
+    EXPECT_EQ(t.exit_code(), c.code) << c.name;
+    EXPECT_EQ(t.stderr_text(), c.reason) << c.name;
+    expect_terminal_given_back(t);
+  }
+}
+
 // Screen definitions that are refused end the program after the About box:
 // the terminal comes back and the reason names the file.
 TEST_F(RealTerminal, RefusedScreenDefinitionsGiveTheTerminalBackAndTheReason) {
