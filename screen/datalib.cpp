@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -431,13 +432,21 @@ class DataLib {
   std::vector<ObjectDef> defs;
 
   const ObjectDef* find(std::string_view name) const {
-    for (const ObjectDef& d : defs) {
-      if (d.name == name) {
-        return &d;
-      }
-    }
-    return nullptr;
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : &defs[it->second];
   }
+  // False (and nothing added) when the name is taken. Found by name, not
+  // by a walk over defs: a large file of many objects loads in n log n.
+  bool add(ObjectDef d) {
+    if (!by_name_.emplace(d.name, defs.size()).second) {
+      return false;
+    }
+    defs.push_back(std::move(d));
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::size_t, std::less<>> by_name_;
 };
 
 void DataLibClose::operator()(DataLib* lib) const {
@@ -474,11 +483,11 @@ void load_definitions(DataLib& lib, const std::string& bytes) {
   });
   for (const auto& [t, kind] : order) {
     ObjectDef d = read_object(lib.file, *t, kind);
-    if (lib.find(d.name) != nullptr) {
-      throw Refusal{lib.file + ":" + std::to_string(d.line) + ": duplicate object " +
-                    quoted(d.name)};
+    const int line = d.line;
+    std::string name = d.name;
+    if (!lib.add(std::move(d))) {
+      throw Refusal{lib.file + ":" + std::to_string(line) + ": duplicate object " + quoted(name)};
     }
-    lib.defs.push_back(std::move(d));
   }
   for (const ObjectDef& d : lib.defs) {
     for (const FieldDef& f : d.fields) {
