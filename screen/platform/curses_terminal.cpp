@@ -517,10 +517,10 @@ class CursesTerminal : public Terminal {
         // character follows at once.
         got = ready_key(escape_wait_ms, &ch);
         if (got == ERR && ++empty_reads_ > max_empty_reads) {
-          throw Stopped(SIGHUP);  // readable for ever, but nothing to read: gone
+          throw Stopped::hung_up();  // readable for ever, but nothing to read
         }
       } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        throw Stopped(SIGHUP);  // the terminal was hung up
+        throw Stopped::hung_up();
       } else {
         got = ready_key(0, &ch);  // woken by a resize
       }

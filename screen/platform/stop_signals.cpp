@@ -31,7 +31,14 @@ std::string describe(int sig) {
 
 }  // namespace
 
-Stopped::Stopped(int signal) : std::runtime_error(describe(signal)), signal_(signal) {}
+Stopped::Stopped(int signal) : Stopped(signal, describe(signal)) {}
+
+Stopped::Stopped(int signal, const std::string& reason)
+    : std::runtime_error(reason), signal_(signal) {}
+
+Stopped Stopped::hung_up() {
+  return Stopped(SIGHUP, "the terminal was hung up");
+}
 
 void catch_stop_signals() {
   if (wake_pipe[0] >= 0) {
@@ -51,6 +58,11 @@ void catch_stop_signals() {
     sigaddset(&sa.sa_mask, sig);
   }
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    // A signal ignored by whoever started the program (nohup) stays so.
+    struct sigaction now {};
+    if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) {
+      continue;
+    }
     ::sigaction(sig, &sa, nullptr);
   }
 }

@@ -10,6 +10,7 @@
 // In raw mode Ctrl-C is an ordinary key, so SIGINT only comes from kill.
 
 #include <stdexcept>
+#include <string>
 
 namespace scr {
 
@@ -17,16 +18,20 @@ namespace scr {
 class Stopped : public std::runtime_error {
  public:
   explicit Stopped(int signal);
+  // The terminal was hung up though no SIGHUP came (it was ignored): the
+  // end is that of SIGHUP, and says what happened.
+  static Stopped hung_up();
   int signal() const { return signal_; }
   // The conventional exit code of a program ended by this signal.
   int exit_code() const { return 128 + signal_; }
 
  private:
+  Stopped(int signal, const std::string& reason);
   int signal_;
 };
 
-// Install the handlers (once; later calls do nothing). A signal caught
-// before then is not caught.
+// Install the handlers (once; later calls do nothing). A signal that came
+// before is not seen; one ignored when the program started stays ignored.
 void catch_stop_signals();
 
 // The first stop signal caught, 0 while none has come.
