@@ -516,7 +516,7 @@ class CursesTerminal : public Terminal {
         // The key has begun to arrive: the rest of a sequence or a
         // character follows at once.
         got = ready_key(escape_wait_ms, &ch);
-        if (got == ERR && ++empty_reads_ > max_empty_reads) {
+        if (got == ERR && ((fds[0].revents & POLLHUP) != 0 || ++empty_reads_ > max_empty_reads)) {
           throw Stopped::hung_up();  // readable for ever, but nothing to read
         }
       } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
