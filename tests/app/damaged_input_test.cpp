@@ -17,7 +17,6 @@
 //                    " Invalid calculation"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -238,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ScreenRow {
   const char* name;
   Damage damage;
-  const char* reason;  // on standard error after "kalvex: damaged.toml"
+  const char* reason;  // in the line on standard error, after "kalvex: damaged.toml"
 };
 
 void PrintTo(const ScreenRow& r, std::ostream* os) {
@@ -255,8 +254,8 @@ TEST_P(DamagedScreens, AreRefusedNamingTheFile) {
   const Outcome run = run_script(s, paths);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 1);
-  const std::string expected = std::string("kalvex: damaged.toml") + GetParam().reason;
-  EXPECT_EQ(run.err.substr(0, expected.size()), expected) << run.err;
+  EXPECT_EQ(run.err.rfind("kalvex: damaged.toml", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
   const std::string last = run.terminal->to_string();
   EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
@@ -272,12 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) { return cut_before(g, "[[menu]]"); },
                   ": no menu \"mainmen1\""},
         ScreenRow{"cut_in_half", [](const std::string& g) { return g.substr(0, g.size() / 2); },
-                  ":"},
+                  "encountered end-of-file"},
         ScreenRow{"unknown_routine_of_an_item",
                   [](const std::string& g) {
                     return replaced(g, "on_select = \"getmsgbar\"", "on_select = \"getmsgbars\"");
                   },
-                  ":"},
+                  ": menu \"mainmen1\", item \"mps_speed\": unknown routine \"getmsgbars\""},
         ScreenRow{"unknown_routine_of_a_field",
                   [](const std::string& g) {
                     return replaced(g, "on_focus = \"set_key_mbar\"", "on_focus = \"setkeymbar\"");
@@ -292,13 +291,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) {
                     return inserted(g, "rows = 3", std::string("\0\0\0\n", 4));
                   },
-                  ":"},
+                  ":9: Error while parsing root table"},
         ScreenRow{"character_outside_ascii_after_a_value",
                   [](const std::string& g) { return replaced(g, "rows = 3\n", "rows = 3²\n"); },
                   ":9: a character outside ASCII must be in a text in double quotes"},
         ScreenRow{"only_ctrl_z", [](const std::string&) { return std::string(300, '\x1A'); },
                   ":1: "},
-        ScreenRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); }, ":"},
+        ScreenRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); },
+                  ":1: a character outside ASCII must be in a text in double quotes"},
         ScreenRow{"empty", [](const std::string&) { return std::string(); },
                   ": no form \"msgbar1\""},
         ScreenRow{"a_directory", directory, ": cannot read the screen definitions"}),
