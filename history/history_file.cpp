@@ -72,8 +72,8 @@ Fd open_locked(const std::filesystem::path& path, int flags) {
     }
     struct stat held {};
     struct stat named {};
-    if (::fstat(fd.get(), &held) != 0) {
-      return Fd{};
+    if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) {
+      return Fd{};  // a pipe or a device under the name is no history
     }
     const bool named_now = ::stat(path.c_str(), &named) == 0;
     if (named_now && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
@@ -226,8 +226,10 @@ AppendOutcome append_history_line(const std::filesystem::path& dir, std::string_
 }
 
 bool ensure_history_file(const std::filesystem::path& dir, const ConsoleSink& console) {
-  Fd sto(::open((dir / history_file_name).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-  if (!sto) {
+  Fd sto(::open((dir / history_file_name).c_str(),
+                O_RDWR | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666));
+  struct stat st {};
+  if (!sto || ::fstat(sto.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     console(msg_cannot_open);
     return false;
   }

@@ -8,13 +8,14 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "screen/internal/cp437_text.h"
+#include "screen/internal/file_bytes.h"
 #include "screen/internal/object_model.h"
 #include "screen/internal/toml_ascii.h"
 #include "screen/library.h"
@@ -26,7 +27,7 @@ namespace scr {
 namespace {
 
 // Screen definitions are small; anything larger is not one.
-constexpr std::streamsize max_file_bytes = 4 * 1024 * 1024;
+constexpr std::size_t max_file_bytes = 4 * 1024 * 1024;
 constexpr int max_extent = 255;  // rows, columns, widths, pages
 
 struct RoutineRef {
@@ -405,24 +406,6 @@ ObjectDef read_object(const std::string& file, const toml::table& t, ObjectKind 
   return d;
 }
 
-std::string read_whole_file(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) {
-    return {};
-  }
-  std::string bytes;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (static_cast<std::streamsize>(bytes.size()) > max_file_bytes) {
-      ok = false;
-      return {};
-    }
-  }
-  ok = !in.bad();  // a directory opens, but does not read
-  return ok ? bytes : std::string();
-}
 
 }  // namespace
 
@@ -640,16 +623,15 @@ Object* fetch(std::string_view name, ObjectKind kind, RoutineTable routines, Mem
 }  // namespace
 
 DataLibHandle dl_open(const std::string& path, std::string* error) {
-  bool ok = false;
-  std::string bytes = read_whole_file(path, ok);
-  if (!ok) {
+  const std::optional<std::string> bytes = detail::read_regular_file(path, max_file_bytes);
+  if (!bytes) {
     set_error(error, path + ": cannot read the screen definitions");
     return nullptr;
   }
   DataLibHandle lib(std::make_unique<DataLib>().release());
   lib->file = path;
   try {
-    load_definitions(*lib, bytes);
+    load_definitions(*lib, *bytes);
   } catch (const Refusal& r) {
     set_error(error, r.message);
     return nullptr;

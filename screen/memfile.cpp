@@ -1,8 +1,10 @@
 #include "screen/memfile.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "screen/internal/context.h"
+#include "screen/internal/file_bytes.h"
 #include "screen/internal/line_reader.h"
 #include "screen/library.h"
 #include "screen/window.h"
@@ -14,33 +16,11 @@ namespace {
 // Lines are cut at this many characters while a file is measured.
 constexpr std::size_t measure_limit = 255;
 
-// Reads through the stream, not its buffer: a directory opens but fails to
-// read, and the stream turns that into badbit where the buffer would throw.
-std::optional<std::string> slurp(std::ifstream& in) {
-  if (!in) {
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return bytes;
-}
-
-std::optional<std::string> slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return slurp(in);
-}
-
 }  // namespace
 
 FileMeasure file_measure(const std::string& path) {
   FileMeasure m;
-  auto bytes = slurp(path);
+  auto bytes = detail::read_regular_file(path);
   if (!bytes) {
     return m;
   }
@@ -72,8 +52,7 @@ std::unique_ptr<MemFile> mf_create(int lines, int width) {
 
 int mf_rd(MemFile& mf, const std::string& path) {
   mf.clear();
-  std::ifstream in(path, std::ios::binary);
-  auto bytes = slurp(in);
+  auto bytes = detail::read_regular_file(path);
   if (!bytes) {
     return -1;
   }
@@ -125,8 +104,8 @@ int mf_rd(MemFile& mf, const std::string& path) {
     blocks.back().end = end;
   }
   if (any_deferred) {
-    in.clear();
-    mf.source() = std::move(in);
+    // Deferred blocks are read from the file when first asked for.
+    mf.source() = std::ifstream(path, std::ios::binary);
   }
   return static_cast<int>(lines.size());
 }

@@ -2,9 +2,11 @@
 // the screen definitions may name.
 
 #include <cfenv>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "screen/datalib.h"
 #include "screen/help.h"
@@ -137,7 +139,9 @@ std::string fetch_objects(const DataPaths& paths) {
 }  // namespace
 
 bool data_files_usable(const DataPaths& paths, std::ostream& err) {
-  if (std::ifstream(paths.screens).good()) {
+  // A named pipe or a device in the file's place would block the open.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(paths.screens, ec) && std::ifstream(paths.screens).good()) {
     return true;
   }
   err << "kalvex: " << paths.screens << ": cannot open the screen definitions\n";

@@ -17,6 +17,7 @@
 //                    " Invalid calculation"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -97,16 +98,21 @@ std::string cut_before(const std::string& text, std::string_view at) {
 }
 
 // A row's damage: the damaged bytes from the good file's, or none for a
-// directory in the file's place.
+// directory in the file's place, or the named-pipe mark for a named pipe
+// (which would block a reader for ever).
 using Damage = std::function<std::optional<std::string>(const std::string& good)>;
 
 const Damage directory = [](const std::string&) { return std::nullopt; };
+const std::string named_pipe_mark = "\x01named pipe\x01";
+const Damage named_pipe = [](const std::string&) { return named_pipe_mark; };
 
 // Writes the damaged copy into the test's directory; the path to give the
 // program.
 std::string damaged_copy(const std::string& good_path, const Damage& damage, const char* name) {
   const std::optional<std::string> bytes = damage(file_bytes(good_path));
-  if (bytes) {
+  if (bytes == named_pipe_mark) {
+    EXPECT_EQ(::mkfifo(name, 0600), 0);
+  } else if (bytes) {
     write_file(name, *bytes);
   } else {
     fs::create_directory(name);
@@ -180,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileRow{"ctrl_z_first", [](const std::string& g) { return "\x1A" + g; }, false},
         FileRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); }, false},
         FileRow{"empty", [](const std::string&) { return std::string(); }, false},
-        FileRow{"a_directory", directory, false}),
+        FileRow{"a_directory", directory, false}, FileRow{"a_named_pipe", named_pipe, false}),
     row_name);
 
 // --- the prefix lists ---
@@ -229,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileRow{"only_ctrl_z", [](const std::string&) { return std::string(300, '\x1A'); }, false},
         FileRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); }, false},
         FileRow{"empty", [](const std::string&) { return std::string(); }, false},
-        FileRow{"a_directory", directory, false}),
+        FileRow{"a_directory", directory, false}, FileRow{"a_named_pipe", named_pipe, false}),
     row_name);
 
 // --- the screen definitions ---
@@ -301,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
                   ":1: a character outside ASCII must be in a text in double quotes"},
         ScreenRow{"empty", [](const std::string&) { return std::string(); },
                   ": no form \"msgbar1\""},
-        ScreenRow{"a_directory", directory, ": cannot read the screen definitions"}),
+        // Refused before the terminal is touched.
+        ScreenRow{"a_directory", directory, ": cannot open the screen definitions"},
+        ScreenRow{"a_named_pipe", named_pipe, ": cannot open the screen definitions"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // --- the history file ---
@@ -370,6 +378,10 @@ INSTANTIATE_TEST_SUITE_P(
                    // Neither the view nor the conversion can create the file.
                    "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
                    [] { EXPECT_TRUE(fs::is_directory("history.sto")); }, false},
+        HistoryRow{"a_named_pipe", [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); }, "",
+                   "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
+                   [] { EXPECT_EQ(fs::status("history.sto").type(), fs::file_type::fifo); },
+                   false},
         HistoryRow{"a_link_to_itself", [] { fs::create_symlink("history.sto", "history.sto"); }, "",
                    "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
                    [] { EXPECT_TRUE(fs::is_symlink("history.sto")); }, false},
