@@ -11,13 +11,13 @@
 //   complete frame (KALVEX: the About box with its message bar; the floor:
 //   its full screen of text);
 // - the bytes KALVEX writes for one Down key on the main menu, against the
-//   UTF-8 bytes of the characters of every cell whose character, colours or
-//   attributes differ between the screens before and after (the two menu
-//   items re-rendered, plus anything else that changed), twice: from the
-//   first item ("mps" to "mph") and between two long ones ("pounds (avdp)"
-//   to "pounds (Troy)"). Also shown: the least output any terminal needs,
-//   the characters plus one cursor address and one colour setting per run
-//   of changed cells;
+//   bytes of the cells that actually change as a terminal must receive
+//   them: every cell whose character, colours or attributes differ between
+//   the screens before and after (the two menu items re-rendered, plus
+//   anything else that changed), as its UTF-8 characters plus one cursor
+//   address and one colour setting per run of changed cells; twice: from
+//   the first item ("mps" to "mph") and between two long ones ("pounds
+//   (avdp)" to "pounds (Troy)"). Also shown: the characters alone;
 // - peak memory: the child's maximum resident set size from wait4.
 //
 // Usage: kalvex_pty_bench [--runs N] [--show] [KALVEX FLOOR]
@@ -626,10 +626,10 @@ int main(int argc, char** argv) {
     const auto cost = [&](auto member) {
       return median_of(kalvexes, [&](const KalvexRun& r) { return (r.*field).*member; });
     };
-    report(what, cost(&KeyCost::changed_bytes), cost(&KeyCost::bytes), "B", 2.0, "changed");
+    report(what, cost(&KeyCost::least_bytes), cost(&KeyCost::bytes), "B", 2.0, "changed");
     std::printf("%-40s %-10s %9.2f B   (KALVEX at %.2f times that); %g cells changed, %.2f ms\n",
-                "", "least", cost(&KeyCost::least_bytes),
-                cost(&KeyCost::bytes) / cost(&KeyCost::least_bytes), cost(&KeyCost::changed_cells),
+                "", "chars only", cost(&KeyCost::changed_bytes),
+                cost(&KeyCost::bytes) / cost(&KeyCost::changed_bytes), cost(&KeyCost::changed_cells),
                 cost(&KeyCost::ms));
   }
   return 0;
