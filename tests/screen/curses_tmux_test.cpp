@@ -207,8 +207,10 @@ TEST_P(TooSmall, SaysSoAndDrawsOnceEnlarged) {
   pane = capture_until("This one has 70 x 25.");
   EXPECT_NE(pane.find("at least 80 columns"), std::string::npos) << pane;
   resize(80, 25);
-  pane = capture_until("P R O B E");
-  EXPECT_NE(pane.find("meters"), std::string::npos) << pane;
+  // The redraw may still be arriving when the title shows: wait for both.
+  capture_until("P R O B E");
+  pane = capture_until("meters");
+  EXPECT_NE(pane.find("P R O B E"), std::string::npos) << pane;
   EXPECT_EQ(key_code_after("F2", 0), "0x13C");
   std::system((tmux() + " send-keys -t probe q").c_str());
 }
