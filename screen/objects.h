@@ -18,7 +18,8 @@
 // The current field's on_focus (a menu: the current item's on_highlight)
 // also fires right after every on_enter, unless the object is being left.
 //           on_select     the item is chosen (Enter, lib_select_item)
-//           call          or: the object the item runs when chosen
+//           call          or: the object the item runs when chosen; one
+//                         the item put up is taken down when it is left
 //
 // object_run(obj, pos) called while obj is the object being processed right
 // now only moves its focus to pos and returns at once; otherwise it runs

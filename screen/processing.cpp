@@ -411,7 +411,13 @@ int lib_select_item(Object* obj) {
   }
   if (r != 0 && !item->call.empty()) {
     if (Object* target = object_find(item->call)) {
+      // A pop-up of its item: what the item put up goes when it is left,
+      // or it would stay over the menu that goes on under it.
+      const bool was_up = object_displayed(*target);
       object_run(*target, 0);
+      if (!was_up && object_find(item->call) == target && object_displayed(*target)) {
+        object_down(*target);
+      }
     } else {
       detail::error_tone();
     }

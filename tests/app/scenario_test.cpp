@@ -571,5 +571,25 @@ TEST_F(Scenario, PgDnTurnsThePage) {
   EXPECT_TRUE(run.shot(page1).shows("Page 1 of 5"));
 }
 
+// The SI prefix reference is a pop-up of its menu item: Esc or Enter takes
+// it away again, and the main menu goes on as before.
+TEST_F(Scenario, PrefixReferenceClosesWhenLeft) {
+  for (const scr::KeyCode leave_key : {key::esc, key::enter}) {
+    Script s;
+    s.keys({key::enter, key::end, key::enter});  // the last item: SI prefixes
+    const auto shown = s.mark();
+    s.key(leave_key);
+    const auto left = s.mark();
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_FALSE(run.script_ran_out);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.shot(shown).shows("S I   P R E F I X E S"));
+    EXPECT_FALSE(run.shot(left).shows("S I   P R E F I X E S")) << run.shot(left).text();
+    EXPECT_TRUE(run.shot(left).shows("Page 5 of 5"));
+    EXPECT_EQ(msgbar(run.shot(left)), main_bar);
+  }
+}
+
 }  // namespace
 }  // namespace kvx::test
