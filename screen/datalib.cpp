@@ -385,11 +385,17 @@ ObjectDef read_object(const std::string& file, const toml::table& t, ObjectKind 
   d.on_enter = r.routine("on_enter");
   d.on_esc = r.routine("on_esc");
   d.on_leave = r.routine("on_leave");
-  for (const toml::table* tt : r.tables("text")) {
+  // Sized once: a menu's items are many, and a growing vector would hold
+  // two copies of them at the peak of the load.
+  const std::vector<const toml::table*> texts = r.tables("text");
+  d.texts.reserve(texts.size());
+  for (const toml::table* tt : texts) {
     d.texts.push_back(read_text(file, *tt, d, where));
   }
+  const std::vector<const toml::table*> fields = r.tables(menu ? "item" : "field");
+  d.fields.reserve(fields.size());
   std::set<std::string, std::less<>> names;
-  for (const toml::table* ft : r.tables(menu ? "item" : "field")) {
+  for (const toml::table* ft : fields) {
     FieldDef f = menu ? read_item(file, *ft, d, where) : read_field(file, *ft, d, where);
     if (!names.insert(f.name).second) {
       r.fail(f.line, std::string(menu ? "duplicate item " : "duplicate field ") + quoted(f.name));
@@ -438,8 +444,12 @@ void DataLibClose::operator()(DataLib* lib) const {
 
 namespace {
 
-void load_definitions(DataLib& lib, const std::string& bytes) {
-  const detail::AsciiToml ascii = detail::ascii_toml(bytes);
+void load_definitions(DataLib& lib, std::string bytes) {
+  // Each text goes once used: the file's bytes once converted, the
+  // converted text once parsed (the tree holds copies), so neither is held
+  // at the peak of the load.
+  detail::AsciiToml ascii = detail::ascii_toml(bytes);
+  bytes = std::string();
   if (!ascii.refused.empty()) {
     throw Refusal{lib.file + ":" + std::to_string(ascii.line) + ": " + ascii.refused};
   }
@@ -450,6 +460,7 @@ void load_definitions(DataLib& lib, const std::string& bytes) {
     throw Refusal{lib.file + ":" + std::to_string(e.source().begin.line) + ": " +
                   std::string(e.description())};
   }
+  ascii.text = std::string();
   TableReader top(lib.file, root, "", {"form", "menu"});
   top.check_keys();
   // Objects in file order, whatever their kind, so the first fault found is
@@ -623,7 +634,7 @@ Object* fetch(std::string_view name, ObjectKind kind, RoutineTable routines, Mem
 }  // namespace
 
 DataLibHandle dl_open(const std::string& path, std::string* error) {
-  const std::optional<std::string> bytes = detail::read_regular_file(path, max_file_bytes);
+  std::optional<std::string> bytes = detail::read_regular_file(path, max_file_bytes);
   if (!bytes) {
     set_error(error, path + ": cannot read the screen definitions");
     return nullptr;
@@ -631,7 +642,7 @@ DataLibHandle dl_open(const std::string& path, std::string* error) {
   DataLibHandle lib(std::make_unique<DataLib>().release());
   lib->file = path;
   try {
-    load_definitions(*lib, *bytes);
+    load_definitions(*lib, std::move(*bytes));
   } catch (const Refusal& r) {
     set_error(error, r.message);
     return nullptr;

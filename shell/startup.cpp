@@ -1,7 +1,6 @@
 // Start-up and shutdown, in their fixed order, and the table of routines
 // the screen definitions may name.
 
-#include <cfenv>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -38,15 +37,6 @@ constexpr scr::NamedRoutine routines[] = {
     {"reset_key_mbar", reset_key_mbar}, {"set_key_main", set_key_main},
     {"set_key_mbar", set_key_mbar},     {"", nullptr},
 };
-
-// Arithmetic gives infinities and not-a-numbers instead of traps; the
-// conversion's range test catches them.
-void mask_fp_exceptions() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-#if defined(__GLIBC__)
-  fedisableexcept(FE_ALL_EXCEPT);
-#endif
-}
 
 void load_help_and_lists(const DataPaths& paths) {
   Program& p = program();
@@ -158,9 +148,11 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, 
   if (!data_files_usable(paths, err)) {
     return 1;
   }
+  // Arithmetic gives infinities and not-a-numbers, never traps: a program
+  // starts with every floating-point exception masked, and the conversion's
+  // range test catches them.
   reset_conv_state();
   program() = Program{};
-  mask_fp_exceptions();
   if (!scr::lib_start(std::move(terminal))) {
     err << "Insufficient memory to run the program\n";
     return 1;
