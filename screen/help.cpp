@@ -32,19 +32,25 @@ HelpState& help_state() {
   return state;
 }
 
+// Help texts are written for the screen's width less a margin: the default
+// boxes are that wide too, so no line is cut before the program sets its own.
+int default_help_cols() {
+  return std::max(3, screen_cols() - 7);
+}
+
 // The plain look help has before the program gives it its own.
 std::unique_ptr<Window> default_help_window() {
-  auto w = window_create(centred, centred, 12, 60, 0x70, &border_single);
+  auto w = window_create(centred, centred, 12, default_help_cols(), 0x70, &border_single);
   window_set_border_attr(*w, 0x70);
   window_set_title(*w, " Help ", TitlePos::top_center, 0x70);
   return w;
 }
 
 Box default_normal() {
-  return {centred, centred, 12, std::min(60, screen_cols())};
+  return {centred, centred, 12, default_help_cols()};
 }
 Box default_alternative() {
-  return {1, centred, std::max(3, screen_rows() - 3), std::max(3, screen_cols() - 7)};
+  return {1, centred, std::max(3, screen_rows() - 3), default_help_cols()};
 }
 
 void place_in(Window& w, Box b) {
