@@ -413,7 +413,7 @@ void compatible_units(HelpText& help, const Quantity& q) {
       names.push_back(u.name);
     }
   }
-  help.line(" " + std::string(q.name) + ": each of these units converts to every other.");
+  help.line(" " + std::string(q.name) + ": each unit below converts to every other.");
   help.line();
   for (std::size_t i = 0; i < names.size(); i += 3) {
     std::string row;

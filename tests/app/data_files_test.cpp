@@ -150,6 +150,17 @@ TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
   EXPECT_TRUE(blocks.contains("*HISTORY HELP"));
 }
 
+// The help window on an 80-column screen is 73 columns wide, its text 71:
+// a longer line of help is cut.
+TEST(DataFiles, HelpLinesFitTheHelpWindow) {
+  constexpr std::size_t help_text_cols = 80 - 7 - 2;
+  for (const auto& [topic, lines] : blocks_of(read_bytes(source_data("help.dat")))) {
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), help_text_cols) << topic << ": " << line;
+    }
+  }
+}
+
 // Every help topic and choice list the screen definitions name is there.
 TEST(DataFiles, NamedTopicsAndListsExist) {
   const toml::table defs = toml::parse_file(source_data("kvx1.toml").string());

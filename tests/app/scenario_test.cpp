@@ -450,7 +450,7 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   EXPECT_EQ(m.attr(5, 5), 0x0Cu);
   // F2 on the highlighted item, mps: the speed units.
   const Shot& c = run.shot(compatible);
-  EXPECT_TRUE(c.shows("Speed: each of these units converts to every other."));
+  EXPECT_TRUE(c.shows("Speed: each unit below converts to every other."));
   EXPECT_TRUE(c.shows(" mps                     mph                     knots"));
   // The alternative box reaches row 1; the normal one starts at row 4.
   EXPECT_NE(run.shot(large).row(1).find("H E L P   S Y S T E M"), std::string::npos)
@@ -589,6 +589,23 @@ TEST_F(Scenario, PrefixReferenceClosesWhenLeft) {
     EXPECT_TRUE(run.shot(left).shows("Page 5 of 5"));
     EXPECT_EQ(msgbar(run.shot(left)), main_bar);
   }
+}
+
+// Help before the unit bar's first set-up has the library's plain look,
+// yet the whole width of its text: no line of the topic is cut.
+TEST_F(Scenario, HelpBeforeAnyUnitShowsWholeLines) {
+  Script s;
+  s.keys({key::enter, key::f1});
+  const auto help = s.mark();
+  s.key(key::esc);
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  const Shot& h = run.shot(help);
+  EXPECT_TRUE(h.shows(" Help ")) << h.text();
+  EXPECT_TRUE(h.shows("The unit menu lists every unit KALVEX knows, grouped by quantity."))
+      << h.text();
+  EXPECT_TRUE(h.shows("Esc           clear the chosen unit; with none chosen, leave KALVEX"));
 }
 
 }  // namespace
