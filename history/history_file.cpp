@@ -131,7 +131,11 @@ void sync_directory(const std::filesystem::path& dir) {
 bool replace_history(const std::filesystem::path& dir, int sto_fd, std::string_view kept,
                      const ConsoleSink& console) {
   const auto tmp_path = dir / history_tmp_name;
-  Fd tmp(::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // A fresh file, never one that is already there: in a shared directory
+  // the name may be a link to someone's file, which emptying it would
+  // overwrite. A name that cannot be removed (a directory) stays and fails.
+  ::unlink(tmp_path.c_str());
+  Fd tmp(::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!tmp) {
     console(msg_cannot_open_tmp);
     return false;

@@ -157,6 +157,30 @@ TEST_F(HistoryDir, ScratchFileThatCannotBeCreatedSkipsTheTrimAndKeepsTheLine) {
   EXPECT_EQ(read(), lines(3, 50) + "\r\nnew\r\nnext");
 }
 
+// A scratch file name that someone else made a link (in a shared
+// directory): the trim writes a file of its own and never the linked one.
+TEST_F(HistoryDir, ScratchNameThatIsALinkNeverWritesTheLinkedFile) {
+  const fs::path other = dir_ / "other";
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    std::ofstream(other, std::ios::binary) << "not the history";
+    write(lines(1, 50));
+    fs::remove(tmp());
+    if (hard) {
+      fs::create_hard_link(other, tmp());
+    } else {
+      fs::create_symlink(other, tmp());
+    }
+    EXPECT_TRUE(append("new").trimmed);
+    std::ifstream in(other, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the history");
+    EXPECT_FALSE(fs::is_symlink(sto()));
+    EXPECT_EQ(read(), lines(2, 50) + "\r\nnew");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp())));
+    EXPECT_EQ(console_, "");
+  }
+}
+
 TEST_F(HistoryDir, HistoryThatCannotBeOpenedIsLeftAsItWas) {
   fs::create_directory(sto());  // not a file: cannot be opened for appending, even by root
   const AppendOutcome out = append("new");
