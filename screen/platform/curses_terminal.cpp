@@ -38,6 +38,15 @@ constexpr int curses_alt_f(int n) {
   return KEY_F(48 + n);
 }
 
+// Curses codes given to the numeric keypad's characters as a terminal in
+// application keypad mode sends them (ESC O p for 0 and so on): the code
+// for a character is this base plus the character. Far above KEY_MAX,
+// where curses numbers the extended keys of a terminfo entry.
+constexpr int curses_keypad_base = 0x2000;
+constexpr int curses_keypad(char c) {
+  return curses_keypad_base + static_cast<unsigned char>(c);
+}
+
 struct KeyMap {
   int curses;
   KeyCode dos;
@@ -71,6 +80,9 @@ const std::array key_table = [] {
 }();
 
 KeyCode dos_key(int curses_key) {
+  if (curses_key > curses_keypad_base && curses_key < curses_keypad(0x7F)) {
+    return static_cast<KeyCode>(curses_key - curses_keypad_base);
+  }
   for (const KeyMap& m : key_table) {
     if (m.curses == curses_key && m.dos != 0) {
       return m.dos;
@@ -105,6 +117,27 @@ void define_keys() {
   define_key("\x1b[8~", KEY_END);
   define_key("\x1b[F", KEY_END);
   define_key("\x1bOF", KEY_END);
+  // The numeric keypad in application mode, which keypad() turns on, where
+  // the terminal's entry does not name them (tmux and screen entries name
+  // none): ESC O M would be read as Esc (the exit question) and two letters.
+  const auto keypad_key = [](const char* seq, int code) {
+    if (key_defined(seq) == 0) {
+      define_key(seq, code);
+    }
+  };
+  keypad_key("\x1bOM", KEY_ENTER);
+  for (char c = '0'; c <= '9'; ++c) {
+    const char seq[] = {'\x1b', 'O', static_cast<char>('p' + (c - '0')), '\0'};
+    keypad_key(seq, curses_keypad(c));
+  }
+  const struct {
+    const char* seq;
+    char ch;
+  } keypad_signs[] = {{"\x1bOj", '*'}, {"\x1bOk", '+'}, {"\x1bOl", ','}, {"\x1bOm", '-'},
+                      {"\x1bOn", '.'}, {"\x1bOo", '/'}, {"\x1bOX", '='}};
+  for (const auto& k : keypad_signs) {
+    keypad_key(k.seq, curses_keypad(k.ch));
+  }
   const char* pfkeys = "PQRS";
   const int tilde[] = {15, 17, 18, 19, 20, 21};  // F5..F10
   char plain[16];

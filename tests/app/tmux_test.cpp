@@ -64,6 +64,39 @@ TEST_F(RealTerminal, ConversionFromTheMenuToItsResult) {
   EXPECT_EQ(line.str(), "1 kilometers = 0.621371192237 miles (int)");
 }
 
+// The numeric keypad as tmux sends it in application mode (Enter is ESC O
+// M, 1 is ESC O q): its Enter picks units and converts, its digits, point
+// and minus type the number; none of them is taken for Esc.
+TEST_F(RealTerminal, NumericKeypadPicksUnitsAndTypesTheNumber) {
+  TmuxSession t(name());
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  t.send("KPEnter");  // mps
+  ASSERT_TRUE(t.wait_for("From: mps")) << t.screen();
+  t.send("Down KPEnter");  // mph
+  ASSERT_TRUE(t.wait_for(std::string(kvx::unit_bar))) << t.screen();
+  t.send("KPEnter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::calc_bar))) << t.screen();
+  t.send("KP- KP1 KP. KP5 KP0");
+  ASSERT_TRUE(t.wait_for("Value: -1.50 ")) << t.screen();
+  t.send("KPEnter");
+  ASSERT_TRUE(t.wait_for(" Invalid calculation")) << t.screen();  // a negative speed
+  ASSERT_TRUE(t.wait_for(std::string(kvx::calc_bar))) << t.screen();
+  t.send("KP/ KP* KP+ F2");  // no part of a number, but no Esc either
+  ASSERT_TRUE(t.wait_gone("-1.50")) << t.screen();
+  EXPECT_NE(t.screen().find("C A L C U L A T O R"), std::string::npos) << t.screen();
+  t.send("KP2 KP3 KP4 KP6 KP7 KP8 KP9 KPEnter");
+  ASSERT_TRUE(t.wait_for("Value: 2346789 ")) << t.screen();
+  ASSERT_TRUE(t.wait_for("5249617.48389")) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.wait_gone("C A L C U L A T O R")) << t.screen();
+  t.send("Escape Escape Escape");
+  ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
+  t.send("y");
+  EXPECT_EQ(t.exit_code(), "0");
+}
+
 TEST_F(RealTerminal, WithoutATerminalItSaysSoAndStops) {
   const std::string out =
       capture(std::string(KALVEX_BINARY_DIR) + "/kalvex </dev/null 2>&1; echo \"exit=$?\"");
