@@ -19,6 +19,11 @@ int open_calc(scr::Object*) {
   if (calc == nullptr || scr::object_displayed(*calc)) {
     return 1;
   }
+  // The units may have changed since the form was last up: a result left
+  // from then would stand beside them as if it were theirs.
+  if (scr::Field* result = scr::field_at(*calc, 1)) {
+    scr::field_clear(*result);
+  }
   scr::fm_up(*calc);
   scr::object_run(*calc, 0);
   return 1;

@@ -516,6 +516,31 @@ TEST_F(Scenario, F2ClearsTheValueForm) {
   EXPECT_EQ(file_bytes("history.sto"), "1 mps = 2.23693629205 mph");
 }
 
+// The value form opened again for another pair of units keeps the typed
+// number but not the result, which belonged to the pair before.
+TEST_F(Scenario, ReopenedValueFormShowsNoResultOfThePairBefore) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("mps")).key(key::enter);
+  s.key(key::down).key(key::enter);  // mph
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc});      // the value form, then TO
+  s.key(key::down).key(key::enter);  // knots
+  s.key(key::enter);
+  const auto reopened = s.mark();
+  s.key(key::enter);
+  const auto again = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "2.23693629205");
+  EXPECT_EQ(to_field(run.shot(reopened)), "knots");
+  EXPECT_EQ(value_field(run.shot(reopened)), "1");
+  EXPECT_EQ(result_field(run.shot(reopened)), "");
+  EXPECT_EQ(result_field(run.shot(again)), "1.94384449244");
+}
+
 class InvalidValue : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
