@@ -208,11 +208,12 @@ AppendOutcome append_history_line(const std::filesystem::path& dir, std::string_
   }
   entry += line;
   // One write, so that a crash leaves the line either whole or absent; a
-  // short write (full disk) is taken back for the same reason.
+  // short write (full disk) is taken back for the same reason; either way
+  // the user is told that this conversion is not recorded.
   if (!write_all(sto.get(), entry)) {
-    if (::ftruncate(sto.get(), static_cast<off_t>(bytes.size())) != 0) {
-      console(msg_cannot_open);
-    }
+    const bool taken_back = ::ftruncate(sto.get(), static_cast<off_t>(bytes.size())) == 0;
+    static_cast<void>(taken_back);  // nothing more can be done when it is not
+    console(msg_cannot_open);
     return out;
   }
   out.recorded = true;

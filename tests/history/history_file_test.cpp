@@ -4,7 +4,11 @@
 #include "history/history_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -188,6 +192,36 @@ TEST_F(HistoryDir, HistoryThatCannotBeOpenedIsLeftAsItWas) {
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
   EXPECT_TRUE(fs::is_directory(sto()));
   EXPECT_FALSE(fs::exists(tmp()));
+}
+
+// A full disk, in a child process whose files may not grow: the user is
+// told the conversion was not recorded, and the file is as it was.
+TEST_F(HistoryDir, FullDiskGivesTheMessageAndKeepsTheFileAsItWas) {
+  write("a\r\nb");
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit no_growth{4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &no_growth);
+    const AppendOutcome out = append_history_line(
+        dir_, "new", [&](std::string_view s) { (void)!::write(pipe_fds[1], s.data(), s.size()); });
+    ::_exit(out.recorded ? 1 : 0);
+  }
+  ::close(pipe_fds[1]);
+  char buf[256];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) {
+    console_.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "recorded, or the child died";
+  EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
+  EXPECT_EQ(read(), "a\r\nb");
 }
 
 TEST_F(HistoryDir, MissingDirectoryGivesTheMessage) {
