@@ -7,6 +7,10 @@
 
 #include <toml++/toml.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -582,6 +586,15 @@ std::unique_ptr<Object> build(const DataLib& lib, const ObjectDef& d, RoutineTab
   return obj;
 }
 
+// The parsed tree is the largest thing the program ever holds, and it is
+// gone once the definitions are read; without this its pages would stay
+// resident for the whole run, on top of everything touched later.
+void give_back_freed_heap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 void set_error(std::string* error, std::string message) {
   if (error != nullptr) {
     *error = std::move(message);
@@ -647,6 +660,7 @@ DataLibHandle dl_open(const std::string& path, std::string* error) {
     set_error(error, r.message);
     return nullptr;
   }
+  give_back_freed_heap();
   return lib;
 }
 
