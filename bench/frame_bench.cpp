@@ -135,9 +135,10 @@ void run_main_menu(benchmark::State& state, TimedKeys::Timed timed) {
                              (data / "clist.dat").string()};
   ScratchDir dir;
   CellTally tally;
-  std::ostringstream err;
-  if (kvx::run_kalvex(std::make_unique<TimedKeys>(state, timed, tally), paths, err) != 0) {
-    state.SkipWithError(("the program did not run: " + err.str()).c_str());
+  std::string err;
+  if (kvx::run_kalvex(std::make_unique<TimedKeys>(state, timed, tally), paths,
+                      [&err](std::string_view s) { err += s; }) != 0) {
+    state.SkipWithError(("the program did not run: " + err).c_str());
     return;
   }
   // The cells presented per Down; the Up keys between send as many.

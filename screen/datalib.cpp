@@ -416,7 +416,6 @@ ObjectDef read_object(const std::string& file, const toml::table& t, ObjectKind 
   return d;
 }
 
-
 }  // namespace
 
 class DataLib {

@@ -1,7 +1,10 @@
 #include "screen/memfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 
 #include "screen/internal/context.h"
 #include "screen/internal/file_bytes.h"
@@ -44,6 +47,13 @@ FileMeasure file_measure(const std::string& path) {
   }
   m.lines = keywords + plain + largest_deferred;
   return m;
+}
+
+void MemFile::Source::reset(int fd) {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+  fd_ = fd;
 }
 
 std::unique_ptr<MemFile> mf_create(int lines, int width) {
@@ -105,7 +115,7 @@ int mf_rd(MemFile& mf, const std::string& path) {
   }
   if (any_deferred) {
     // Deferred blocks are read from the file when first asked for.
-    mf.source() = std::ifstream(path, std::ios::binary);
+    mf.set_source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   }
   return static_cast<int>(lines.size());
 }
@@ -144,15 +154,24 @@ const std::string& mf_line(const MemFile& mf, int index) {
 namespace {
 
 std::vector<std::string> read_deferred(MemFile& mf, const MfBlock& b) {
-  std::ifstream& in = mf.source();
-  if (!in.is_open() || b.end <= b.begin) {
+  const int fd = mf.source();
+  if (fd < 0 || b.end <= b.begin) {
     return {};
   }
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(b.begin));
   std::string bytes(b.end - b.begin, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n =
+        ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(b.begin + got));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
   return detail::split_lines(bytes, static_cast<std::size_t>(mf.width()));
 }
 

@@ -15,7 +15,6 @@
 // when first asked for (one held at a time); ",M" blocks are skipped.
 
 #include <cstddef>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +55,9 @@ class MemFile {
   const std::vector<std::string>& lines() const { return lines_; }
   std::vector<MfBlock>& blocks() { return blocks_; }
   const std::vector<MfBlock>& blocks() const { return blocks_; }
-  std::ifstream& source() { return source_; }
+  // The open file of the deferred blocks, -1 when none.
+  int source() const { return source_.get(); }
+  void set_source(int fd) { source_.reset(fd); }
   int held_block() const { return held_; }  // index in blocks(), -1 when none
   const std::vector<std::string>& held_lines() const { return held_lines_; }
   void hold(int block, std::vector<std::string> lines) {
@@ -66,7 +67,7 @@ class MemFile {
   void clear() {
     lines_.clear();
     blocks_.clear();
-    source_ = std::ifstream();
+    source_.reset(-1);
     hold(-1, {});
   }
 
@@ -75,7 +76,21 @@ class MemFile {
   int width_;
   std::vector<std::string> lines_;
   std::vector<MfBlock> blocks_;
-  std::ifstream source_;
+  // A plain descriptor, not a stream: the program sets up no C++ streams,
+  // whose locale machinery would cost a third of a MiB of resident code.
+  class Source {
+   public:
+    Source() = default;
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+    ~Source() { reset(-1); }
+    int get() const { return fd_; }
+    void reset(int fd);
+
+   private:
+    int fd_ = -1;
+  };
+  Source source_;
   int held_ = -1;
   std::vector<std::string> held_lines_;
 };

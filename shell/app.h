@@ -4,9 +4,10 @@
 // one with the real data files.
 
 #include <filesystem>
-#include <iosfwd>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/platform/printer.h"
@@ -30,16 +31,21 @@ DataPaths find_data_files(const std::vector<std::filesystem::path>& installed);
 // (the build tree) and ../share/kalvex beside it (an installed copy).
 std::vector<std::filesystem::path> installed_data_dirs();
 
+// Where the reasons for not starting or for ending go: standard error in
+// the program. A callback, not a stream: kalvex sets up no C++ streams,
+// whose locale machinery would cost a third of a MiB of resident code.
+using MessageSink = std::function<void(std::string_view)>;
+
 // False, with the reason on `err`, when the screen definitions cannot be
 // read: then nothing of the terminal needs to be touched.
-bool data_files_usable(const DataPaths& paths, std::ostream& err);
+bool data_files_usable(const DataPaths& paths, const MessageSink& err);
 
 // Runs KALVEX until the user confirms the exit. Returns the exit code: 0
 // after a confirmed exit; 1 when start-up fails; 128 + the signal when a
 // stop signal ended it (the terminal's waits throw scr::Stopped). The
 // reason is written to `err` after the terminal has been given back. Without a printer the
 // library's own one is used, which is never ready.
-int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err,
-               std::unique_ptr<scr::Printer> printer = nullptr);
+int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
+               const MessageSink& err, std::unique_ptr<scr::Printer> printer = nullptr);
 
 }  // namespace kvx

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <new>
 #include <string>
 #include <string_view>
@@ -32,51 +32,73 @@ constexpr std::string_view help_text =
     "  --version  show the version and exit\n";
 constexpr std::string_view version_text = "KALVEX 1.0\n";
 
+// Plain stdio, not iostreams: the streams' locale machinery alone would
+// cost a third of a MiB of resident code at every start.
+void put(std::FILE* f, std::string_view s) {
+  std::fwrite(s.data(), 1, s.size(), f);
+}
+
+void put_error(std::string_view s) {
+  put(stderr, s);
+}
+
+// 0 when everything written to standard output got there.
+int flushed() {
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) {
     const std::string_view arg = argv[1];
     if (argc == 2 && arg == "--help") {
-      std::cout << usage_line << '\n' << help_text;
-      return std::cout.flush() ? 0 : 1;
+      put(stdout, usage_line);
+      put(stdout, "\n");
+      put(stdout, help_text);
+      return flushed();
     }
     if (argc == 2 && arg == "--version") {
-      std::cout << version_text;
-      return std::cout.flush() ? 0 : 1;
+      put(stdout, version_text);
+      return flushed();
     }
     // Name the first argument that cannot be taken.
     const bool known = arg == "--help" || arg == "--version";
     const std::string_view bad = known ? std::string_view(argv[2]) : arg;
-    std::cerr << "kalvex: unexpected argument '" << bad << "'\n" << usage_line;
+    put_error("kalvex: unexpected argument '" + std::string(bad) + "'\n" + std::string(usage_line));
     return 2;
   }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    std::cerr << "kalvex: needs a terminal: run it with standard input and output on a terminal\n";
+    put_error("kalvex: needs a terminal: run it with standard input and output on a terminal\n");
     return 1;
   }
   const kvx::DataPaths paths = kvx::find_data_files(kvx::installed_data_dirs());
-  if (!kvx::data_files_usable(paths, std::cerr)) {
+  if (!kvx::data_files_usable(paths, put_error)) {
     return 1;
   }
   try {
     std::string error;
     auto terminal = scr::make_curses_terminal(&error);
     if (!terminal) {
-      std::cerr << "kalvex: " << (error.empty() ? "cannot use this terminal" : error) << "\n";
+      put_error("kalvex: " + (error.empty() ? std::string("cannot use this terminal") : error) +
+                "\n");
       return 1;
     }
-    return kvx::run_kalvex(std::move(terminal), paths, std::cerr, scr::make_cups_printer());
+    return kvx::run_kalvex(std::move(terminal), paths, put_error, scr::make_cups_printer());
   } catch (const scr::Stopped& stop) {
     // Ended while the terminal was being set up: it is given back already.
-    std::cerr << "kalvex: " << stop.what() << "\n";
+    put_error("kalvex: ");
+    put_error(stop.what());
+    put_error("\n");
     return stop.exit_code();
   } catch (const std::bad_alloc&) {
-    std::cerr << "Insufficient memory to run the program\n";
+    put_error("Insufficient memory to run the program\n");
     return 1;
   } catch (const std::exception& e) {
     // The terminal has been given back while the exception travelled here.
-    std::cerr << "kalvex: " << e.what() << "\n";
+    put_error("kalvex: ");
+    put_error(e.what());
+    put_error("\n");
     return 1;
   }
 }

@@ -1,9 +1,10 @@
 // Start-up and shutdown, in their fixed order, and the table of routines
 // the screen definitions may name.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
-#include <ostream>
 #include <string>
 #include <system_error>
 
@@ -126,15 +127,26 @@ std::string fetch_objects(const DataPaths& paths) {
   return {};
 }
 
+// Opened for reading as the loader will (once known to be a regular file,
+// so the open cannot block).
+bool readable(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
 
-bool data_files_usable(const DataPaths& paths, std::ostream& err) {
+bool data_files_usable(const DataPaths& paths, const MessageSink& err) {
   // A named pipe or a device in the file's place would block the open.
   std::error_code ec;
-  if (std::filesystem::is_regular_file(paths.screens, ec) && std::ifstream(paths.screens).good()) {
+  if (std::filesystem::is_regular_file(paths.screens, ec) && readable(paths.screens)) {
     return true;
   }
-  err << "kalvex: " << paths.screens << ": cannot open the screen definitions\n";
+  err("kalvex: " + paths.screens + ": cannot open the screen definitions\n");
   return false;
 }
 
@@ -142,8 +154,8 @@ std::span<const scr::NamedRoutine> field_function_table() {
   return routines;
 }
 
-int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, std::ostream& err,
-               std::unique_ptr<scr::Printer> printer) {
+int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
+               const MessageSink& err, std::unique_ptr<scr::Printer> printer) {
   // Nothing of the terminal is touched when the program cannot run anyway.
   if (!data_files_usable(paths, err)) {
     return 1;
@@ -154,7 +166,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, 
   reset_conv_state();
   program() = Program{};
   if (!scr::lib_start(std::move(terminal))) {
-    err << "Insufficient memory to run the program\n";
+    err("Insufficient memory to run the program\n");
     return 1;
   }
   std::string failure;
@@ -180,11 +192,11 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths, 
     }
   } catch (const scr::Stopped& stop) {
     // Shut down as the session ended; only now can the reason be seen.
-    err << "kalvex: " << stop.what() << "\n";
+    err("kalvex: " + std::string(stop.what()) + "\n");
     return stop.exit_code();
   }
   if (!failure.empty()) {
-    err << "kalvex: " << failure << "\n";
+    err("kalvex: " + failure + "\n");
     return 1;
   }
   return 0;

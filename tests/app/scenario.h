@@ -185,14 +185,15 @@ inline Outcome run_script(const Script& script, const DataPaths& paths = source_
       run.terminal->push_key(step.key);
     }
   }
-  std::ostringstream err;
+  std::string err;
   try {
-    run.exit_code = run_kalvex(
-        std::make_unique<RecordingTerminal>(*run.terminal, run.shots, run.bars), paths, err);
+    run.exit_code =
+        run_kalvex(std::make_unique<RecordingTerminal>(*run.terminal, run.shots, run.bars), paths,
+                   [&err](std::string_view s) { err += s; });
   } catch (const scr::ScriptEnd&) {
     run.script_ran_out = true;
   }
-  run.err = err.str();
+  run.err = err;
   return run;
 }
 
