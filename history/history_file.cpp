@@ -200,6 +200,13 @@ AppendOutcome append_history_line(const std::filesystem::path& dir, std::string_
     console(msg_cannot_open);
     return out;
   }
+  // A history that DOS closed with its end mark (one brought from the old
+  // program) loses the mark, as appending in DOS text mode did: a line
+  // written after it would never be counted or shown.
+  if (!bytes.empty() && bytes.back() == ctrl_z &&
+      ::ftruncate(sto.get(), static_cast<off_t>(bytes.size() - 1)) == 0) {
+    bytes.pop_back();
+  }
   out.count_before = count_history_lines(bytes);
 
   std::string entry;

@@ -117,6 +117,9 @@ TEST_F(HistoryDir, AppendsKeepTheByteFormatAndTheLimit) {
       {"70 made by hand keep their length", lines(1, 70), "new", lines(2, 70) + "\r\nnew", 60,
        true},
       {"LF line ends of a hand-made file are kept", "a\nb", "c", "a\nb\r\nc", 2, false},
+      {"a final Ctrl-Z (a DOS file's end mark) gives way to the new line", "a\r\nb\x1A", "c",
+       "a\r\nb\r\nc", 2, false},
+      {"a file of one Ctrl-Z is an empty one", "\x1A", "c", "c", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
