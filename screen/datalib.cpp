@@ -79,6 +79,9 @@ struct ObjectDef {
   RoutineRef on_enter;
   RoutineRef on_esc;
   RoutineRef on_leave;
+  // Menus: the routines of every item that names none of its own.
+  RoutineRef item_on_highlight;
+  RoutineRef item_on_select;
   std::vector<FixedText> texts;
   std::vector<FieldDef> fields;
   int pages = 1;
@@ -334,8 +337,8 @@ FieldDef read_item(const std::string& file, const toml::table& t, const ObjectDe
   int natural = std::max(1, static_cast<int>(f.text.size()));
   f.width = r.integer("width", 1, area.cols - f.col, std::min(natural, area.cols - f.col));
   f.help = r.text("help");
-  f.on_highlight = r.routine("on_highlight");
-  f.on_select = r.routine("on_select");
+  f.on_highlight = r.has("on_highlight") ? r.routine("on_highlight") : d.item_on_highlight;
+  f.on_select = r.has("on_select") ? r.routine("on_select") : d.item_on_select;
   f.call = r.text("call");
   if (!f.call.empty()) {
     f.call_line = line_of(*t.get("call"));
@@ -343,20 +346,35 @@ FieldDef read_item(const std::string& file, const toml::table& t, const ObjectDe
   return f;
 }
 
+const std::initializer_list<std::string_view> form_keys = {
+    "name",     "top",         "left",       "rows",  "cols", "border",
+    "attr",     "border_attr", "field_attr", "title", "help", "shadow",
+    "on_enter", "on_esc",      "on_leave",   "text",  "field"};
+const std::initializer_list<std::string_view> menu_keys = {"name",
+                                                           "top",
+                                                           "left",
+                                                           "rows",
+                                                           "cols",
+                                                           "border",
+                                                           "attr",
+                                                           "border_attr",
+                                                           "field_attr",
+                                                           "highlight",
+                                                           "title",
+                                                           "help",
+                                                           "shadow",
+                                                           "on_enter",
+                                                           "on_esc",
+                                                           "on_leave",
+                                                           "item_on_highlight",
+                                                           "item_on_select",
+                                                           "text",
+                                                           "item"};
+
 ObjectDef read_object(const std::string& file, const toml::table& t, ObjectKind kind) {
   bool menu = kind == ObjectKind::menu;
   std::string word = kind_word(kind);
-  TableReader r(
-      file, t, "",
-      menu ? std::initializer_list<std::string_view>{"name", "top", "left", "rows", "cols",
-                                                     "border", "attr", "border_attr", "field_attr",
-                                                     "highlight", "title", "help", "shadow",
-                                                     "on_enter", "on_esc", "on_leave", "text",
-                                                     "item"}
-           : std::initializer_list<std::string_view>{"name", "top", "left", "rows", "cols",
-                                                     "border", "attr", "border_attr", "field_attr",
-                                                     "title", "help", "shadow", "on_enter",
-                                                     "on_esc", "on_leave", "text", "field"});
+  TableReader r(file, t, "", menu ? menu_keys : form_keys);
   ObjectDef d;
   d.kind = kind;
   d.line = r.line();
@@ -389,6 +407,10 @@ ObjectDef read_object(const std::string& file, const toml::table& t, ObjectKind 
   d.on_enter = r.routine("on_enter");
   d.on_esc = r.routine("on_esc");
   d.on_leave = r.routine("on_leave");
+  if (menu) {
+    d.item_on_highlight = r.routine("item_on_highlight");
+    d.item_on_select = r.routine("item_on_select");
+  }
   // Sized once: a menu's items are many, and a growing vector would hold
   // two copies of them at the peak of the load.
   const std::vector<const toml::table*> texts = r.tables("text");

@@ -51,6 +51,9 @@
 //   on_enter, on_esc, on_leave as above
 //   field_attr = 0x17        # attribute of the items (default: attr)
 //   highlight = 0x70         # attribute of the highlighted item (default 0x70)
+//   item_on_highlight = "getunitname"  # the routines of every item that
+//   item_on_select = "getmsgbar"       # names none of its own (an item's
+//                                      # on_select = "" names none)
 //     [[menu.text]]          # fixed text on one page
 //     page = 0               # default 0
 //     row = 0

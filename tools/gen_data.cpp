@@ -354,9 +354,16 @@ std::string unit_menu(const MenuLayout& layout) {
   put(out, "title", " K A L V E X   U N I T   C O N V E R T E R ");
   put(out, "help", "*UNIT MENU");
   put(out, "on_enter", "set_key_main");
+  // The items' routines once for the menu, and page 0 left to its default:
+  // every key is a node of the parsed tree, which is the largest thing the
+  // program ever holds.
+  put(out, "item_on_highlight", "getunitname");
+  put(out, "item_on_select", "getmsgbar");
   for (const Heading& h : layout.headings) {
     out += "  [[menu.text]]\n";
-    put(out, "  page", h.at.page);
+    if (h.at.page != 0) {
+      put(out, "  page", h.at.page);
+    }
     put(out, "  row", h.at.row);
     put(out, "  col", h.at.col);
     put(out, "  text", h.text);
@@ -365,14 +372,14 @@ std::string unit_menu(const MenuLayout& layout) {
     out += "  [[menu.item]]\n";
     put(out, "  name", it.name);
     put(out, "  text", it.text);
-    put(out, "  page", it.at.page);
+    if (it.at.page != 0) {
+      put(out, "  page", it.at.page);
+    }
     put(out, "  row", it.at.row);
     put(out, "  col", it.at.col);
     put(out, "  help", it.help);
-    put(out, "  on_highlight", "getunitname");
-    if (it.call.empty()) {
-      put(out, "  on_select", "getmsgbar");
-    } else {
+    if (!it.call.empty()) {
+      put(out, "  on_select", "");
       put(out, "  call", it.call);
     }
   }

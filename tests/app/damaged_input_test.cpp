@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) { return cut_before(g, "[[menu]]"); },
                   ": no menu \"mainmen1\""},
         ScreenRow{"cut_in_half", [](const std::string& g) { return g.substr(0, g.size() / 2); },
-                  "encountered end-of-file"},
+                  ": menu \"mainmen1\", item "},
         ScreenRow{"unknown_routine_of_an_item",
                   [](const std::string& g) {
                     return replaced(g, "on_select = \"getmsgbar\"", "on_select = \"getmsgbars\"");
@@ -380,8 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { EXPECT_TRUE(fs::is_directory("history.sto")); }, false},
         HistoryRow{"a_named_pipe", [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); }, "",
                    "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
-                   [] { EXPECT_EQ(fs::status("history.sto").type(), fs::file_type::fifo); },
-                   false},
+                   [] { EXPECT_EQ(fs::status("history.sto").type(), fs::file_type::fifo); }, false},
         HistoryRow{"a_link_to_itself", [] { fs::create_symlink("history.sto", "history.sto"); }, "",
                    "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
                    [] { EXPECT_TRUE(fs::is_symlink("history.sto")); }, false},

@@ -1,6 +1,7 @@
 // The screen-definition loader: what it fetches, and every refusal with
 // the file, line and name in its message.
 
+#include "screen/internal/object_model.h"
 #include "screen/memfile.h"
 #include "screen/window.h"
 #include "tests/screen/forms_fixture.h"
@@ -124,6 +125,63 @@ TEST_F(LoaderTest, UnknownNamesAtFetchTime) {
   EXPECT_EQ(error, file + ": no form \"main1\"");
   EXPECT_EQ(dl_mnget("bar1", routines, lib, &error), nullptr);
   EXPECT_EQ(error, file + ": no menu \"bar1\"");
+}
+
+// Told apart by their addresses: each does something of its own.
+int highlighted(Object*) {
+  return 2;
+}
+int chosen(Object*) {
+  return 3;
+}
+
+TEST_F(LoaderTest, ItemsTakeTheMenusRoutinesUnlessTheyNameTheirOwn) {
+  const NamedRoutine table[] = {
+      {"highlighted", highlighted}, {"chosen", chosen}, {"known", known}, {"", nullptr}};
+  DataLib& lib = open(R"toml([[menu]]
+name = "m"
+rows = 5
+cols = 20
+item_on_highlight = "highlighted"
+item_on_select = "chosen"
+  [[menu.item]]
+  name = "plain"
+  row = 0
+  col = 0
+  [[menu.item]]
+  name = "own"
+  row = 1
+  col = 0
+  on_highlight = "known"
+  on_select = ""
+  call = "f"
+[[form]]
+name = "f"
+rows = 1
+cols = 1
+)toml");
+  std::string error;
+  Object* menu = dl_mnget("m", table, lib, &error);
+  ASSERT_NE(menu, nullptr) << error;
+  EXPECT_EQ(field_at(*menu, 0)->on_highlight, &highlighted);
+  EXPECT_EQ(field_at(*menu, 0)->on_select, &chosen);
+  EXPECT_EQ(field_at(*menu, 1)->on_highlight, &known);
+  EXPECT_EQ(field_at(*menu, 1)->on_select, nullptr);
+
+  // A name the program does not know is refused where it is written.
+  DataLib& other = open(R"toml([[menu]]
+name = "m2"
+rows = 5
+cols = 20
+item_on_select = "chosn"
+  [[menu.item]]
+  name = "i"
+  row = 0
+  col = 0
+)toml");
+  EXPECT_EQ(dl_mnget("m2", table, other, &error), nullptr);
+  EXPECT_EQ(error, (dir / "screens.toml").string() +
+                       ":5: menu \"m2\", item \"i\": unknown routine \"chosn\"");
 }
 
 TEST_F(LoaderTest, RefusalsNameFileLineAndName) {
