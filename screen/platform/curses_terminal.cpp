@@ -561,7 +561,60 @@ class CursesTerminal : public Terminal {
     if (got != ERR) {
       empty_reads_ = 0;
     }
+    if (got == OK && ch == 27) {
+      return escape_key();
+    }
     return key_of(got, ch);
+  }
+
+  // Esc alone is Esc. Bytes that came in with it are one key the terminal
+  // entry does not know: an Alt chord (ESC and a character) or a control
+  // sequence (ESC [ ... final byte, ESC O and a byte). Taken whole and
+  // dropped, so that such a key neither leaves the screen as Esc nor types
+  // its characters (Alt-y at the main menu was Esc, then yes to the exit).
+  static KeyCode escape_key() {
+    wint_t next = 0;
+    const int got = ready_key(0, &next);
+    if (got == ERR) {
+      return key::esc;
+    }
+    if (got == KEY_CODE_YES || next == 27) {
+      give_back(got, next);  // a key of its own follows the Esc
+      return key::esc;
+    }
+    if (next == '[') {
+      skip_control_sequence();
+    } else if (next == 'O') {
+      ready_key(0, &next);
+    }
+    return key::none;
+  }
+
+  // The rest of ESC [: parameter and intermediate bytes up to the final one.
+  static void skip_control_sequence() {
+    constexpr int longest = 32;
+    for (int i = 0; i < longest; ++i) {
+      wint_t b = 0;
+      const int got = ready_key(0, &b);
+      if (got == ERR) {
+        return;
+      }
+      if (got == KEY_CODE_YES || b < 0x20 || b > 0x7E) {
+        give_back(got, b);
+        return;
+      }
+      if (b >= 0x40) {
+        return;  // the final byte
+      }
+    }
+  }
+
+  static void give_back(int got, wint_t ch) {
+    if (got == KEY_CODE_YES) {
+      ungetch(static_cast<int>(ch));
+    } else {
+      unget_wch(static_cast<wchar_t>(ch));
+    }
   }
 
   static int ready_key(int timeout, wint_t* ch) {

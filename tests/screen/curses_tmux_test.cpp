@@ -172,14 +172,16 @@ TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
     const char* tmux_key;
     const char* code;
   };
+  // The last two: an Alt chord, or a sequence the terminal entry lacks
+  // (Ctrl-Left under screen), is no key; the key after it reads as itself.
   const KeyCase keys[] = {
-      {"F1", "0x13B"},    {"F5", "0x13F"},    {"F10", "0x144"},   {"S-F1", "0x154"},
-      {"S-F6", "0x159"},  {"S-F10", "0x15D"}, {"C-F1", "0x15E"},  {"M-F1", "0x168"},
-      {"Home", "0x147"},  {"End", "0x14F"},   {"PPage", "0x149"}, {"NPage", "0x151"},
-      {"Up", "0x148"},    {"Down", "0x150"},  {"Left", "0x14B"},  {"Right", "0x14D"},
-      {"IC", "0x152"},    {"DC", "0x153"},    {"BTab", "0x10F"},  {"Enter", "0xD"},
-      {"Escape", "0x1B"}, {"BSpace", "0x8"},  {"Tab", "0x9"},     {"a", "0x61"},
-      {"C-c", "0x3"},
+      {"F1", "0x13B"},    {"F5", "0x13F"},    {"F10", "0x144"},     {"S-F1", "0x154"},
+      {"S-F6", "0x159"},  {"S-F10", "0x15D"}, {"C-F1", "0x15E"},    {"M-F1", "0x168"},
+      {"Home", "0x147"},  {"End", "0x14F"},   {"PPage", "0x149"},   {"NPage", "0x151"},
+      {"Up", "0x148"},    {"Down", "0x150"},  {"Left", "0x14B"},    {"Right", "0x14D"},
+      {"IC", "0x152"},    {"DC", "0x153"},    {"BTab", "0x10F"},    {"Enter", "0xD"},
+      {"Escape", "0x1B"}, {"BSpace", "0x8"},  {"Tab", "0x9"},       {"a", "0x61"},
+      {"C-c", "0x3"},     {"M-y b", "0x62"},  {"C-Left b", "0x62"},
   };
   int n = 0;
   for (const KeyCase& k : keys) {
