@@ -16,20 +16,6 @@
 namespace kvx::test {
 namespace {
 
-std::vector<std::string> split_rows(const std::string& text) {
-  std::vector<std::string> rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      end = text.size();
-    }
-    rows.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return rows;
-}
-
 // How capture-pane -e draws the text at `at` of a row: its escape
 // sequences before it, followed from the row's start.
 struct Look {

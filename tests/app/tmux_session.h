@@ -21,38 +21,15 @@
 #include <string>
 #include <thread>
 
+#include "tmux_tools.h"
+
 namespace kvx::test {
-
-inline std::string shell_quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return out + "'";
-}
-
-inline std::string capture(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) {
-      out.append(buf.data(), n);
-    }
-    pclose(p);
-  }
-  return out;
-}
 
 inline std::string file_text(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
-}
-
-inline bool have_tmux() {
-  return std::system("command -v tmux >/dev/null 2>&1") == 0;
 }
 
 // How the pane starts the program.

@@ -5,46 +5,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tmux_tools.h"
+
 namespace {
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) {
-    return out;
-  }
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
-    out.append(buf.data(), n);
-  }
-  ::pclose(p);
-  return out;
-}
-
-bool have_tmux() {
-  return std::system("command -v tmux >/dev/null 2>&1") == 0;
-}
-
-std::vector<std::string> split_rows(const std::string& text) {
-  std::vector<std::string> rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      end = text.size();
-    }
-    rows.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return rows;
-}
+using kvx::test::capture;
+using kvx::test::have_tmux;
+using kvx::test::split_rows;
 
 struct Setting {
   const char* name;
@@ -104,7 +75,7 @@ class CursesInTmux : public ::testing::TestWithParam<Setting> {
   std::string capture_until(const std::string& want) {
     std::string pane;
     for (int i = 0; i < 1000; ++i) {
-      pane = run(tmux() + " capture-pane -p -t probe");
+      pane = capture(tmux() + " capture-pane -p -t probe");
       if (pane.find(want) != std::string::npos) {
         break;
       }
@@ -155,7 +126,7 @@ TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
   // The shadow: the dots under it keep their characters and turn blue.
   EXPECT_EQ(rows[17], std::string(80, '.'));
   const std::vector<std::string> coloured =
-      split_rows(run(tmux() + " capture-pane -e -p -t probe"));
+      split_rows(capture(tmux() + " capture-pane -e -p -t probe"));
   ASSERT_GE(coloured.size(), 18u);
   if (std::string(GetParam().term) == "vt100") {
     // No colours: the highlight is reverse video.
