@@ -53,10 +53,7 @@ std::vector<kvx::ConvState> all_pair_states(bool with_prefix) {
 }
 
 struct Fixture {
-  Fixture() {
-    kvx::build_prefix_factors();
-    kvx::set_input_seam(&seam);
-  }
+  Fixture() { kvx::build_prefix_factors(); }
   NoopSeam seam;
   std::vector<kvx::ConvState> plain = all_pair_states(false);
   std::vector<kvx::ConvState> prefixed = all_pair_states(true);
@@ -67,7 +64,18 @@ Fixture& fixture() {
   return f;
 }
 
+// The do-nothing seam for one benchmark run. Installed per run, because the
+// frame benchmarks run the whole program, which installs its own.
+class NoopSeamInstalled {
+ public:
+  NoopSeamInstalled() { kvx::set_input_seam(&fixture().seam); }
+  ~NoopSeamInstalled() { kvx::set_input_seam(nullptr); }
+  NoopSeamInstalled(const NoopSeamInstalled&) = delete;
+  NoopSeamInstalled& operator=(const NoopSeamInstalled&) = delete;
+};
+
 void run_requests(benchmark::State& state, std::vector<kvx::ConvState>& states) {
+  const NoopSeamInstalled noop;
   for (auto _ : state) {
     for (kvx::ConvState& s : states) {
       kvx::conv_state = &s;
@@ -79,6 +87,7 @@ void run_requests(benchmark::State& state, std::vector<kvx::ConvState>& states) 
 }
 
 void format_results(benchmark::State& state, std::vector<kvx::ConvState>& states) {
+  const NoopSeamInstalled noop;
   std::vector<double> results;
   for (kvx::ConvState& s : states) {
     kvx::conv_state = &s;
