@@ -22,21 +22,9 @@ constexpr int error_tone_hz = 125;
 constexpr int error_tone_ms = 100;
 constexpr int invalid_pause_s = 2;
 
-class IdleSeam final : public InputSeam {
- public:
-  int last_key_code() override { return 0; }
-  double read_value_field() override { return 0.0; }
-  void validate_value_form() override {}
-  void set_result_field(std::string_view) override {}
-  void clear_result_field() override {}
-  void put_msgbar(std::string_view) override {}
-  void beep(int, int) override {}
-  void wait_seconds(int) override {}
-  void append_history() override {}
-};
-
-IdleSeam idle_seam;
-InputSeam* seam = &idle_seam;
+// Null until a seam is set: constant-initialised, so that it is valid before
+// any start-up code runs.
+constinit InputSeam* seam = nullptr;
 
 // A result is shown when it lies in the showable range; a temperature
 // reading may also be zero or negative. A value that is not a finite number
@@ -63,12 +51,12 @@ int invalid_calculation_shown(InputSeam& screen, ConvState& s) {
 }  // namespace
 
 void set_input_seam(InputSeam* new_seam) {
-  seam = new_seam != nullptr ? new_seam : &idle_seam;
+  seam = new_seam;
 }
 
 int get_input() {
   ConvState& s = *conv_state;
-  InputSeam& screen = *seam;
+  InputSeam& screen = seam != nullptr ? *seam : idle_input_seam();
 
   s.result_digits = result_digits;
   s.input_value = 0.0;

@@ -33,8 +33,13 @@ class InputSeam {
   virtual void append_history() = 0;
 };
 
-// The seam get_input uses from now on; null restores the idle seam, which
-// reports no key, so get_input then does nothing but its resets.
+// The seam in use until another is set: it reports no key, so get_input
+// then does nothing but its resets. Defined in a file of its own, so that
+// the compiler does not guess it as the target of every seam call in
+// get_input.
+InputSeam& idle_input_seam();
+
+// The seam get_input uses from now on; null restores the idle seam.
 void set_input_seam(InputSeam* seam);
 
 // The key routine bound to Enter in "calc1". Always returns 1: the key is

@@ -9,10 +9,13 @@
 // its not-found text (BEL) to the console and returns the seed.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "units/catalogue.h"
 #include "units/name_index.h"
 
 namespace kvx {
@@ -79,11 +82,55 @@ inline Converter find_converter(std::string_view marker) {
   return i < 0 ? nullptr : dispatch_table[static_cast<std::size_t>(i)].convert;
 }
 
+namespace detail {
+
+// What a request needs of the FROM unit's marker, read right after the FROM
+// lookup: the marker's key, to check that it is the requested marker, and
+// the pair matrix of its linear converter (none for temperature).
+struct MarkerRoute {
+  NameKey marker_key;
+  const double* matrix = nullptr;
+  std::uint32_t first = 0;     // the quantity's first unit in the catalogue
+  std::uint32_t count = 0;     // and its number of units: the matrix is count x count
+  std::uint32_t quantity = 0;  // catalogue position of the quantity
+};
+
+// By marker position.
+extern const std::array<MarkerRoute, marker_count> marker_routes;
+
+// Every conversion the inline path below does not finish: another marker
+// than the FROM unit's, temperature, an unknown unit, a pair across
+// quantities.
+std::optional<double> convert_by_marker_dispatched(std::string_view marker, const double* value,
+                                                   double seed, std::string_view from,
+                                                   std::string_view to);
+
+}  // namespace detail
+
 // The conversion a request makes: the converter whose marker equals `marker`
 // applied to (value, seed, from, to), exactly as find_converter(marker)
 // would; nothing when no converter has that marker.
-std::optional<double> convert_by_marker(std::string_view marker, const double* value, double seed,
-                                        std::string_view from, std::string_view to);
+//
+// Nearly always the marker is the FROM unit's own and the pair is linear;
+// then the FROM lookup names the converter and the TO lookup the matrix
+// entry, and the multiplication is all that is left. That path is inline,
+// so that a request runs as one piece of code.
+inline std::optional<double> convert_by_marker(std::string_view marker, const double* value,
+                                               double seed, std::string_view from,
+                                               std::string_view to) {
+  const UnitPlace f = find_unit_place(from);
+  const UnitPlace t = find_unit_place(to);
+  if (f.unit >= 0) {
+    const detail::MarkerRoute& r = detail::marker_routes[f.marker];
+    if (r.matrix != nullptr && t.unit >= 0 && t.quantity == r.quantity &&
+        detail::make_key(marker) == r.marker_key) {
+      const std::size_t row = static_cast<std::size_t>(f.unit) - r.first;
+      const std::size_t col = static_cast<std::size_t>(t.unit) - r.first;
+      return *value * r.matrix[row * r.count + col];
+    }
+  }
+  return detail::convert_by_marker_dispatched(marker, value, seed, from, to);
+}
 
 // --- Factor tables of the linear quantities ------------------------------------
 

@@ -1,5 +1,6 @@
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -207,6 +208,21 @@ constexpr std::array<const Linear*, marker_count> build_linear_by_marker() {
 }
 constexpr std::array<const Linear*, marker_count> linear_by_marker = build_linear_by_marker();
 
+constexpr std::array<detail::MarkerRoute, marker_count> build_marker_routes() {
+  std::array<detail::MarkerRoute, marker_count> routes{};
+  for (std::size_t m = 0; m < marker_count; ++m) {
+    detail::MarkerRoute& r = routes[m];
+    r.marker_key = detail::make_key(markers[m]);
+    if (const Linear* c = linear_by_marker[m]) {
+      r.matrix = c->matrix;
+      r.first = static_cast<std::uint32_t>(c->first);
+      r.count = static_cast<std::uint32_t>(c->count);
+      r.quantity = static_cast<std::uint32_t>(c->quantity);
+    }
+  }
+  return routes;
+}
+
 }  // namespace
 
 double conv_speed(const double* value, double seed, std::string_view from, std::string_view to) {
@@ -301,12 +317,17 @@ double conv_act(const double* value, double seed, std::string_view from, std::st
   return convert_linear(act_converter, value, seed, from, to);
 }
 
-std::optional<double> convert_by_marker(std::string_view marker, const double* value, double seed,
-                                        std::string_view from, std::string_view to) {
-  // Nearly always the marker is the FROM unit's own; then its converter is
-  // known from the FROM lookup it needs anyway.
+namespace detail {
+
+constexpr std::array<MarkerRoute, marker_count> marker_routes = build_marker_routes();
+
+std::optional<double> convert_by_marker_dispatched(std::string_view marker, const double* value,
+                                                   double seed, std::string_view from,
+                                                   std::string_view to) {
+  // The marker is the FROM unit's own: its converter is known from the FROM
+  // lookup.
   const UnitPlace f = find_unit_place(from);
-  if (f.unit >= 0 && detail::same_text(marker, markers[f.marker])) {
+  if (f.unit >= 0 && same_text(marker, markers[f.marker])) {
     if (const Linear* c = linear_by_marker[f.marker]) {
       return convert_linear_at(*c, value, seed, f, from, to);
     }
@@ -317,5 +338,7 @@ std::optional<double> convert_by_marker(std::string_view marker, const double* v
   }
   return convert(value, seed, from, to);
 }
+
+}  // namespace detail
 
 }  // namespace kvx
