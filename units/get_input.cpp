@@ -36,7 +36,7 @@ bool showable(double v, int sign_ok) {
   return v >= smallest_shown && v <= largest_shown;
 }
 
-int invalid_calculation_shown(InputSeam& screen, ConvState& s) {
+[[gnu::cold]] int invalid_calculation_shown(InputSeam& screen, ConvState& s) {
   screen.beep(error_tone_hz, error_tone_ms);
   screen.put_msgbar(invalid_calculation);
   screen.clear_result_field();
@@ -73,7 +73,7 @@ int get_input() {
   if (const auto converted =
           convert_by_marker(s.from_quantity, s.value_ptr, result_value, s.from_unit, s.to_unit)) {
     result_value = *converted;
-  } else {
+  } else [[unlikely]] {
     console_write("function not found\a");
   }
 
