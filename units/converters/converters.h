@@ -101,9 +101,10 @@ extern const std::array<MarkerRoute, marker_count> marker_routes;
 // Every conversion the inline path below does not finish: another marker
 // than the FROM unit's, temperature, an unknown unit, a pair across
 // quantities.
-[[gnu::cold]] std::optional<double> convert_by_marker_dispatched(std::string_view marker, const double* value,
-                                                   double seed, std::string_view from,
-                                                   std::string_view to);
+[[gnu::cold]] std::optional<double> convert_by_marker_dispatched(std::string_view marker,
+                                                                 const double* value, double seed,
+                                                                 std::string_view from,
+                                                                 std::string_view to);
 
 }  // namespace detail
 
