@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "history/history_file.h"
+#include "history/history_line.h"
 #include "screen/keytable.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
@@ -19,7 +20,6 @@
 #include "units/console.h"
 #include "units/conv_state.h"
 #include "units/key_bars.h"
-#include "units/result_format.h"
 
 namespace kvx {
 
@@ -109,16 +109,10 @@ void report_printer_error() {
 
 int append_history() {
   ConvState& s = *conv_state;
-  std::string line = format_general(s.input_value, s.result_digits);
-  to_upper(line);
   read_unit_bar(s);
   to_upper(s.result_buf);
-  line += ' ';
-  line += s.from_field_text;
-  line += " = ";
-  line += s.result_buf;
-  line += ' ';
-  line += s.to_field_text;
+  const std::string line = history_line(s.input_value, s.result_digits, s.from_field_text,
+                                        s.result_buf, s.to_field_text);
   const AppendOutcome out = append_history_line(here, line, console);
   if (out.recorded) {
     s.history_count = out.count_before;

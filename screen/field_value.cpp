@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "screen/internal/object_model.h"
+#include "screen/objects.h"
 
 namespace scr::detail {
 
@@ -71,45 +73,59 @@ bool numeric_char(int key) {
          key == 'E';
 }
 
-bool is_number_text(std::string_view text) {
-  std::string_view s = trimmed(text);
-  if (s.empty()) {
-    return true;
-  }
+namespace {
+
+// A trimmed, non-blank text as a number: the value, an overflow as an
+// infinity, an underflow as zero; nothing when it is no number.
+std::optional<double> parse_number(std::string_view s) {
   if (!plain_decimal(s)) {
-    return false;
+    return std::nullopt;
   }
   // One sign at most: from_chars takes no '+' but would take the '-' of "+-1".
   if (s.front() == '+') {
     s.remove_prefix(1);
     if (s.empty() || s.front() == '+' || s.front() == '-') {
-      return false;
+      return std::nullopt;
     }
   }
   double value = 0.0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return end == s.data() + s.size() && (ec == std::errc() || ec == std::errc::result_out_of_range);
-}
-
-double read_number(std::string_view text) {
-  if (!is_number_text(text)) {
-    return 0.0;
+  if (end != s.data() + s.size()) {
+    return std::nullopt;
   }
-  std::string_view s = trimmed(text);
-  if (s.empty()) {
-    return 0.0;
-  }
-  if (s.front() == '+') {
-    s.remove_prefix(1);
-  }
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec == std::errc::result_out_of_range) {
     bool negative = s.front() == '-';
     double magnitude = overflows(s) ? std::numeric_limits<double>::infinity() : 0.0;
     return negative ? -magnitude : magnitude;
   }
+  if (ec != std::errc()) {
+    return std::nullopt;
+  }
   return value;
 }
 
+}  // namespace
+
+bool is_number_text(std::string_view text) {
+  std::string_view s = trimmed(text);
+  return s.empty() || parse_number(s).has_value();
+}
+
+double read_number(std::string_view text) {
+  std::string_view s = trimmed(text);
+  return s.empty() ? 0.0 : parse_number(s).value_or(0.0);
+}
+
 }  // namespace scr::detail
+
+namespace scr {
+
+std::optional<double> number_from_text(std::string_view text) {
+  std::string_view s = detail::trimmed(text);
+  if (s.empty()) {
+    return std::nullopt;
+  }
+  return detail::parse_number(s);
+}
+
+}  // namespace scr

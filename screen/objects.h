@@ -40,6 +40,7 @@
 // Esc leaves. Moving away from a field runs its entry check first.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,9 @@ std::string field_get_text(const Field& f);
 // A numeric field's value: what a user types for a number, sign and
 // exponent included; an empty or unparsable entry reads as 0.0.
 double field_get_value(const Field& f);
+// A text read as a numeric field reads it (blanks around it ignored); no
+// value when it is blank or no number.
+std::optional<double> number_from_text(std::string_view text);
 void field_set_text(Field& f, std::string_view text);  // cut to the field's width
 void field_clear(Field& f);
 int field_validate(Object& obj);  // the entry check of the current field; 1 when it passes

@@ -1,4 +1,4 @@
-// KALVEX: a full-screen unit converter for the terminal.
+// KALVEX: a unit converter, full-screen in a terminal or from the shell.
 
 #include <unistd.h>
 
@@ -12,25 +12,9 @@
 #include "screen/platform/curses_terminal.h"
 #include "screen/platform/stop_signals.h"
 #include "shell/app.h"
+#include "shell/command_line.h"
 
 namespace {
-
-constexpr std::string_view usage_line = "usage: kalvex [--help | --version]\n";
-constexpr std::string_view help_text =
-    "KALVEX, a full-screen unit converter for the terminal.\n"
-    "\n"
-    "Run it without arguments in a terminal of at least 80 x 25. Pick the unit\n"
-    "to convert from on the unit menu and press Enter, then the unit to convert\n"
-    "to; Enter on the unit bar opens the calculator. The bottom line shows the\n"
-    "keys of each screen; F1 gives help, Esc goes back and finally exits.\n"
-    "\n"
-    "The data files kvx1.toml, help.dat and clist.dat are taken from the\n"
-    "current directory, else from the installed share/kalvex; the history is\n"
-    "kept in history.sto in the current directory.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
-constexpr std::string_view version_text = "KALVEX 1.0\n";
 
 // Plain stdio, not iostreams: the streams' locale machinery alone would
 // cost a third of a MiB of resident code at every start.
@@ -42,31 +26,13 @@ void put_error(std::string_view s) {
   put(stderr, s);
 }
 
-// 0 when everything written to standard output got there.
-int flushed() {
-  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Any argument means the command line: no screen, no data files, no
+  // terminal.
   if (argc > 1) {
-    const std::string_view arg = argv[1];
-    if (argc == 2 && arg == "--help") {
-      put(stdout, usage_line);
-      put(stdout, "\n");
-      put(stdout, help_text);
-      return flushed();
-    }
-    if (argc == 2 && arg == "--version") {
-      put(stdout, version_text);
-      return flushed();
-    }
-    // Name the first argument that cannot be taken.
-    const bool known = arg == "--help" || arg == "--version";
-    const std::string_view bad = known ? std::string_view(argv[2]) : arg;
-    put_error("kalvex: unexpected argument '" + std::string(bad) + "'\n" + std::string(usage_line));
-    return 2;
+    return kvx::run_command_line(argc, argv);
   }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     put_error("kalvex: needs a terminal: run it with standard input and output on a terminal\n");

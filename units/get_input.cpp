@@ -1,13 +1,11 @@
 #include "units/get_input.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "units/console.h"
 #include "units/conv_state.h"
-#include "units/converters/converters.h"
+#include "units/conversion.h"
 #include "units/key_bars.h"
-#include "units/name_index.h"
 #include "units/result_format.h"
 
 namespace kvx {
@@ -15,9 +13,6 @@ namespace kvx {
 namespace {
 
 constexpr int enter_key = 13;
-constexpr int result_digits = 12;
-constexpr double largest_shown = 1e307;
-constexpr double smallest_shown = 1e-307;
 constexpr int error_tone_hz = 125;
 constexpr int error_tone_ms = 100;
 constexpr int invalid_pause_s = 2;
@@ -25,16 +20,6 @@ constexpr int invalid_pause_s = 2;
 // Null until a seam is set: constant-initialised, so that it is valid before
 // any start-up code runs.
 constinit InputSeam* seam = nullptr;
-
-// A result is shown when it lies in the showable range; a temperature
-// reading may also be zero or negative. A value that is not a finite number
-// is never shown.
-bool showable(double v, int sign_ok) {
-  if (sign_ok == 1) {
-    return std::isfinite(v);
-  }
-  return v >= smallest_shown && v <= largest_shown;
-}
 
 [[gnu::cold]] int invalid_calculation_shown(InputSeam& screen, ConvState& s) {
   screen.beep(error_tone_hz, error_tone_ms);
@@ -58,7 +43,7 @@ int get_input() {
   ConvState& s = *conv_state;
   InputSeam& screen = seam != nullptr ? *seam : idle_input_seam();
 
-  s.result_digits = result_digits;
+  s.result_digits = shown_digits;
   s.input_value = 0.0;
   s.last_key = static_cast<std::uint8_t>(screen.last_key_code() & 0xFF);
   if (s.last_key != enter_key) {
@@ -70,15 +55,10 @@ int get_input() {
   screen.validate_value_form();
   s.value_ptr = &s.input_value;
 
-  if (const auto converted =
-          convert_by_marker(s.from_quantity, s.value_ptr, result_value, s.from_unit, s.to_unit)) {
+  if (const auto converted = convert_request(s, result_value)) {
     result_value = *converted;
   } else [[unlikely]] {
     console_write("function not found\a");
-  }
-
-  if (detail::same_text(s.prefix_flag, "TRUE")) {
-    apply_prefixes(&result_value, s.from_prefix, s.to_prefix);
   }
 
   if (!showable(result_value, s.sign_ok)) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "screen/internal/cp437_text.h"
+
 namespace scr {
 
 namespace {
@@ -211,6 +213,29 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t ch) {
     }
   }
   return std::nullopt;
+}
+
+std::string cp437_to_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const char32_t ch = cp437_to_unicode(static_cast<std::uint8_t>(c));
+    if (ch < 0x80) {
+      out.push_back(static_cast<char>(ch));
+    } else if (ch < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+      out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
+  return detail::cp437_from_utf8(utf8);
 }
 
 }  // namespace scr

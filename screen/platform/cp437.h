@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace scr {
 
@@ -15,5 +17,11 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 char cp437_to_ascii(std::uint8_t byte);
 // The byte that shows as `ch` (bytes 0x20..0xFF), if any.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
+
+// Whole texts, for programs that read and write UTF-8 outside the screen:
+// every byte as its character; and back, no value when a character has no
+// byte or the text is not UTF-8.
+std::string cp437_to_utf8(std::string_view bytes);
+std::optional<std::string> utf8_to_cp437(std::string_view utf8);
 
 }  // namespace scr

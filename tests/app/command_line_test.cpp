@@ -1,8 +1,12 @@
-// The command line of the built program: --help and --version print on
-// standard output and succeed; anything else is refused with the usage
-// line on standard error and exit code 2, before the terminal is touched.
+// The built program from the shell: --help and --version; one-shot
+// conversions with their output and exit codes; --batch; --list; --record
+// under the history's lock. Every run has standard input on a file and its
+// own scratch directory, so nothing of the terminal or of a history file
+// elsewhere is touched.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,16 +14,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+const std::string usage =
+    "usage: kalvex [--help | --version]\n"
+    "       kalvex [--line] [--record] VALUE FROM TO\n"
+    "       kalvex [--line] [--record] --batch\n"
+    "       kalvex --list [QUANTITY-OR-UNIT]\n";
 
 std::string read_file(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -28,59 +33,314 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-// Standard input is /dev/null: an argument is judged before the terminal.
-Result run_kalvex(const std::string& args) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("kalvex_command_line_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string cmd = std::string(KALVEX_BINARY_DIR) + "/kalvex " + args + " </dev/null >" +
-                          (dir / "out").string() + " 2>" + (dir / "err").string();
-  Result r;
-  const int status = std::system(cmd.c_str());
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = read_file(dir / "out");
-  r.err = read_file(dir / "err");
-  fs::remove_all(dir);
-  return r;
+void write_file(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
 }
 
-TEST(CommandLine, HelpPrintsTheUsageAndTheKeysOnStandardOutput) {
-  const Result r = run_kalvex("--help");
+struct Result {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kalvex-shell-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Starts kalvex with these arguments in the scratch directory; the
+  // caller waits for it.
+  pid_t start(const std::vector<std::string>& args, const std::string& input = "") {
+    write_file(dir_ / "in", input);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const std::string exe = std::string(KALVEX_BINARY_DIR) + "/kalvex";
+      std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+      for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+      }
+      argv.push_back(nullptr);
+      if (::chdir(dir_.c_str()) != 0) {
+        ::_exit(127);
+      }
+      const int in = ::open("in", O_RDONLY);
+      const int out = ::open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(in, STDIN_FILENO);
+      ::dup2(out, STDOUT_FILENO);
+      ::dup2(err, STDERR_FILENO);
+      ::execv(exe.c_str(), argv.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  Result finish(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Result r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = read_file(dir_ / "out");
+    r.err = read_file(dir_ / "err");
+    return r;
+  }
+
+  Result run(const std::vector<std::string>& args, const std::string& input = "") {
+    return finish(start(args, input));
+  }
+
+  std::string history() const { return read_file(dir_ / "history.sto"); }
+
+  fs::path dir_;
+};
+
+TEST_F(Shell, HelpDescribesEveryWayInOnStandardOutput) {
+  const Result r = run({"--help"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out.rfind("usage: kalvex [--help | --version]\n", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("share/kalvex"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.rfind(usage + "\n", 0), 0u) << r.out;
+  for (const char* text :
+       {"--batch", "--list", "--record", "--line", "share/kalvex", "Exit codes", "meters^2"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  }
   EXPECT_EQ(r.err, "");
 }
 
-TEST(CommandLine, VersionPrintsOneLine) {
-  const Result r = run_kalvex("--version");
+TEST_F(Shell, VersionPrintsOneLine) {
+  const Result r = run({"--version"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "KALVEX 1.0\n");
   EXPECT_EQ(r.err, "");
 }
 
-TEST(CommandLine, AnyOtherArgumentIsRefusedWithTheUsageLine) {
+TEST_F(Shell, ConversionsPrintTheResultAsTheCalculatorShowsIt) {
   struct Case {
-    const char* args;
-    const char* named;  // how the refusal names the argument
+    std::vector<std::string> args;
+    std::string out;
   };
   const Case cases[] = {
-      {"-h", "'-h'"},
-      {"--verbose", "'--verbose'"},
-      {"history.sto", "'history.sto'"},
-      {"--help --version", "'--version'"},
-      {"--version extra", "'extra'"},
-      {"''", "''"},
+      {{"1", "kilometers", "feet (int)"}, "3280.83989501\n"},
+      {{"--line", "1", "kilometers", "feet (int)"}, "1 kilometers = 3280.83989501 feet (int)\n"},
+      {{"1", "mps", "mph"}, "2.23693629205\n"},
+      {{"1", "feet (int)", "meters"}, "0.3048\n"},
+      {{"1000", "millifeet (int)", "feet (int)"}, "1\n"},
+      {{"1", "meters", "decimeters"}, "10\n"},
+      // Names ignoring case, when only one name matches.
+      {{"1", "KILOMETERS", "Feet (INT)"}, "3280.83989501\n"},
+      {{"1", "MPS", "Mph"}, "2.23693629205\n"},
+      // The square unit: its prefix applies twice; ^2 stands for the superscript.
+      {{"1", "kilometers\u00B2", "meters\u00B2"}, "1000000\n"},
+      {{"1", "kilometers^2", "meters^2"}, "1000000\n"},
+      {{"--line", "1", "meters^2", "centimeters^2"}, "1 meters\u00B2 = 10000 centimeters\u00B2\n"},
+      // Temperatures may be zero or negative; a prefix scales its own side.
+      {{"-40", "degreesC", "degreesF"}, "-40\n"},
+      {{"0", "degreesK", "degreesC"}, "-273.15\n"},
+      {{"1", "kilodegreesC", "degreesF"}, "1832\n"},
+      {{"--", "-40", "degreesC", "degreesF"}, "-40\n"},
+      // The value as the value field reads it, and the 12-digit format.
+      {{"+1.5e3", "meters", "kilometers"}, "1.5\n"},
+      {{" 2 ", "meters", "meters"}, "2\n"},
+      {{"--line", "1.50", "meters", "meters"}, "1.5 meters = 1.5 meters\n"},
+      {{"1e20", "meters", "meters"}, "1E+20\n"},
+      {{"1e307", "mps", "mps"}, "1E+307\n"},
+      {{"1e-307", "mps", "mps"}, "1E-307\n"},
   };
   for (const Case& c : cases) {
-    const Result r = run_kalvex(c.args);
-    EXPECT_EQ(r.exit_code, 2) << c.args;
-    EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_EQ(r.err, std::string("kalvex: unexpected argument ") + c.named +
-                         "\nusage: kalvex [--help | --version]\n")
-        << c.args;
+    const Result r = run(c.args);
+    EXPECT_EQ(r.exit_code, 0) << c.args[1] << " " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[1];
+    EXPECT_EQ(r.err, "") << c.args[1];
   }
+  EXPECT_FALSE(fs::exists(dir_ / "history.sto"));
+}
+
+TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;
+  };
+  const std::string nan = "kalvex: Not a number: digits, sign, decimal point and exponent only";
+  const Case cases[] = {
+      {{"1", "metres", "feet (int)"},
+       2,
+       "kalvex: unknown unit \"metres\" (closest: \"meters\", \"meters\u00B2\", \"steres\")\n"},
+      {{"1", "meters", "feet"},
+       2,
+       "kalvex: unknown unit \"feet\" (closest: \"feet (int)\", \"feet (US, stat)\")\n"},
+      {{"1", "kilometres", "meters"},
+       2,
+       "kalvex: unknown unit \"kilometres\" (closest: \"kilometers\", \"kilometers\u00B2\", "
+       "\"kilosteres\")\n"},
+      {{"1", "qqqqqq", "meters"}, 2, "kalvex: unknown unit \"qqqqqq\"\n"},
+      {{"1", "meters\u00B3", "meters"}, 2, "kalvex: unknown unit \"meters\u00B3\"\n"},
+      {{"1", "meters\xFD", "meters"}, 2, "kalvex: unknown unit \"meters\xFD\"\n"},
+      {{"1", "btu", "Btu"}, 0, ""},
+      {{"1,5", "meters", "meters"}, 2, nan + " (\"1,5\")\n"},
+      {{"", "meters", "meters"}, 2, nan + " (\"\")\n"},
+      {{"1e", "meters", "meters"}, 2, nan + " (\"1e\")\n"},
+      {{"+-1", "meters", "meters"}, 2, nan + " (\"+-1\")\n"},
+      {{"inf", "meters", "meters"}, 2, nan + " (\"inf\")\n"},
+      {{"1", "meters", "degreesC"},
+       3,
+       "kalvex: Incompatible unit. \"meters\" is Length, \"degreesC\" is Temperature\n"},
+      {{"1", "Btu", "btu/sec"},
+       3,
+       "kalvex: Incompatible unit. \"Btu\" is Energy, \"btu/sec\" is Power\n"},
+      {{"0", "meters", "feet (int)"}, 4, "kalvex: Invalid calculation\n"},
+      {{"-1", "meters", "feet (int)"}, 4, "kalvex: Invalid calculation\n"},
+      {{"1e307", "kilometers", "meters"}, 4, "kalvex: Invalid calculation\n"},
+      {{"1e999", "mps", "mps"}, 4, "kalvex: Invalid calculation\n"},
+      {{"1e-308", "mps", "mps"}, 4, "kalvex: Invalid calculation\n"},
+      {{"-h"}, 2, "kalvex: unexpected argument '-h'\n" + usage},
+      {{"--verbose", "1", "mps", "mph"}, 2, "kalvex: unexpected argument '--verbose'\n" + usage},
+      {{"history.sto"}, 2, "kalvex: missing FROM and TO\n" + usage},
+      {{"1", "mps"}, 2, "kalvex: missing TO\n" + usage},
+      {{"1", "mps", "mph", "knots"}, 2, "kalvex: unexpected argument 'knots'\n" + usage},
+      {{"--help", "--version"}, 2, "kalvex: unexpected argument '--version'\n" + usage},
+      {{"--version", "extra"}, 2, "kalvex: unexpected argument 'extra'\n" + usage},
+      {{"--batch", "1"}, 2, "kalvex: unexpected argument '1'\n" + usage},
+      {{"--list", "--line"}, 2, "kalvex: --list takes no other option\n" + usage},
+  };
+  for (const Case& c : cases) {
+    const Result r = run(c.args);
+    const std::string shown = c.args.size() > 1 ? c.args[1] : c.args[0];
+    EXPECT_EQ(r.exit_code, c.exit_code) << shown;
+    EXPECT_EQ(r.err, c.err) << shown;
+    if (c.exit_code != 0) {
+      EXPECT_EQ(r.out, "") << shown;
+    }
+  }
+}
+
+// Every line gets its answer, in order, whatever the lines before it did.
+TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
+  const std::string input =
+      "1\tkilometers\tfeet (int)\n"
+      "1\tmeters\tdegreesC\n"
+      "1 meters feet\n"
+      "0\tmps\tmph\r\n"
+      "x\tmps\tmph\n"
+      "\n"
+      "1\tmetres\tmeters\n"
+      "1\tmps\tmph\textra\n"
+      "-40\tdegreesC\tdegreesF";  // no line end after the last line
+  const Result r = run({"--batch"}, input);
+  EXPECT_EQ(r.exit_code, 1);
+  const std::string bad = "error: expected VALUE, FROM and TO separated by tabs\n";
+  EXPECT_EQ(r.out,
+            "3280.83989501\n"
+            "error: Incompatible unit. \"meters\" is Length, \"degreesC\" is Temperature\n" +
+                bad +
+                "error: Invalid calculation\n"
+                "error: Not a number: digits, sign, decimal point and exponent only (\"x\")\n" +
+                bad +
+                "error: unknown unit \"metres\" (closest: \"meters\", \"meters\u00B2\", "
+                "\"steres\")\n" +
+                bad + "-40\n");
+  EXPECT_EQ(r.err, "");
+
+  const Result good =
+      run({"--batch", "--line"}, "1\tmps\tmph\r\n1\tkilometers^2\tares\n1\tdegreesC\tdegreesC\n");
+  EXPECT_EQ(good.exit_code, 0);
+  EXPECT_EQ(good.out,
+            "1 mps = 2.23693629205 mph\n"
+            "1 kilometers\u00B2 = 10000 ares\n"
+            "1 degreesC = 1 degreesC\n");
+  EXPECT_FALSE(fs::exists(dir_ / "history.sto"));
+
+  const Result empty = run({"--batch"});
+  EXPECT_EQ(empty.exit_code, 0);
+  EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
+  const Result all = run({"--list"});
+  EXPECT_EQ(all.exit_code, 0);
+  std::vector<std::string> lines;
+  std::istringstream in(all.out);
+  for (std::string l; std::getline(in, l);) {
+    lines.push_back(l);
+  }
+  ASSERT_EQ(lines.size(), 176u);
+  EXPECT_EQ(lines.front(), "Speed\tmps");
+  EXPECT_EQ(lines.back(), "Radioactivity\tbecquerels");
+  EXPECT_NE(all.out.find("\nArea\tmeters\u00B2\n"), std::string::npos);
+  EXPECT_NE(all.out.find("\nLength\tfeet (int)\n"), std::string::npos);
+
+  const std::string temperatures =
+      "Temperature\tdegreesC\nTemperature\tdegreesF\nTemperature\tdegreesK\nTemperature\tdegreesR"
+      "\n";
+  for (const char* which : {"Temperature", "temperature", "degreesK", "kilodegreesK"}) {
+    const Result r = run({"--list", which});
+    EXPECT_EQ(r.exit_code, 0) << which;
+    EXPECT_EQ(r.out, temperatures) << which;
+  }
+  const Result area = run({"--list", "meters^2"});
+  EXPECT_EQ(area.out, "Area\tmeters\u00B2\nArea\tares\nArea\tacres\nArea\tbarns\n");
+  // Both halves of length.
+  const Result length = run({"--list", "feet (int)"});
+  EXPECT_EQ(std::count(length.out.begin(), length.out.end(), '\n'), 34);
+  EXPECT_EQ(length.out.rfind("Length\tlinks (Ramden's)\n", 0), 0u);
+
+  const Result unknown = run({"--list", "lenght"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "kalvex: unknown quantity or unit \"lenght\" (closest: \"Length\")\n");
+}
+
+// --record appends the line the value form would, under the history's
+// lock: while another process holds it, nothing is written; then the
+// line goes in and the full history is trimmed to its 50 newest lines.
+TEST_F(Shell, RecordAppendsTheHistoryLineUnderTheLock) {
+  std::string old;
+  for (int i = 1; i <= 50; ++i) {
+    old += (i > 1 ? "\r\n" : "") + std::to_string(i) + " mps = " + std::to_string(i) + " mps";
+  }
+  write_file(dir_ / "history.sto", old);
+  const int held = ::open((dir_ / "history.sto").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  const pid_t pid = start({"--record", "--line", "1", "kilometers^2", "ares"});
+  // Wait until the program sleeps in the lock (its wait channel names it);
+  // if it never takes the lock it exits instead.
+  const fs::path wchan = fs::path("/proc") / std::to_string(pid) / "wchan";
+  bool waiting = false;
+  for (int i = 0; i < 10000 && !waiting; ++i) {
+    waiting = read_file(wchan).find("lock") != std::string::npos;
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended without waiting for the lock";
+    ::usleep(1000);
+  }
+  ASSERT_TRUE(waiting) << read_file(wchan);
+  EXPECT_EQ(history(), old);
+  ::close(held);
+
+  const Result r = finish(pid);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "1 kilometers\u00B2 = 10000 ares\n");
+  const std::string line =
+      "1 kilometers\xFD = 10000 ares";  // code page 437, as the screen writes it
+  EXPECT_EQ(history(), old.substr(old.find("\r\n") + 2) + "\r\n" + line);
+  EXPECT_FALSE(fs::exists(dir_ / "history.tmp"));
+}
+
+TEST_F(Shell, RecordedBatchLinesAndAHistoryThatCannotBeWritten) {
+  const Result batch = run({"--batch", "--record"}, "1\tmps\tmph\n0\tmps\tmph\n2\tmps\tmps\n");
+  EXPECT_EQ(batch.exit_code, 1);
+  EXPECT_EQ(batch.out, "2.23693629205\nerror: Invalid calculation\n2\n");
+  EXPECT_EQ(history(), "1 mps = 2.23693629205 mph\r\n2 mps = 2 mps");
+
+  fs::remove(dir_ / "history.sto");
+  fs::create_directory(dir_ / "history.sto");
+  const Result r = run({"--record", "1", "mps", "mph"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "2.23693629205\n");
+  EXPECT_EQ(r.err, "kalvex: Cannot open HISTORY.STO file.\n");
 }
 
 }  // namespace

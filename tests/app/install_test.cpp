@@ -44,6 +44,36 @@ TEST_F(Installed, FilesLandInBinShareAndTheManualSection) {
         << name;
   }
   EXPECT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man1" / "kalvex.1"));
+  EXPECT_EQ(file_text(prefix_ / "share" / "bash-completion" / "completions" / "kalvex"),
+            file_text(fs::path(KALVEX_SOURCE_DIR) / "completion" / "kalvex.bash"));
+  // Stripped: no debug information and no symbol table.
+  const std::string sections =
+      capture("readelf -S " + shell_quote((prefix_ / "bin" / "kalvex").string()));
+  EXPECT_NE(sections.find(".text"), std::string::npos) << sections;
+  EXPECT_EQ(sections.find(".debug"), std::string::npos) << sections;
+  EXPECT_EQ(sections.find(".symtab"), std::string::npos) << sections;
+}
+
+// The Debian package holds the installed tree under /usr and declares what
+// the program needs.
+TEST_F(Installed, DebianPackageHoldsTheInstalledTree) {
+  const fs::path out = prefix_ / "package";
+  const std::string cmd = "cd " + shell_quote(KALVEX_BINARY_DIR) + " && cpack -G DEB -B " +
+                          shell_quote(out.string()) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const fs::path deb = out / "kalvex_1.0_amd64.deb";
+  ASSERT_TRUE(fs::is_regular_file(deb));
+  const std::string info = capture("dpkg-deb -f " + shell_quote(deb.string()));
+  EXPECT_NE(info.find("Package: kalvex\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Depends: libc6"), std::string::npos) << info;
+  EXPECT_NE(info.find("Recommends: libcups2\n"), std::string::npos) << info;
+  const std::string files = capture("dpkg-deb -c " + shell_quote(deb.string()));
+  for (const char* path :
+       {"./usr/bin/kalvex", "./usr/share/kalvex/kvx1.toml", "./usr/share/kalvex/help.dat",
+        "./usr/share/kalvex/clist.dat", "./usr/share/man/man1/kalvex.1",
+        "./usr/share/bash-completion/completions/kalvex"}) {
+    EXPECT_NE(files.find(std::string(path) + "\n"), std::string::npos) << path << "\n" << files;
+  }
 }
 
 // The test's own directory holds no data files: help, the prefix list and

@@ -132,7 +132,10 @@ TEST_F(GetInput, ShowsTheFormattedResultAndAppendsItToTheHistory) {
       {{"", "degreesK", "", "degreesC"}, 0, "-273.15"},
       {{"", "degreesC", "", "degreesC"}, 0, "0"},
       {{"", "degreesF", "", "degreesC"}, 212, "100"},
-      {{"kilo", "degreesC", "", "degreesK"}, 1, "274150"},
+      // A prefix on a temperature scales the reading on its own side.
+      {{"kilo", "degreesC", "", "degreesK"}, 1, "1273.15"},
+      {{"kilo", "degreesC", "", "degreesF"}, 1, "1832"},
+      {{"", "degreesC", "kilo", "degreesK"}, 1000, "1.27315"},
       {{"", "grams", "", "grams"}, 1e-5, "1E-05"},
   };
   for (const Case& c : cases) {

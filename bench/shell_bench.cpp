@@ -1,0 +1,115 @@
+// kalvex_shell_bench: a one-shot conversion as a whole process, side by
+// side with /bin/true (the least a process costs) and with GNU units'
+// one-shot conversion (Debian `units`, when it is installed). Each program
+// is started with posix_spawn, its output to /dev/null, and waited for;
+// the time runs from just before the spawn to the end of the wait. Runs are
+// interleaved, so that a slow spell of the machine falls on all three
+// alike, and medians are reported.
+//
+// Usage: kalvex_shell_bench [--runs N] [KALVEX]
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program {
+  std::string label;
+  std::vector<std::string> argv;
+  std::vector<double> micros;
+};
+
+// Microseconds from spawn to exit; negative when it did not run or failed.
+double run_once(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) {
+    argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    return -1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto end = Clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+bool executable(const std::string& path) {
+  return access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 201;
+  std::string kalvex = KALVEX_EXE;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      kalvex = a;
+    }
+  }
+  std::vector<Program> programs{
+      {"/bin/true", {"/bin/true"}, {}},
+      {"kalvex 1 \"miles (int)\" kilometers", {kalvex, "1", "miles (int)", "kilometers"}, {}},
+  };
+  if (executable("/usr/bin/units")) {
+    programs.push_back(
+        {"units -1 -t '1 mile' km", {"/usr/bin/units", "-1", "-t", "1 mile", "km"}, {}});
+  } else {
+    std::printf("GNU units is not installed (Debian `units`): compared with /bin/true only\n");
+  }
+  // One unmeasured round warms the page cache.
+  for (Program& p : programs) {
+    if (run_once(p.argv) < 0) {
+      std::fprintf(stderr, "kalvex_shell_bench: %s did not run\n", p.label.c_str());
+      return 1;
+    }
+  }
+  for (int r = 0; r < runs; ++r) {
+    for (Program& p : programs) {
+      p.micros.push_back(run_once(p.argv));
+    }
+  }
+  const double floor = median(programs[0].micros);
+  std::printf("%d interleaved runs each, medians:\n", runs);
+  std::printf("%-40s %10s %8s\n", "program", "time", "ratio");
+  for (const Program& p : programs) {
+    const double m = median(p.micros);
+    std::printf("%-40s %8.0f us %8.2f\n", p.label.c_str(), m, m / floor);
+  }
+  return 0;
+}

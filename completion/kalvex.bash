@@ -1,0 +1,56 @@
+# bash completion for kalvex: its options, and unit names for FROM and TO
+# (after --list, quantity names as well). The names come from the program
+# itself (kalvex --list), so they always match its catalogue; readline
+# quotes the blanks and parentheses in them.
+
+_kalvex() {
+  # $2 is the word being completed: unquoted when a quote is open, with
+  # its backslashes otherwise (no unit name holds one).
+  local cur=${2//\\/} word i operands=0 list=0 batch=0 options_done=0
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    case $word in
+      --) options_done=1 ;;
+      --help | --version) return 0 ;;
+      --list) ((options_done)) || list=1 ;;
+      --batch) ((options_done)) || batch=1 ;;
+      --line | --record) ;;
+      *) operands=$((operands + 1)) ;;
+    esac
+  done
+  COMPREPLY=()
+  if ((!options_done)) && [[ $cur == -* ]]; then
+    local opts="--line --record --batch --list --help --version --"
+    ((COMP_CWORD == 1)) || opts="--line --record --batch --list --"
+    mapfile -t COMPREPLY < <(compgen -W "$opts" -- "$cur")
+    return 0
+  fi
+  ((batch)) && return 0
+  if ((list)); then
+    ((operands == 0)) || return 0
+  elif ((operands == 0 || operands > 2)); then
+    return 0 # VALUE is a number; nothing follows TO
+  fi
+  local quantity name prefix
+  local -a names=()
+  local -A seen=()
+  compopt -o filenames 2>/dev/null
+  while IFS=$'\t' read -r quantity name; do
+    if ((list)) && [[ -z ${seen[$quantity]} && $quantity == "$cur"* ]]; then
+      seen[$quantity]=1
+      COMPREPLY+=("$quantity")
+    fi
+    names+=("$name")
+  done < <("${COMP_WORDS[0]}" --list 2>/dev/null)
+  # A unit name, or one with an SI prefix in front of it.
+  prefix=
+  for word in atto femto pico nano micro milli centi deci deka hecto kilo mega giga tera peta exa; do
+    [[ $cur == "$word"* ]] && prefix=$word
+  done
+  for name in "${names[@]}"; do
+    [[ $name == "$cur"* ]] && COMPREPLY+=("$name")
+    [[ -n $prefix && $prefix$name == "$cur"* ]] && COMPREPLY+=("$prefix$name")
+  done
+  return 0
+}
+complete -F _kalvex kalvex

@@ -1,0 +1,170 @@
+#include "shell/typed_conversion.h"
+
+#include <optional>
+
+#include "history/history_file.h"
+#include "history/history_line.h"
+#include "screen/objects.h"
+#include "screen/platform/cp437.h"
+#include "units/catalogue.h"
+#include "units/conv_state.h"
+#include "units/conversion.h"
+#include "units/result_format.h"
+#include "units/unit_lookup.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr std::string_view not_a_number =
+    "Not a number: digits, sign, decimal point and exponent only";
+constexpr std::string_view incompatible_unit = "Incompatible unit.";
+// The screen's text, without the blank that sets it off on the message bar.
+constexpr std::string_view invalid_text = "Invalid calculation";
+constexpr std::size_t suggestions = 3;
+
+bool plain_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '^') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string in_quotes(std::string_view utf8) {
+  return "\"" + std::string(utf8) + "\"";
+}
+
+std::string_view quantity_name(std::string_view unit) {
+  return quantities[quantity_of_unit(static_cast<std::size_t>(unit_index(unit)))].name;
+}
+
+}  // namespace
+
+std::string utf8_text(std::string_view cp437) {
+  return plain_ascii(cp437) ? std::string(cp437) : scr::cp437_to_utf8(cp437);
+}
+
+std::string cp437_name(std::string_view typed) {
+  std::string utf8;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == '^' && i + 1 < typed.size() && typed[i + 1] == '2') {
+      utf8 += "\u00B2";
+      ++i;
+    } else {
+      utf8 += typed[i];
+    }
+  }
+  return scr::utf8_to_cp437(utf8).value_or(std::string());
+}
+
+std::string unknown_name_message(std::string_view what, std::string_view typed,
+                                 std::string_view cp437, bool with_quantities) {
+  std::string m = std::string(what) + " " + in_quotes(typed);
+  const std::vector<std::string> near = cp437.empty()
+                                            ? std::vector<std::string>()
+                                            : closest_names(cp437, suggestions, with_quantities);
+  for (std::size_t i = 0; i < near.size(); ++i) {
+    m += i == 0 ? " (closest: " : ", ";
+    m += in_quotes(utf8_text(near[i]));
+  }
+  if (!near.empty()) {
+    m += ")";
+  }
+  return m;
+}
+
+TypedConversion::TypedConversion() {
+  build_prefix_factors();
+  init_strings();
+}
+
+bool TypedConversion::resolve(std::string_view typed, bool from_side) {
+  std::string_view name = typed;
+  if (!plain_ascii(typed)) {
+    cp437_ = cp437_name(typed);
+    name = cp437_;
+  }
+  const std::optional<NamedUnit> u = name.empty() ? std::nullopt : find_named_unit(name);
+  if (!u) {
+    message_ = unknown_name_message("unknown unit", typed, name, false);
+    return false;
+  }
+  ConvState& s = *conv_state;
+  const UnitRecord& record = units[u->unit];
+  const std::string_view prefix = u->prefix ? prefix_names[*u->prefix] : no_prefix;
+  // What the unit bar's field would show: the prefix and the name run together.
+  std::string& field = from_side ? s.from_field_text : s.to_field_text;
+  field.clear();
+  if (u->prefix) {
+    field += prefix;
+  }
+  field += record.name;
+  (from_side ? s.from_unit : s.to_unit).assign(record.name);
+  (from_side ? s.from_quantity : s.to_quantity).assign(record.marker);
+  (from_side ? s.from_prefix : s.to_prefix).assign(prefix);
+  return true;
+}
+
+TypedOutcome TypedConversion::convert(std::string_view value, std::string_view from,
+                                      std::string_view to) {
+  ConvState& s = *conv_state;
+  const std::optional<double> number = scr::number_from_text(value);
+  if (!number) {
+    message_ = std::string(not_a_number) + " (" + in_quotes(value) + ")";
+    return TypedOutcome::unreadable;
+  }
+  if (!resolve(from, true) || !resolve(to, false)) {
+    return TypedOutcome::unreadable;
+  }
+  if (!compatible(s.from_quantity, s.to_quantity)) {
+    message_ = std::string(incompatible_unit) + " " + in_quotes(utf8_text(s.from_field_text)) +
+               " is " + std::string(quantity_name(s.from_unit)) + ", " +
+               in_quotes(utf8_text(s.to_field_text)) + " is " +
+               std::string(quantity_name(s.to_unit));
+    return TypedOutcome::incompatible;
+  }
+  const bool prefixed =
+      !detail::same_text(s.from_prefix, no_prefix) || !detail::same_text(s.to_prefix, no_prefix);
+  s.prefix_flag.assign(prefixed ? "TRUE" : no_prefix);
+  s.result_digits = shown_digits;
+  s.input_value = *number;
+  s.value_ptr = &s.input_value;
+  s.sign_ok = 0;
+  result_value = 0.0;
+  if (const std::optional<double> converted = convert_request(s, result_value)) {
+    result_value = *converted;
+  }
+  if (!showable(result_value, s.sign_ok)) {
+    s.sign_ok = 0;
+    message_ = invalid_text;
+    return TypedOutcome::invalid;
+  }
+  format_general_into(s.result_buf, result_value, s.result_digits);
+  s.sign_ok = 0;
+  return TypedOutcome::converted;
+}
+
+const std::string& TypedConversion::result() const {
+  return conv_state->result_buf;
+}
+
+std::string TypedConversion::history_line() const {
+  const ConvState& s = *conv_state;
+  return kvx::history_line(s.input_value, s.result_digits, s.from_field_text, s.result_buf,
+                           s.to_field_text);
+}
+
+bool TypedConversion::record(const std::function<void(std::string_view)>& err) const {
+  const auto console = [&err](std::string_view text) {
+    // The history's messages end in CR LF for the screen's console.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+      text.remove_suffix(1);
+    }
+    err(text);
+  };
+  return append_history_line(".", history_line(), console).recorded;
+}
+
+}  // namespace kvx

@@ -1,0 +1,179 @@
+#include "units/unit_lookup.h"
+
+#include <algorithm>
+#include <array>
+
+#include "units/catalogue.h"
+
+namespace kvx {
+
+namespace {
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool starts_ignoring_case(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && same_ignoring_case(text.substr(0, start.size()), start);
+}
+
+// The prefix a name starts with, if anything follows it.
+std::optional<std::size_t> leading_prefix(std::string_view name, bool ignore_case) {
+  for (std::size_t p = 0; p < prefix_count; ++p) {
+    const std::string_view pn = prefix_names[p];
+    if (name.size() > pn.size() &&
+        (ignore_case ? starts_ignoring_case(name, pn) : name.starts_with(pn))) {
+      return p;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<NamedUnit> find_exact(std::string_view name) {
+  if (const int u = unit_index(name); u >= 0) {
+    return NamedUnit{static_cast<std::size_t>(u), std::nullopt};
+  }
+  if (const auto p = leading_prefix(name, false)) {
+    if (const int u = unit_index(name.substr(prefix_names[*p].size())); u >= 0) {
+      return NamedUnit{static_cast<std::size_t>(u), p};
+    }
+  }
+  return std::nullopt;
+}
+
+// Edits (insertion, deletion, substitution, swap of neighbours) between two
+// texts, ignoring case.
+std::size_t typing_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> before(b.size() + 1);
+  std::vector<std::size_t> prev(b.size() + 1);
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    prev[j] = j;
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const bool same = lower(a[i - 1]) == lower(b[j - 1]);
+      row[j] = std::min({prev[j] + 1, row[j - 1] + 1, prev[j - 1] + (same ? 0 : 1)});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+          lower(a[i - 2]) == lower(b[j - 1])) {
+        row[j] = std::min(row[j], before[j - 2] + 1);
+      }
+    }
+    before.swap(prev);
+    prev.swap(row);
+  }
+  return prev[b.size()];
+}
+
+struct Candidate {
+  std::size_t score;
+  std::size_t order;
+  std::string text;
+};
+
+// 0 for a name that begins with what was typed, else the typing distance;
+// nothing when it is too far to be meant.
+std::optional<std::size_t> closeness(std::string_view typed, std::string_view name) {
+  if (starts_ignoring_case(name, typed)) {
+    return 0;
+  }
+  const std::size_t d = typing_distance(typed, name);
+  if (d > std::max<std::size_t>(1, (typed.size() + 2) / 3)) {
+    return std::nullopt;
+  }
+  return d;
+}
+
+}  // namespace
+
+std::optional<NamedUnit> find_named_unit(std::string_view name) {
+  if (auto exact = find_exact(name)) {
+    return exact;
+  }
+  std::optional<NamedUnit> found;
+  int matches = 0;
+  const auto p = leading_prefix(name, true);
+  for (std::size_t u = 0; u < unit_count; ++u) {
+    if (same_ignoring_case(name, units[u].name)) {
+      found = NamedUnit{u, std::nullopt};
+      ++matches;
+    }
+    if (p && same_ignoring_case(name.substr(prefix_names[*p].size()), units[u].name)) {
+      found = NamedUnit{u, p};
+      ++matches;
+    }
+  }
+  if (matches != 1) {
+    return std::nullopt;
+  }
+  return found;
+}
+
+std::string named_unit_text(const NamedUnit& u) {
+  std::string text;
+  if (u.prefix) {
+    text = prefix_names[*u.prefix];
+  }
+  text += units[u.unit].name;
+  return text;
+}
+
+std::optional<std::size_t> find_quantity_named(std::string_view name) {
+  for (std::size_t q = 0; q < quantity_count; ++q) {
+    if (same_ignoring_case(name, quantities[q].name)) {
+      return q;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> closest_names(std::string_view name, std::size_t count,
+                                       bool with_quantities) {
+  std::vector<Candidate> found;
+  if (name.empty()) {
+    return {};
+  }
+  std::size_t order = 0;
+  if (with_quantities) {
+    for (const Quantity& q : quantities) {
+      if (const auto score = closeness(name, q.name)) {
+        found.push_back({*score, order, std::string(q.name)});
+      }
+      ++order;
+    }
+  }
+  const auto p = leading_prefix(name, true);
+  for (const UnitRecord& u : units) {
+    if (const auto score = closeness(name, u.name)) {
+      found.push_back({*score, order, std::string(u.name)});
+    }
+    if (p) {
+      const std::string_view rest = name.substr(prefix_names[*p].size());
+      if (const auto score = closeness(rest, u.name)) {
+        found.push_back({*score, order, std::string(prefix_names[*p]) + std::string(u.name)});
+      }
+    }
+    ++order;
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    return a.score != b.score ? a.score < b.score : a.order < b.order;
+  });
+  std::vector<std::string> names;
+  for (const Candidate& c : found) {
+    if (names.size() == count) {
+      break;
+    }
+    if (std::find(names.begin(), names.end(), c.text) == names.end()) {
+      names.push_back(c.text);
+    }
+  }
+  return names;
+}
+
+}  // namespace kvx

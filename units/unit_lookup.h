@@ -1,0 +1,41 @@
+#pragma once
+
+// Units and quantities as people type them rather than as the unit menu
+// picks them: a catalogue name, optionally preceded by one of the prefix
+// names written together with it ("kilometers"), found exactly or ignoring
+// case; and the catalogue names closest to one that is not found. Texts are
+// code page 437, like the catalogue.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx {
+
+struct NamedUnit {
+  std::size_t unit;                   // position in `units`
+  std::optional<std::size_t> prefix;  // position in `prefix_names`
+};
+
+// The unit spelt exactly so wins; otherwise the one spelling that matches
+// ignoring the case of ASCII letters; nothing when none, or more than one,
+// does.
+std::optional<NamedUnit> find_named_unit(std::string_view name);
+
+// The prefix and the unit name run together, as the unit bar shows them.
+std::string named_unit_text(const NamedUnit& u);
+
+// The quantity whose name ("Length", "Electric current") matches ignoring
+// case; nothing when none does.
+std::optional<std::size_t> find_quantity_named(std::string_view name);
+
+// Up to `count` unit spellings (with the prefix `name` starts with, if any)
+// and, when asked, quantity names that are close to `name`, closest first:
+// names that begin with it, then those a few typing slips away, in
+// catalogue order among equals. Empty when nothing is close.
+std::vector<std::string> closest_names(std::string_view name, std::size_t count,
+                                       bool with_quantities = false);
+
+}  // namespace kvx
