@@ -1,21 +1,21 @@
 # The two ways in: `make run` builds and starts KALVEX, `make test` builds
-# everything and runs the tests. Both install what they need first.
+# everything and runs the tests. Both install what they need first; they
+# are ./build.sh run and ./build.sh test, which work without make too.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+export BUILD JOBS
 
-.PHONY: run test build bench sanitize fuzz clean
+.PHONY: run test deb build bench sanitize fuzz clean
 
 run:
-	@scripts/deps.sh run
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVEX_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target kalvex
-	@$(BUILD)/kalvex
+	@./build.sh run
 
 test:
-	@scripts/deps.sh test
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVEX_TESTS=ON -DKALVEX_WERROR=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@./build.sh test
+
+# The Debian package, build/kalvex_<version>_<arch>.deb.
+deb:
+	@./build.sh deb
 
 # The whole test suite once more under AddressSanitizer and UBSan.
 sanitize:
@@ -39,6 +39,7 @@ BENCH_RUNS ?= 21
 bench: test
 	@$(BUILD)/bench/kalvex_bench
 	@$(BUILD)/bench/kalvex_pty_bench --runs $(BENCH_RUNS)
+	@$(BUILD)/bench/kalvex_shell_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Make sure the Debian packages a build needs are present.
-# Usage: scripts/deps.sh run|test|fuzz
+# Usage: scripts/deps.sh run|test|deb|fuzz
 # As root the missing packages are installed; otherwise the exact apt-get
 # line is printed and the script fails, so nothing half-builds.
 set -eu
@@ -8,12 +8,15 @@ set -eu
 run_pkgs="g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev libcups2-dev"
 test_pkgs="$run_pkgs dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux cups-daemon cups-client"
 fuzz_pkgs="$run_pkgs clang libclang-rt-14-dev"
+# dpkg-shlibdeps reads the package's library dependencies from the program.
+deb_pkgs="$run_pkgs dpkg-dev"
 
 case "${1:-}" in
   run) wanted=$run_pkgs ;;
   test) wanted=$test_pkgs ;;
+  deb) wanted=$deb_pkgs ;;
   fuzz) wanted=$fuzz_pkgs ;;
-  *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|deb|fuzz" >&2; exit 2 ;;
 esac
 
 missing=""
@@ -28,9 +31,10 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing missing packages:$missing"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
+  # Quiet: apt's own errors still reach the terminal.
+  apt-get update -qq
   # shellcheck disable=SC2086
-  apt-get install -y -q --no-install-recommends $missing
+  apt-get install -y -qq --no-install-recommends $missing >/dev/null
 else
   echo "Missing Debian packages. Install them with:" >&2
   echo "  sudo apt-get install -y$missing" >&2

@@ -32,6 +32,13 @@ bool plain_ascii(std::string_view s) {
   return true;
 }
 
+// Most fields keep their text from one line of a batch to the next.
+void set_text(std::string& field, std::string_view text) {
+  if (field != text) {
+    field.assign(text);
+  }
+}
+
 std::string in_quotes(std::string_view utf8) {
   return "\"" + std::string(utf8) + "\"";
 }
@@ -75,12 +82,32 @@ std::string unknown_name_message(std::string_view what, std::string_view typed,
   return m;
 }
 
+namespace {
+
+// conv_state points at a record for as long as this lives.
+class StatePointed {
+ public:
+  explicit StatePointed(ConvState& s) : before_(conv_state) { conv_state = &s; }
+  ~StatePointed() { conv_state = before_; }
+  StatePointed(const StatePointed&) = delete;
+  StatePointed& operator=(const StatePointed&) = delete;
+
+ private:
+  ConvState* before_;
+};
+
+}  // namespace
+
 TypedConversion::TypedConversion() {
   build_prefix_factors();
-  init_strings();
 }
 
 bool TypedConversion::resolve(std::string_view typed, bool from_side) {
+  std::string& known = from_side ? typed_from_ : typed_to_;
+  if (!known.empty() && known == typed) {
+    return true;
+  }
+  known.clear();
   std::string_view name = typed;
   if (!plain_ascii(typed)) {
     cp437_ = cp437_name(typed);
@@ -91,25 +118,28 @@ bool TypedConversion::resolve(std::string_view typed, bool from_side) {
     message_ = unknown_name_message("unknown unit", typed, name, false);
     return false;
   }
-  ConvState& s = *conv_state;
+  ConvState& s = state_;
   const UnitRecord& record = units[u->unit];
   const std::string_view prefix = u->prefix ? prefix_names[*u->prefix] : no_prefix;
   // What the unit bar's field would show: the prefix and the name run together.
   std::string& field = from_side ? s.from_field_text : s.to_field_text;
-  field.clear();
   if (u->prefix) {
-    field += prefix;
+    field.assign(prefix);
+    field += record.name;
+  } else {
+    set_text(field, record.name);
   }
-  field += record.name;
-  (from_side ? s.from_unit : s.to_unit).assign(record.name);
-  (from_side ? s.from_quantity : s.to_quantity).assign(record.marker);
-  (from_side ? s.from_prefix : s.to_prefix).assign(prefix);
+  set_text(from_side ? s.from_unit : s.to_unit, record.name);
+  set_text(from_side ? s.from_quantity : s.to_quantity, record.marker);
+  set_text(from_side ? s.from_prefix : s.to_prefix, prefix);
+  known = typed;
   return true;
 }
 
 TypedOutcome TypedConversion::convert(std::string_view value, std::string_view from,
                                       std::string_view to) {
-  ConvState& s = *conv_state;
+  ConvState& s = state_;
+  const StatePointed pointed(s);
   const std::optional<double> number = scr::number_from_text(value);
   if (!number) {
     message_ = std::string(not_a_number) + " (" + in_quotes(value) + ")";
@@ -127,7 +157,7 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
   }
   const bool prefixed =
       !detail::same_text(s.from_prefix, no_prefix) || !detail::same_text(s.to_prefix, no_prefix);
-  s.prefix_flag.assign(prefixed ? "TRUE" : no_prefix);
+  set_text(s.prefix_flag, prefixed ? "TRUE" : no_prefix);
   s.result_digits = shown_digits;
   s.input_value = *number;
   s.value_ptr = &s.input_value;
@@ -147,11 +177,11 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
 }
 
 const std::string& TypedConversion::result() const {
-  return conv_state->result_buf;
+  return state_.result_buf;
 }
 
 std::string TypedConversion::history_line() const {
-  const ConvState& s = *conv_state;
+  const ConvState& s = state_;
   return kvx::history_line(s.input_value, s.result_digits, s.from_field_text, s.result_buf,
                            s.to_field_text);
 }

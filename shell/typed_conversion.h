@@ -3,13 +3,20 @@
 // takes it: the value read as the value form reads its field, the units by
 // their names as the screen shows them (UTF-8, "^2" for the superscript
 // two, an SI prefix in front), converted by the value form's own request
-// arithmetic on the program's conv_state, with its range test and 12-digit
-// format. No screen, no data files, no terminal.
+// arithmetic, with its range test and 12-digit format. No screen, no data
+// files, no terminal.
+//
+// The conversion fills a state record of its own, the way the unit bar
+// fills the program's, and points conv_state at it while it converts (the
+// converters read it there). A unit typed as on the conversion before is
+// not looked up again: a batch mostly repeats its units.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "units/conv_state.h"
 
 namespace kvx {
 
@@ -44,6 +51,10 @@ class TypedConversion {
  private:
   bool resolve(std::string_view typed, bool from_side);
 
+  ConvState state_;
+  // The typed names state_ holds resolved; empty when it holds none.
+  std::string typed_from_;
+  std::string typed_to_;
   std::string message_;
   std::string cp437_;  // scratch: a typed name in code page 437
 };
