@@ -6,6 +6,12 @@
 // interleaved, so that a slow spell of the machine falls on all three
 // alike, and medians are reported.
 //
+// Then `kalvex --batch` as a whole process over a million lines (all 2434
+// ordered pairs of units of every quantity, from kalvex --list, repeated),
+// input from a file, output to /dev/null: the time a line costs with the
+// reading and writing. kalvex_bench's BM_BatchLine and BM_BatchFormatOnly
+// compare the same lines with their format alone.
+//
 // Usage: kalvex_shell_bench [--runs N] [KALVEX]
 
 #include <fcntl.h>
@@ -34,7 +40,7 @@ struct Program {
 };
 
 // Microseconds from spawn to exit; negative when it did not run or failed.
-double run_once(const std::vector<std::string>& args) {
+double run_once(const std::vector<std::string>& args, const char* input = "/dev/null") {
   std::vector<char*> argv;
   for (const std::string& a : args) {
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -42,7 +48,7 @@ double run_once(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const auto start = Clock::now();
   pid_t pid = 0;
@@ -67,6 +73,60 @@ double median(std::vector<double> v) {
 
 bool executable(const std::string& path) {
   return access(path.c_str(), X_OK) == 0;
+}
+
+// The standard output of a command.
+std::string output_of(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
+      out.append(buf, n);
+    }
+    pclose(p);
+  }
+  return out;
+}
+
+constexpr std::size_t batch_lines = 1'000'000;
+
+// "1.5<TAB>FROM<TAB>TO" for every ordered pair of units of each quantity,
+// repeated to batch_lines lines, written to `path`. Returns the pair count.
+std::size_t write_batch(const std::string& kalvex, const std::string& path) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> quantities;
+  const std::string list = output_of("'" + kalvex + "' --list");
+  std::size_t at = 0;
+  while (at < list.size()) {
+    const std::size_t end = list.find('\n', at);
+    const std::string line = list.substr(at, end - at);
+    at = end + 1;
+    const std::size_t tab = line.find('\t');
+    const std::string q = line.substr(0, tab);
+    if (quantities.empty() || quantities.back().first != q) {
+      quantities.push_back({q, {}});
+    }
+    quantities.back().second.push_back(line.substr(tab + 1));
+  }
+  std::vector<std::string> pairs;
+  for (const auto& [q, names] : quantities) {
+    for (const std::string& from : names) {
+      for (const std::string& to : names) {
+        pairs.push_back("1.5\t" + from + "\t" + to + "\n");
+      }
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < batch_lines; ++i) {
+    text += pairs[i % pairs.size()];
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    return 0;
+  }
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  return pairs.size();
 }
 
 }  // namespace
@@ -111,5 +171,26 @@ int main(int argc, char** argv) {
     const double m = median(p.micros);
     std::printf("%-40s %8.0f us %8.2f\n", p.label.c_str(), m, m / floor);
   }
+
+  char dir[] = "/tmp/kalvex-shell-bench-XXXXXX";
+  if (mkdtemp(dir) == nullptr) {
+    return 1;
+  }
+  const std::string input = std::string(dir) + "/batch.txt";
+  const std::size_t pairs = write_batch(kalvex, input);
+  std::vector<double> batch;
+  for (int r = 0; r < 5 && pairs > 0; ++r) {
+    batch.push_back(run_once({kalvex, "--batch"}, input.c_str()));
+  }
+  std::remove(input.c_str());
+  rmdir(dir);
+  if (batch.empty() || *std::min_element(batch.begin(), batch.end()) < 0) {
+    std::fprintf(stderr, "kalvex_shell_bench: kalvex --batch did not run\n");
+    return 1;
+  }
+  const double m = median(batch);
+  std::printf(
+      "kalvex --batch, %zu lines (%zu pairs repeated), median of 5: %.0f ms, %.0f ns a line\n",
+      batch_lines, pairs, m / 1000, m * 1000 / static_cast<double>(batch_lines));
   return 0;
 }

@@ -34,10 +34,8 @@ std::optional<std::size_t> leading_prefix(std::string_view name, bool ignore_cas
   return std::nullopt;
 }
 
-std::optional<NamedUnit> find_exact(std::string_view name) {
-  if (const int u = unit_index(name); u >= 0) {
-    return NamedUnit{static_cast<std::size_t>(u), std::nullopt};
-  }
+// A prefix and a unit name, spelt exactly so.
+std::optional<NamedUnit> find_exact_prefixed(std::string_view name) {
   if (const auto p = leading_prefix(name, false)) {
     if (const int u = unit_index(name.substr(prefix_names[*p].size())); u >= 0) {
       return NamedUnit{static_cast<std::size_t>(u), p};
@@ -92,8 +90,8 @@ std::optional<std::size_t> closeness(std::string_view typed, std::string_view na
 
 }  // namespace
 
-std::optional<NamedUnit> find_named_unit(std::string_view name) {
-  if (auto exact = find_exact(name)) {
+std::optional<NamedUnit> detail::find_named_unit_slowly(std::string_view name) {
+  if (auto exact = find_exact_prefixed(name)) {
     return exact;
   }
   std::optional<NamedUnit> found;

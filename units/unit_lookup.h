@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "units/catalogue.h"
+
 namespace kvx {
 
 struct NamedUnit {
@@ -19,10 +21,21 @@ struct NamedUnit {
   std::optional<std::size_t> prefix;  // position in `prefix_names`
 };
 
+namespace detail {
+// Every way to name a unit but its bare catalogue name.
+std::optional<NamedUnit> find_named_unit_slowly(std::string_view name);
+}  // namespace detail
+
 // The unit spelt exactly so wins; otherwise the one spelling that matches
 // ignoring the case of ASCII letters; nothing when none, or more than one,
-// does.
-std::optional<NamedUnit> find_named_unit(std::string_view name);
+// does. The bare catalogue name, by far the most common, is looked up
+// inline.
+inline std::optional<NamedUnit> find_named_unit(std::string_view name) {
+  if (const int u = unit_index(name); u >= 0) {
+    return NamedUnit{static_cast<std::size_t>(u), std::nullopt};
+  }
+  return detail::find_named_unit_slowly(name);
+}
 
 // The prefix and the unit name run together, as the unit bar shows them.
 std::string named_unit_text(const NamedUnit& u);
