@@ -41,7 +41,10 @@ TEST_F(Completion, TabCompletesOptionsAndQuotedUnitNames) {
     t.send("-l " + shell_quote(c.typed));
     t.send("Tab");
     EXPECT_TRUE(t.wait_for(c.completed)) << c.typed << "\n" << t.screen();
-    t.send("C-c");
+    // Readline's own line discard: a Ctrl-C's signal could land after the
+    // next case's first keys and throw them away.
+    t.send("C-u");
+    EXPECT_TRUE(t.wait_gone(c.completed)) << t.screen();
   }
   // Further into the same name.
   t.send("-l " + shell_quote("kalvex 1 feet\\ \\(i"));

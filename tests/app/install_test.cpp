@@ -65,7 +65,12 @@ TEST_F(Installed, DebianPackageHoldsTheInstalledTree) {
   ASSERT_TRUE(fs::is_regular_file(deb));
   const std::string info = capture("dpkg-deb -f " + shell_quote(deb.string()));
   EXPECT_NE(info.find("Package: kalvex\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Depends: libc6"), std::string::npos) << info;
+  // dpkg-shlibdeps found the libraries the program loads.
+  const std::size_t depends = info.find("\nDepends: ");
+  ASSERT_NE(depends, std::string::npos) << info;
+  EXPECT_NE(info.substr(depends, info.find('\n', depends + 1) - depends).find("libc6"),
+            std::string::npos)
+      << info;
   EXPECT_NE(info.find("Recommends: libcups2\n"), std::string::npos) << info;
   const std::string files = capture("dpkg-deb -c " + shell_quote(deb.string()));
   for (const char* path :
