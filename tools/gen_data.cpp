@@ -273,6 +273,7 @@ std::string value_form() {
   put(out, "border", "double");
   put_attr(out, "attr", 0x1F);
   put_attr(out, "field_attr", 0x70);
+  put_attr(out, "highlight", 0x0F);  // a number kept from before, marked
   put(out, "title", " C A L C U L A T O R ");
   put(out, "help", "*VALUE FORM");
   put(out, "on_enter", "reset_key_mbar");

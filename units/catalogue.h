@@ -56,6 +56,7 @@ inline constexpr std::size_t unit_count = 176;
 
 // The area unit: "meters" then the code page 437 superscript two.
 inline constexpr std::string_view square_meters = "meters\xFD";
+inline constexpr std::string_view temperature_marker = "_temp";
 
 // All units in catalogue order, grouped by quantity.
 inline constexpr std::array<UnitRecord, unit_count> units{{

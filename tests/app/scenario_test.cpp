@@ -541,6 +541,87 @@ TEST_F(Scenario, ReopenedValueFormShowsNoResultOfThePairBefore) {
   EXPECT_EQ(result_field(run.shot(again)), "1.94384449244");
 }
 
+// Converts 100 mps to mph, then opens the value form again for knots: the
+// kept 100 is there, marked, and the keys after `then` act on it.
+Script& reopened_with_kept_number(Script& s) {
+  s.key(key::enter).key(key::down, item_of("mps")).key(key::enter);
+  s.key(key::down).key(key::enter);  // mph
+  s.key(key::enter).text("100").key(key::enter);
+  s.keys({key::esc, key::esc});      // the value form, then TO
+  s.key(key::down).key(key::enter);  // knots
+  return s.key(key::enter);
+}
+
+TEST_F(Scenario, AKeptNumberIsMarkedAndTheFirstCharacterReplacesIt) {
+  Script s;
+  reopened_with_kept_number(s);
+  const auto reopened = s.mark();
+  s.text("7");
+  const auto first = s.mark();
+  s.text("2").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  const Shot& kept = run.shot(reopened);
+  EXPECT_EQ(value_field(kept), "100");
+  const unsigned field_attr = kept.attr(calc_row, value_col + 5);
+  EXPECT_NE(kept.attr(calc_row, value_col), field_attr);  // marked
+  EXPECT_EQ(run.shot(first).attr(calc_row, value_col), field_attr);
+  EXPECT_EQ(value_field(run.shot(first)), "7");
+  EXPECT_EQ(value_field(run.shot(converted)), "72");
+  EXPECT_EQ(result_field(run.shot(converted)), "139.956803456");
+  EXPECT_EQ(file_bytes("history.sto"),
+            "100 mps = 223.693629205 mph\r\n72 mps = 139.956803456 knots");
+}
+
+TEST_F(Scenario, EnterAloneConvertsTheKeptNumberAndAnEditKeyEditsIt) {
+  Script s;
+  reopened_with_kept_number(s);
+  s.key(key::enter);
+  const auto again = s.mark();
+  s.key(key::backspace).text("5").key(key::enter);
+  const auto edited = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(again)), "194.384449244");
+  EXPECT_EQ(value_field(run.shot(edited)), "105");
+  EXPECT_EQ(result_field(run.shot(edited)), "204.103671706");
+}
+
+// A prefix on a temperature scales the temperature, not the converted one.
+TEST_F(Scenario, OneKilodegreeCelsiusIs1832Fahrenheit) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
+  s.key(key::down).key(key::enter);                   // degreesF
+  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "1832");
+  EXPECT_EQ(file_bytes("history.sto"), "1 kilodegreesC = 1832 degreesF");
+}
+
+TEST_F(Scenario, ANegativeZeroIsShownAndRecordedAsZero) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
+  s.key(key::enter);  // degreesC again
+  s.key(key::enter).text("-0").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "0");
+  EXPECT_EQ(file_bytes("history.sto"), "0 degreesC = 0 degreesC");
+}
+
 class InvalidValue : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {

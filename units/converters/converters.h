@@ -141,22 +141,14 @@ struct UnitFactor {
   double factor;
 };
 
-// An ordered pair of units that converts with a factor of its own.
-struct PairFactor {
-  std::string_view from;
-  std::string_view to;
-  double factor;
-};
-
 struct LinearQuantity {
   std::string_view name;                     // as in the catalogue's quantities
   std::span<const UnitFactor> factor_table;  // catalogue order
-  std::span<const PairFactor> pair_factors;
 };
 
 // The 21 linear quantities, in catalogue order (temperature is not one). A
-// pair converts with factor 1 when FROM is TO, else with its own factor when
-// listed, else with FROM's factor / TO's factor; the input is multiplied once.
+// pair converts with factor 1 when FROM is TO, else with FROM's factor / TO's
+// factor; the input is multiplied once.
 extern const std::array<LinearQuantity, 21> linear_quantities;
 
 // --- SI prefixes ---------------------------------------------------------------
@@ -166,5 +158,11 @@ extern const std::array<LinearQuantity, 21> linear_quantities;
 // *conv_state is "FALSE", or whose prefix is no prefix name, is left alone.
 // Returns the rescaled number, which is also left in *v.
 double apply_prefixes(double* v, std::string_view from_prefix, std::string_view to_prefix);
+
+// The two sides on their own. A temperature is no multiple of its unit, so
+// its FROM prefix scales the reading before the scale conversion and its TO
+// prefix the converted reading after it.
+double apply_from_prefix(double* v, std::string_view from_prefix);
+double apply_to_prefix(double* v, std::string_view to_prefix);
 
 }  // namespace kvx

@@ -13,33 +13,16 @@ namespace kvx {
 
 namespace {
 
-template <std::size_t N>
-constexpr std::size_t row_of(const std::array<UnitFactor, N>& table, std::string_view unit) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (table[i].unit == unit) {
-      return i;
-    }
-  }
-  throw std::logic_error("own-factor pair names a unit outside its quantity");
-}
-
 // Every ordered pair's factor, computed once: 1 for a unit to itself, else
-// the pair's own factor, else FROM's factor / TO's factor, each rounded to a
-// double exactly as a division at run time would be.
-template <std::size_t N, std::size_t P>
-constexpr std::array<double, N * N> pair_matrix(const std::array<UnitFactor, N>& table,
-                                                const std::array<PairFactor, P>& pairs) {
+// FROM's factor / TO's factor, rounded to a double exactly as a division at
+// run time would be. Two names of one unit have the same factor, so they
+// convert into each other with exactly 1.
+template <std::size_t N>
+constexpr std::array<double, N * N> pair_matrix(const std::array<UnitFactor, N>& table) {
   std::array<double, N * N> m{};
   for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t j = 0; j < N; ++j) {
       m[i * N + j] = i == j ? 1.0 : table[i].factor / table[j].factor;
-    }
-  }
-  for (const PairFactor& p : pairs) {
-    const std::size_t i = row_of(table, p.from);
-    const std::size_t j = row_of(table, p.to);
-    if (i != j) {
-      m[i * N + j] = p.factor;
     }
   }
   return m;
@@ -101,27 +84,27 @@ constexpr std::size_t quantity_named(std::string_view name) {
   throw std::logic_error("no such quantity");
 }
 
-constexpr auto speed_matrix = pair_matrix(factors::speed, factors::no_pairs);
-constexpr auto pressure_matrix = pair_matrix(factors::pressure, factors::pressure_pairs);
-constexpr auto mass_matrix = pair_matrix(factors::mass, factors::no_pairs);
-constexpr auto luminance_matrix = pair_matrix(factors::luminance, factors::luminance_pairs);
-constexpr auto force_matrix = pair_matrix(factors::force, factors::no_pairs);
-constexpr auto flux_matrix = pair_matrix(factors::flux, factors::no_pairs);
-constexpr auto current_matrix = pair_matrix(factors::current, factors::current_pairs);
-constexpr auto conductance_matrix = pair_matrix(factors::conductance, factors::conductance_pairs);
-constexpr auto angle_matrix = pair_matrix(factors::angle, factors::no_pairs);
-constexpr auto dose_matrix = pair_matrix(factors::dose, factors::no_pairs);
-constexpr auto power_matrix = pair_matrix(factors::power, factors::power_pairs);
-constexpr auto length_matrix = pair_matrix(factors::length, factors::length_pairs);
-constexpr auto charge_matrix = pair_matrix(factors::charge, factors::charge_pairs);
-constexpr auto energy_matrix = pair_matrix(factors::energy, factors::energy_pairs);
-constexpr auto resistance_matrix = pair_matrix(factors::resistance, factors::no_pairs);
-constexpr auto area_matrix = pair_matrix(factors::area, factors::area_pairs);
-constexpr auto potential_matrix = pair_matrix(factors::potential, factors::potential_pairs);
-constexpr auto capacitance_matrix = pair_matrix(factors::capacitance, factors::capacitance_pairs);
-constexpr auto volume_matrix = pair_matrix(factors::volume, factors::no_pairs);
-constexpr auto time_matrix = pair_matrix(factors::time, factors::time_pairs);
-constexpr auto radioactivity_matrix = pair_matrix(factors::radioactivity, factors::no_pairs);
+constexpr auto speed_matrix = pair_matrix(factors::speed);
+constexpr auto pressure_matrix = pair_matrix(factors::pressure);
+constexpr auto mass_matrix = pair_matrix(factors::mass);
+constexpr auto luminance_matrix = pair_matrix(factors::luminance);
+constexpr auto force_matrix = pair_matrix(factors::force);
+constexpr auto flux_matrix = pair_matrix(factors::flux);
+constexpr auto current_matrix = pair_matrix(factors::current);
+constexpr auto conductance_matrix = pair_matrix(factors::conductance);
+constexpr auto angle_matrix = pair_matrix(factors::angle);
+constexpr auto dose_matrix = pair_matrix(factors::dose);
+constexpr auto power_matrix = pair_matrix(factors::power);
+constexpr auto length_matrix = pair_matrix(factors::length);
+constexpr auto charge_matrix = pair_matrix(factors::charge);
+constexpr auto energy_matrix = pair_matrix(factors::energy);
+constexpr auto resistance_matrix = pair_matrix(factors::resistance);
+constexpr auto area_matrix = pair_matrix(factors::area);
+constexpr auto potential_matrix = pair_matrix(factors::potential);
+constexpr auto capacitance_matrix = pair_matrix(factors::capacitance);
+constexpr auto volume_matrix = pair_matrix(factors::volume);
+constexpr auto time_matrix = pair_matrix(factors::time);
+constexpr auto radioactivity_matrix = pair_matrix(factors::radioactivity);
 
 constexpr Linear speed_converter{quantity_named("Speed"), marker_named("_speed"),
                                  speed_matrix.data()};
