@@ -29,7 +29,7 @@ TEST(Dispatch, TriesTheMarkersInTheirOrderAndKnowsNoOther) {
     EXPECT_EQ(dispatch_table[i].marker, order[i]);
     EXPECT_EQ(find_converter(order[i]), dispatch_table[i].convert);
   }
-  EXPECT_EQ(dispatch_table[12].convert, &conv_area);
+  EXPECT_EQ(dispatch_table[12].convert, conv_area);
   EXPECT_EQ(dispatch_table[11].convert, &conv_temp);
   for (std::string_view none : {"tempmem", "_len", "_LENA", "", "_r"}) {
     EXPECT_EQ(find_converter(none), nullptr) << none;
@@ -131,11 +131,15 @@ TEST(LinearConverters, TwoNamesOfOneUnitConvertWithExactlyOne) {
 TEST(LinearConverters, EveryOrderedPairMultipliesOnceByFromOverTo) {
   const double input = 1.7;
   std::size_t pairs = 0;
-  for (const LinearQuantity& q : linear_quantities) {
-    for (std::size_t f = 0; f < q.factor_table.size(); ++f) {
-      for (std::size_t t = 0; t < q.factor_table.size(); ++t) {
-        const std::string_view from = q.factor_table[f].unit, to = q.factor_table[t].unit;
-        const double factor = f == t ? 1.0 : q.factor_table[f].factor / q.factor_table[t].factor;
+  for (const Quantity& q : quantities) {
+    if (!q.linear) {
+      continue;
+    }
+    for (std::size_t f = 0; f < q.unit_records().size(); ++f) {
+      for (std::size_t t = 0; t < q.unit_records().size(); ++t) {
+        const std::string_view from = q.unit_records()[f].name, to = q.unit_records()[t].name;
+        const double factor =
+            f == t ? 1.0 : q.unit_records()[f].factor / q.unit_records()[t].factor;
         EXPECT_EQ(convert(from, to, input), input * factor) << from << " -> " << to;
         ++pairs;
       }

@@ -94,7 +94,7 @@ const ReferenceTable& reference() {
   return table;
 }
 
-const Reference& reference_of(const LinearQuantity& q, std::string_view unit) {
+const Reference& reference_of(const Quantity& q, std::string_view unit) {
   static const Reference none{};
   const ReferenceTable& t = reference();
   const auto quantity = t.find(lower(q.name));
@@ -111,20 +111,26 @@ TEST(ExactFactors, TheReferenceNamesEveryUnitOfTheCatalogue) {
     rows += table.size();
   }
   EXPECT_EQ(rows, units.size());
-  for (const LinearQuantity& q : linear_quantities) {
-    for (const UnitFactor& u : q.factor_table) {
-      EXPECT_GT(reference_of(q, u.unit).factor, 0) << q.name << ": " << u.unit;
+  for (const Quantity& q : quantities) {
+    if (!q.linear) {
+      continue;
+    }
+    for (const UnitRecord& u : q.unit_records()) {
+      EXPECT_GT(reference_of(q, u.name).factor, 0) << q.name << ": " << u.name;
     }
   }
 }
 
 TEST(ExactFactors, EveryUnitFactorIsItsDefinition) {
-  for (const LinearQuantity& q : linear_quantities) {
-    for (const UnitFactor& u : q.factor_table) {
-      const Reference& r = reference_of(q, u.unit);
+  for (const Quantity& q : quantities) {
+    if (!q.linear) {
+      continue;
+    }
+    for (const UnitRecord& u : q.unit_records()) {
+      const Reference& r = reference_of(q, u.name);
       const long double difference = std::fabs((u.factor - r.factor) / r.factor);
       EXPECT_LE(difference, 1e-14L)
-          << q.name << ": " << u.unit << " is " << u.factor << ", its definition " << r.text;
+          << q.name << ": " << u.name << " is " << u.factor << ", its definition " << r.text;
     }
   }
 }
@@ -216,29 +222,32 @@ TEST_F(ExactPairs, EveryPairWithAndWithoutPrefixesShowsTheExactRatioTo12Digits) 
   ASSERT_EQ(prefix_factors[8], 10);
   const std::size_t none = prefix_names.size();
   int wrong = 0;
-  for (const LinearQuantity& q : linear_quantities) {
-    for (const UnitFactor& from : q.factor_table) {
-      for (const UnitFactor& to : q.factor_table) {
-        const Reference& rf = reference_of(q, from.unit);
-        const Reference& rt = reference_of(q, to.unit);
+  for (const Quantity& q : quantities) {
+    if (!q.linear) {
+      continue;
+    }
+    for (const UnitRecord& from : q.unit_records()) {
+      for (const UnitRecord& to : q.unit_records()) {
+        const Reference& rf = reference_of(q, from.name);
+        const Reference& rt = reference_of(q, to.name);
         const long double ratio = rf.factor / rt.factor;
         const long double uncertainty = rf.uncertainty + rt.uncertainty;
         for (std::size_t fp = 0; fp <= none; ++fp) {
           for (std::size_t tp = 0; tp <= none; ++tp) {
-            const long double scale = (fp == none ? 1 : prefix_power(fp, from.unit)) /
-                                      (tp == none ? 1 : prefix_power(tp, to.unit));
+            const long double scale = (fp == none ? 1 : prefix_power(fp, from.name)) /
+                                      (tp == none ? 1 : prefix_power(tp, to.name));
             for (const double typed : {1.0, 2.5, 7e-3}) {
               if (typed != 1.0 && (fp != none || tp != none)) {
                 continue;  // other inputs without prefixes only
               }
               const long double exact = typed * ratio * scale;
-              const std::string& got = shown(from.unit, to.unit, fp == none ? "" : prefix_names[fp],
+              const std::string& got = shown(from.name, to.name, fp == none ? "" : prefix_names[fp],
                                              tp == none ? "" : prefix_names[tp], typed);
               if (!shows_exactly(got, exact, uncertainty) && ++wrong <= 20) {
                 char want[64];
                 std::snprintf(want, sizeof want, "%.11LE", exact);
-                ADD_FAILURE() << typed << " " << (fp == none ? "" : prefix_names[fp]) << from.unit
-                              << " -> " << (tp == none ? "" : prefix_names[tp]) << to.unit
+                ADD_FAILURE() << typed << " " << (fp == none ? "" : prefix_names[fp]) << from.name
+                              << " -> " << (tp == none ? "" : prefix_names[tp]) << to.name
                               << ": shows " << got << ", exact " << want;
               }
             }
