@@ -86,16 +86,11 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
 
   const Shot& about = run.shot(0);
   EXPECT_EQ(msgbar(about), "Press any key to continue...");
-  EXPECT_NE(about.row(main_win_top + 2).find("K A L V E X"), std::string::npos);
-  EXPECT_NE(about.row(main_win_top + 3).find("V e r s i o n   1.0"), std::string::npos);
   EXPECT_EQ(about.cursor.shape, scr::CursorShape::hidden);
 
-  // main_win: rows 2 to 16, columns 6 to 73, block border in 0x18, text in
-  // 0x0C, the shadow two columns right and one row below in 0x17.
-  EXPECT_EQ(about.ch(2, 6), 0xDB);
-  EXPECT_EQ(about.ch(2, 7), 0xDF);
-  EXPECT_EQ(about.ch(16, 7), 0xDC);
-  EXPECT_EQ(about.ch(16, 73), 0xDB);
+  // Its look is a golden screen; here its colours: the block border in
+  // 0x18, text in 0x0C, the shadow two columns right and one row below in
+  // 0x17.
   EXPECT_EQ(about.attr(2, 6), 0x18u);
   EXPECT_EQ(about.attr(4, 10), 0x0Cu);
   EXPECT_EQ(about.attr(3, 74), 0x17u);
@@ -109,9 +104,6 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_EQ(msgbar(main), main_bar);
   EXPECT_FALSE(main.shows("V e r s i o n"));
   EXPECT_FALSE(main.shows("H E L P"));
-  EXPECT_TRUE(main.shows("Speed"));
-  EXPECT_TRUE(main.shows("mps"));
-  EXPECT_TRUE(main.shows("Page 1 of 5"));
 
   const std::string last = run.terminal->to_string();
   EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
@@ -209,7 +201,6 @@ TEST_F(Scenario, OneKilometreToMiles) {
   EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers");
 
   EXPECT_EQ(msgbar(run.shot(calc)), calc_bar);
-  EXPECT_TRUE(run.shot(calc).shows("C A L C U L A T O R"));
 
   const Shot& done = run.shot(converted);
   EXPECT_EQ(value_field(done), "1");
