@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "units/catalogue.h"
-#include "units/conv_state.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
+#include "units/base/result_format.h"
 #include "units/get_input.h"
-#include "units/result_format.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ class NoopSeam final : public kvx::InputSeam {
   void set_result_field(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
   void clear_result_field() override {}
   void put_msgbar(std::string_view) override {}
-  void beep(int, int) override {}
+  void error_tone() override {}
+  void restore_key_bar() override {}
   void wait_seconds(int) override {}
   void append_history() override {}
 };

@@ -8,6 +8,10 @@ class Object;
 
 namespace kvx {
 
+// The history view's memory file: lines and their width.
+inline constexpr int history_mf_lines = 60;
+inline constexpr int history_mf_width = 200;
+
 // Append the conversion just shown; trims to the 50 newest lines. Returns 1.
 int append_history();
 

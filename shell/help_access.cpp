@@ -1,14 +1,15 @@
 // Help on the main screen and in the history view, and the help window's
 // look.
 
+#include "screen/app/colours.h"
+#include "screen/app/program.h"
 #include "screen/help.h"
 #include "screen/library.h"
 #include "screen/objects.h"
 #include "screen/window.h"
-#include "shell/program.h"
 #include "shell/routines.h"
-#include "units/catalogue.h"
-#include "units/conv_state.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 
@@ -43,10 +44,10 @@ int history_help(scr::Object*) {
 
 void configure_help_window() {
   scr::Window& w = scr::help_window();
-  scr::window_set_title(w, " H E L P   S Y S T E M ", scr::TitlePos::top_center, 0x18);
-  scr::window_set_attr(w, 0x0C);
+  scr::window_set_title(w, " H E L P   S Y S T E M ", scr::TitlePos::top_center, colours::frame);
+  scr::window_set_attr(w, colours::text);
   scr::window_set_border(w, &scr::border_block);
-  scr::window_set_border_attr(w, 0x18);
+  scr::window_set_border_attr(w, colours::frame);
   scr::window_clear_options(w, scr::window_options(w));
   scr::window_set_options(w, scr::opt_vscroll_bar);
   scr::window_set_shadow(w, true);

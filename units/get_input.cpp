@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "units/console.h"
-#include "units/conv_state.h"
+#include "units/base/console.h"
+#include "units/base/conv_state.h"
+#include "units/base/name_index.h"
+#include "units/base/result_format.h"
 #include "units/converters/converters.h"
-#include "units/key_bars.h"
-#include "units/name_index.h"
-#include "units/result_format.h"
 
 namespace kvx {
 
@@ -18,8 +17,6 @@ constexpr int enter_key = 13;
 constexpr int result_digits = 12;
 constexpr double largest_shown = 1e307;
 constexpr double smallest_shown = 1e-307;
-constexpr int error_tone_hz = 125;
-constexpr int error_tone_ms = 100;
 constexpr int invalid_pause_s = 2;
 
 // Null until a seam is set: constant-initialised, so that it is valid before
@@ -37,11 +34,11 @@ bool showable(double v, int sign_ok) {
 }
 
 [[gnu::cold]] int invalid_calculation_shown(InputSeam& screen, ConvState& s) {
-  screen.beep(error_tone_hz, error_tone_ms);
+  screen.error_tone();
   screen.put_msgbar(invalid_calculation);
   screen.clear_result_field();
   screen.wait_seconds(invalid_pause_s);
-  screen.put_msgbar(calc_bar);
+  screen.restore_key_bar();
   // A refused temperature reading must not lift the range test from the
   // next conversion.
   s.sign_ok = 0;
@@ -56,7 +53,7 @@ bool showable(double v, int sign_ok) {
   screen.clear_result_field();
   screen.wait_seconds(invalid_pause_s);
   screen.clear_field_message();
-  screen.put_msgbar(calc_bar);
+  screen.restore_key_bar();
   s.sign_ok = 0;
   return 1;
 }

@@ -31,7 +31,9 @@ class InputSeam {
   virtual void set_result_field(std::string_view text) = 0;
   virtual void clear_result_field() = 0;
   virtual void put_msgbar(std::string_view text) = 0;
-  virtual void beep(int frequency_hz, int duration_ms) = 0;
+  // The value form's key bar on the message bar again.
+  virtual void restore_key_bar() = 0;
+  virtual void error_tone() = 0;
   virtual void wait_seconds(int seconds) = 0;
   // Appends the shown conversion to the history file.
   virtual void append_history() = 0;

@@ -13,7 +13,8 @@ class IdleSeam final : public InputSeam {
   void set_result_field(std::string_view) override {}
   void clear_result_field() override {}
   void put_msgbar(std::string_view) override {}
-  void beep(int, int) override {}
+  void error_tone() override {}
+  void restore_key_bar() override {}
   void wait_seconds(int) override {}
   void append_history() override {}
 };

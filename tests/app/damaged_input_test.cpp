@@ -28,10 +28,10 @@
 #include <sstream>
 #include <string>
 
+#include "key_bar_texts.h"
 #include "scenario.h"
-#include "units/catalogue.h"
+#include "units/base/catalogue.h"
 #include "units/get_input.h"
-#include "units/key_bars.h"
 
 namespace kvx::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "units/catalogue.h"
+#include "units/base/catalogue.h"
 
 namespace {
 

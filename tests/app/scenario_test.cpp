@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "units/catalogue.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
+#include "key_bar_texts.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
 
 namespace kvx::test {
 namespace {

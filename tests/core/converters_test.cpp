@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console_capture.h"
-#include "units/catalogue.h"
-#include "units/result_format.h"
+#include "units/base/catalogue.h"
+#include "units/base/result_format.h"
 
 namespace kvx {
 namespace {

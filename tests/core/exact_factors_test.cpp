@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console_capture.h"
-#include "units/catalogue.h"
-#include "units/conv_state.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
 #include "units/converters/converters.h"
 #include "units/get_input.h"
 
@@ -147,7 +147,8 @@ class ResultSeam final : public InputSeam {
   void set_result_field(std::string_view text) override { shown.assign(text); }
   void clear_result_field() override { shown = "(refused)"; }
   void put_msgbar(std::string_view) override {}
-  void beep(int, int) override {}
+  void restore_key_bar() override {}
+  void error_tone() override {}
   void wait_seconds(int) override {}
   void append_history() override {}
 };

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console_capture.h"
-#include "units/catalogue.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
+#include "key_bar_texts.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 namespace {
@@ -39,9 +39,8 @@ class FakeSeam : public InputSeam {
   }
   void clear_result_field() override { log.push_back("clear"); }
   void put_msgbar(std::string_view text) override { log.push_back("msgbar " + std::string(text)); }
-  void beep(int hz, int ms) override {
-    log.push_back("beep " + std::to_string(hz) + " " + std::to_string(ms));
-  }
+  void restore_key_bar() override { log.push_back("key bar"); }
+  void error_tone() override { log.push_back("error tone"); }
   void wait_seconds(int s) override { log.push_back("wait " + std::to_string(s)); }
   void append_history() override { log.push_back("history"); }
 };
@@ -86,13 +85,8 @@ class GetInput : public ::testing::Test {
   }
 
   static std::vector<std::string> invalid_log() {
-    return {"validate",
-            "read",
-            "beep 125 100",
-            "msgbar " + std::string(invalid_calculation),
-            "clear",
-            "wait 2",
-            "msgbar " + std::string(calc_bar)};
+    return {"validate", "read",   "error tone", "msgbar " + std::string(invalid_calculation),
+            "clear",    "wait 2", "key bar"};
   }
 
   FakeSeam screen;
@@ -253,7 +247,7 @@ TEST_F(GetInput, ABadlyFormedNumberGetsOneMessageAndTheKeyBarBack) {
   screen.well_formed = false;
   request({"", "mps", "", "mph"}, 5);
   const std::vector<std::string> expected{"validate", "clear", "wait 2", "clear message",
-                                          "msgbar " + std::string(calc_bar)};
+                                          "key bar"};
   EXPECT_EQ(screen.log, expected);
   EXPECT_EQ(conv_state->result_buf, "2.23693629205");
   EXPECT_EQ(conv_state->input_value, 0.0);

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console_capture.h"
-#include "units/catalogue.h"
-#include "units/conv_state.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
+#include "units/base/result_format.h"
 #include "units/converters/converters.h"
-#include "units/result_format.h"
 
 namespace kvx {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/scenario.h"
-#include "units/catalogue.h"
-#include "units/key_bars.h"
+#include "key_bar_texts.h"
+#include "units/base/catalogue.h"
 
 namespace kvx::test {
 namespace {

@@ -15,6 +15,8 @@
 
 #include "history/history.h"
 #include "history/history_file.h"
+#include "key_bar_texts.h"
+#include "screen/app/program.h"
 #include "screen/datalib.h"
 #include "screen/help.h"
 #include "screen/keytable.h"
@@ -23,11 +25,9 @@
 #include "screen/objects.h"
 #include "screen/platform/memory_terminal.h"
 #include "screen/window.h"
-#include "shell/program.h"
 #include "shell/routines.h"
-#include "units/console.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
+#include "units/base/console.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 namespace {
@@ -163,8 +163,7 @@ class HistoryView : public ::testing::Test {
     bar_ = scr::form_load("msgbar1", {}, nullptr, *p.data_lib, &error);
     ASSERT_NE(bar_, nullptr) << error;
 
-    scr::view_keys().bind(key::f2, print_history);
-    scr::view_keys().bind(key::f4, erase_history);
+    install_static_bindings();  // the view's keys and key bar, as at start-up
     scr::view_keys().bind(key::f9, take_snapshot);
   }
 
@@ -292,10 +291,8 @@ TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
 
 // F3 from the main menu before any unit was picked: the unit bar's set-up,
 // which binds the view's keys, has not run yet.
-TEST_F(HistoryView, ViewKeysWorkBeforeTheUnitBarSetUp) {
-  for (scr::KeyCode k : {key::f1, key::f2, key::f4}) {
-    scr::view_keys().unbind(k);
-  }
+// Bound from the start: F3 can come from the main menu before any unit.
+TEST_F(HistoryView, ViewKeysAndHelpTopicAreThereFromTheStart) {
   write_history("a");
   open_view({key::f2, key::f4});
   EXPECT_EQ(printer_.jobs, std::vector<std::string>{"a\r\n"});

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
-#include "units/catalogue.h"
-#include "units/name_index.h"
+#include "units/base/catalogue.h"
+#include "units/base/name_index.h"
 
 namespace kvx {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "units/catalogue.h"
-#include "units/console.h"
+#include "units/base/catalogue.h"
+#include "units/base/console.h"
 #include "units/converters/converters.h"
 
 namespace kvx {
@@ -119,12 +119,7 @@ std::optional<double> convert_by_marker_dispatched(std::string_view marker, cons
 
 }  // namespace detail
 
-// The dispatch table takes the address of every linear converter; this
-// instantiates them all here, where they are defined.
-template <std::size_t... M>
-constexpr bool instantiate_all(std::index_sequence<M...>) {
-  return ((detail::converter_of<M>() != nullptr) && ...);
-}
-static_assert(instantiate_all(std::make_index_sequence<marker_count>{}));
+// The linear converters are instantiated here, where they are defined: the
+// dispatch table, which this file uses, takes the address of every one.
 
 }  // namespace kvx

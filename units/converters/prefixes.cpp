@@ -1,7 +1,7 @@
-#include "units/catalogue.h"
-#include "units/conv_state.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
+#include "units/base/name_index.h"
 #include "units/converters/converters.h"
-#include "units/name_index.h"
 
 namespace kvx {
 

@@ -1,5 +1,5 @@
-#include "units/console.h"
-#include "units/conv_state.h"
+#include "units/base/console.h"
+#include "units/base/conv_state.h"
 #include "units/converters/converters.h"
 
 namespace kvx {

@@ -1,4 +1,4 @@
-#include "units/catalogue.h"
+#include "units/base/catalogue.h"
 
 #include <stdexcept>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "units/name_index.h"
-#include "units/unit_table.h"
+#include "units/base/name_index.h"
+#include "units/base/unit_table.h"
 
 namespace kvx {
 

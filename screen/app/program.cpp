@@ -1,9 +1,9 @@
-#include "shell/program.h"
+#include "screen/app/program.h"
 
 #include <optional>
 
 #include "screen/library.h"
-#include "units/conv_state.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 
@@ -43,6 +43,18 @@ int put_msgbar(std::string_view text) {
 int beep(int frequency, int duration) {
   scr::tone(frequency, duration);
   return 0;
+}
+
+void error_beep() {
+  beep(scr::error_tone_hz, scr::error_tone_ms);
+}
+
+const std::string& key_bar(KeyBar bar) {
+  return program().key_bars[static_cast<std::size_t>(bar)];
+}
+
+int put_key_bar(KeyBar bar) {
+  return put_msgbar(std::string_view(key_bar(bar)));
 }
 
 }  // namespace kvx

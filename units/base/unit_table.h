@@ -11,7 +11,7 @@
 #include <array>
 #include <string_view>
 
-#include "units/definitions.h"
+#include "units/base/definitions.h"
 
 namespace kvx {
 
