@@ -97,7 +97,7 @@ constexpr ScreenKey history_view_keys[] = {
 };
 
 constexpr Screen unit_menu{KeyBar::unit_menu, unit_menu_keys, "  "};
-constexpr Screen unit_bar_screen{KeyBar::unit_bar, unit_bar_keys, "  "};
+constexpr Screen unit_bar_screen{KeyBar::units, unit_bar_keys, "  "};
 constexpr Screen value_form_screen{KeyBar::value_form, value_form_keys, "    "};
 constexpr Screen history_view{KeyBar::history_view, history_view_keys, "     "};
 
@@ -222,7 +222,7 @@ int set_key_main(scr::Object*) {
 int set_key_mbar(scr::Object*) {
   conv_state->from_field_text = from_field_text();
   if (!conv_state->from_field_text.empty()) {
-    put_key_bar(KeyBar::unit_bar);
+    put_key_bar(KeyBar::units);
   }
   bind_keys(unit_bar_screen);
   scr::cursor_set_shape(scr::CursorShape::normal);

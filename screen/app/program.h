@@ -18,7 +18,7 @@
 namespace kvx {
 
 // The screens that have a key bar of their own.
-enum class KeyBar { unit_menu, unit_bar, value_form, history_view };
+enum class KeyBar { unit_menu, units, value_form, history_view };  // units: the unit bar
 inline constexpr std::size_t key_bar_count = 4;
 
 struct Program {
