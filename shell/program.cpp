@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <optional>
+#include <string>
 
 #include "screen/library.h"
 #include "units/conv_state.h"
@@ -13,6 +14,10 @@ Program& program() {
 }
 
 namespace {
+
+constexpr int message_tone_hz = 125;
+constexpr int message_tone_ms = 100;
+constexpr int message_seconds = 2;
 
 int write_msgbar(std::optional<std::string> text) {
   conv_state->msgbar_text = std::move(text);
@@ -43,6 +48,26 @@ int put_msgbar(std::string_view text) {
 int beep(int frequency, int duration) {
   scr::tone(frequency, duration);
   return 0;
+}
+
+void console_message(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    if (c != '\a' && c != '\r' && c != '\n') {
+      text.push_back(c);
+    }
+  }
+  if (text.empty()) {
+    if (bytes.find('\a') != std::string_view::npos) {
+      scr::console_write("\a");
+    }
+    return;
+  }
+  std::optional<std::string> before = conv_state->msgbar_text;
+  beep(message_tone_hz, message_tone_ms);
+  put_msgbar(std::string_view(text));
+  scr::wait_seconds(message_seconds);
+  write_msgbar(std::move(before));
 }
 
 }  // namespace kvx

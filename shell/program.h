@@ -16,13 +16,13 @@
 namespace kvx {
 
 struct Program {
-  scr::DataLibHandle data_lib;             // the open screen definitions
+  scr::DataLibHandle data_lib;              // the open screen definitions
   std::unique_ptr<scr::Window> msgbar_win;  // the message bar, bottom row
   std::unique_ptr<scr::Window> main_win;    // About box, abbreviations, history view
   std::unique_ptr<scr::MemFile> help_mf;
   std::unique_ptr<scr::MemFile> clist_mf;
   std::unique_ptr<scr::MemFile> history_mf;
-  std::optional<std::string> saved_bar;     // the bar shown before the history view opened
+  std::optional<std::string> saved_bar;  // the bar shown before the history view opened
 };
 
 // The one instance for the run.
@@ -34,5 +34,13 @@ int put_msgbar(const char* text);
 int put_msgbar(std::string_view text);
 // The error tone: frequency in Hz, duration in milliseconds. Returns 0.
 int beep(int frequency, int duration);
+
+// Output the program's parts send to the console ("Cannot open
+// HISTORY.STO file.", "function not found"): a text is shown on the message
+// bar with the error tone for 2 seconds, then the bar that was there comes
+// back, so that nothing is left drawn over a form, a menu or the history
+// view. Line ends and BELs are dropped from a text; a BEL alone rings the
+// bell.
+void console_message(std::string_view bytes);
 
 }  // namespace kvx

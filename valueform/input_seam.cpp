@@ -41,7 +41,12 @@ class ScreenInputSeam final : public InputSeam {
   void put_msgbar(std::string_view text) override { kvx::put_msgbar(text); }
   void beep(int frequency_hz, int duration_ms) override { kvx::beep(frequency_hz, duration_ms); }
   void wait_seconds(int seconds) override { scr::wait_seconds(seconds); }
-  void append_history() override { kvx::append_history(); }
+  // The result is on the screen before the disk is touched: recording it
+  // may wait for a lock or a slow disk.
+  void append_history() override {
+    scr::refresh();
+    kvx::append_history();
+  }
 };
 
 }  // namespace
