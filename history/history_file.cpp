@@ -26,7 +26,10 @@ constexpr std::string_view line_end = "\r\n";
 constexpr std::string_view msg_cannot_open = "Cannot open HISTORY.STO file.\r\n";
 constexpr std::string_view msg_cannot_open_tmp = "Cannot open HISTORY.TMP file.\r\n";
 constexpr std::string_view msg_cannot_delete = "Error opening file";
-constexpr std::size_t chunk_bytes = 64 * 1024;
+// Reads while looking for lines are small (the lines of a history are short,
+// and only 61 of them are ever needed); a copy moves larger blocks.
+constexpr std::size_t scan_bytes = 4 * 1024;
+constexpr std::size_t copy_bytes = 64 * 1024;
 constexpr int lock_poll_ms = 10;
 
 // A file descriptor, closed when it goes out of scope.
@@ -178,8 +181,9 @@ std::optional<off_t> file_text_end(int fd, off_t size) {
   off_t mark = size;
   off_t run = size;
   std::string buf;
-  while (run > 0) {
-    const off_t from = std::max<off_t>(0, run - static_cast<off_t>(chunk_bytes));
+  // The run is mostly a byte or two: a small read first.
+  for (off_t piece = 512; run > 0; piece = static_cast<off_t>(scan_bytes)) {
+    const off_t from = std::max<off_t>(0, run - piece);
     if (!read_range(fd, from, run, buf)) {
       return std::nullopt;
     }
@@ -203,7 +207,7 @@ std::optional<LineScanner> scan_head(int fd, off_t end, std::size_t want) {
   LineScanner scan(want);
   std::string buf;
   for (off_t at = 0; at < end;) {
-    const off_t to = std::min(end, at + static_cast<off_t>(chunk_bytes));
+    const off_t to = std::min(end, at + static_cast<off_t>(scan_bytes));
     if (!read_range(fd, at, to, buf)) {
       return std::nullopt;
     }
@@ -215,12 +219,14 @@ std::optional<LineScanner> scan_head(int fd, off_t end, std::size_t want) {
   return scan;
 }
 
-// Where the last `lines` lines of the text begin, found from its end. A
-// piece of the file read from the middle is scanned from a byte that is
-// surely a line's first: one that is not a separator, after one that is.
-std::optional<off_t> tail_start(int fd, off_t end, int lines) {
+// The last `lines` lines of the text, found from its end: a piece of
+// `span` bytes first (the caller's guess), twice as many each time it holds
+// too few. A piece read from the middle of the file is scanned from a byte
+// that is surely a line's first: one that is not a separator, after one
+// that is.
+std::optional<std::string> tail_text(int fd, off_t end, int lines, off_t span) {
   std::string buf;
-  for (off_t span = static_cast<off_t>(chunk_bytes);; span *= 2) {
+  for (span = std::max<off_t>(span, 256);; span *= 2) {
     const off_t from = std::max<off_t>(0, end - span);
     const off_t read_from = from == 0 ? 0 : from - 1;  // with the byte before
     if (!read_range(fd, read_from, end, buf)) {
@@ -233,16 +239,16 @@ std::optional<off_t> tail_start(int fd, off_t end, int lines) {
         ++sync;
       }
     }
-    if (sync < buf.size()) {
-      LineScanner scan;
-      scan.feed(std::string_view(buf).substr(sync), read_from + static_cast<off_t>(sync));
-      if (scan.lines() > lines || from == 0) {
-        const auto& s = scan.starts();
-        return s.empty() ? end
-                         : s[s.size() - static_cast<std::size_t>(std::min(scan.lines(), lines))];
-      }
-    } else if (from == 0) {
-      return end;
+    if (sync == buf.size() && from > 0) {
+      continue;
+    }
+    LineScanner scan;
+    scan.feed(std::string_view(buf).substr(sync), read_from + static_cast<off_t>(sync));
+    if (scan.lines() > lines || from == 0) {
+      const auto& s = scan.starts();
+      const off_t start =
+          s.empty() ? end : s[s.size() - static_cast<std::size_t>(std::min(scan.lines(), lines))];
+      return buf.substr(static_cast<std::size_t>(start - read_from));
     }
   }
 }
@@ -264,7 +270,7 @@ bool copy_range(int from_fd, off_t at, off_t end, int to_fd) {
     // No copy in the kernel between these files: through a buffer.
     std::string buf;
     while (at < end) {
-      const off_t to = std::min(end, at + static_cast<off_t>(chunk_bytes));
+      const off_t to = std::min(end, at + static_cast<off_t>(copy_bytes));
       if (!read_range(from_fd, at, to, buf) || !write_all(to_fd, buf)) {
         return false;
       }
@@ -519,17 +525,14 @@ std::optional<std::string> read_history_view(const fs::path& dir) {
   if (!head) {
     return std::nullopt;
   }
-  // What was converted last is always in view: a longer history shows its
-  // newest lines.
-  std::optional<off_t> from = 0;
-  if (head->lines() > history_max_count) {
-    from = tail_start(fd, *end, history_max_count);
-  }
   std::string bytes;
-  if (!from || !read_range(fd, *from, *end, bytes)) {
-    return std::nullopt;
+  if (head->lines() <= history_max_count) {
+    return read_range(fd, 0, *end, bytes) ? std::optional<std::string>(std::move(bytes))
+                                          : std::nullopt;
   }
-  return bytes;
+  // What was converted last is always in view: a longer history shows its
+  // newest lines. Its first ones tell about how long they are.
+  return tail_text(fd, *end, history_max_count, 2 * head->starts().back());
 }
 
 bool erase_history_file(const fs::path& dir, const ConsoleSink& console, const LockWait& wait) {
