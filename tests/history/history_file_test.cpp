@@ -61,6 +61,38 @@ class HistoryDir : public ::testing::Test {
   std::string console_;
 };
 
+// Runs `work` in a child process: what it returns, and the child's exit
+// code (the child's own, when `work` ends it early with _exit).
+struct ChildRun {
+  std::string output;
+  int exit_code = -1;
+};
+ChildRun in_child(const std::function<std::string()>& work) {
+  ChildRun run;
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) {
+    return run;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    const std::string out = work();
+    (void)!::write(pipe_fds[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  char buf[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) {
+    run.output.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    run.exit_code = WEXITSTATUS(status);
+  }
+  return run;
+}
+
 // Lines "line first" .. "line last" joined by CR LF.
 std::string lines(int first, int last) {
   std::string s;
@@ -406,12 +438,7 @@ TEST_F(HistoryDir, ReadOnlyDirectoryKeepsTheLineAndTrimsLater) {
 TEST_F(HistoryDir, FullDiskDuringTheTrimKeepsTheLineAndTrimsLater) {
   const fs::path small = dir_ / "small";
   fs::create_directory(small);
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(pipe_fds[0]);
+  const ChildRun run = in_child([&] {
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
@@ -433,24 +460,13 @@ TEST_F(HistoryDir, FullDiskDuringTheTrimKeepsTheLineAndTrimsLater) {
     report += out.trimmed ? "|trimmed|" : "|wrong|";
     std::ifstream in(small / history_file_name, std::ios::binary);
     report += std::string(std::istreambuf_iterator<char>(in), {});
-    report += fs::exists(small / history_tmp_name) ? "|tmp left" : "|no tmp";
-    (void)!::write(pipe_fds[1], report.data(), report.size());
-    ::_exit(0);
-  }
-  ::close(pipe_fds[1]);
-  std::string report;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) {
-    report.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+    return report + (fs::exists(small / history_tmp_name) ? "|tmp left" : "|no tmp");
+  });
+  if (run.exit_code == 77) {
     GTEST_SKIP() << "no tmpfs can be mounted here";
   }
-  EXPECT_EQ(report, "Cannot open HISTORY.TMP file.\r\n|kept||trimmed|" + lines(3, 50) +
-                        "\r\nnew\r\nnext|no tmp");
+  EXPECT_EQ(run.output, "Cannot open HISTORY.TMP file.\r\n|kept||trimmed|" + lines(3, 50) +
+                            "\r\nnew\r\nnext|no tmp");
 }
 
 TEST_F(HistoryDir, HistoryThatCannotBeOpenedIsLeftAsItWas) {
@@ -466,29 +482,17 @@ TEST_F(HistoryDir, HistoryThatCannotBeOpenedIsLeftAsItWas) {
 // told the conversion was not recorded, and the file is as it was.
 TEST_F(HistoryDir, FullDiskGivesTheMessageAndKeepsTheFileAsItWas) {
   write("a\r\nb");
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(pipe_fds[0]);
+  const ChildRun run = in_child([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit no_growth{4, 4};
     ::setrlimit(RLIMIT_FSIZE, &no_growth);
-    const AppendOutcome out = append_history_line(
-        dir_, "new", [&](std::string_view s) { (void)!::write(pipe_fds[1], s.data(), s.size()); });
-    ::_exit(out.recorded ? 1 : 0);
-  }
-  ::close(pipe_fds[1]);
-  char buf[256];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) {
-    console_.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "recorded, or the child died";
-  EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
+    std::string said;
+    const AppendOutcome out =
+        append_history_line(dir_, "new", [&](std::string_view s) { said += s; });
+    return out.recorded ? "recorded" : said;
+  });
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, "Cannot open HISTORY.STO file.\r\n");
   EXPECT_EQ(read(), "a\r\nb");
 }
 
