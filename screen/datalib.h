@@ -20,6 +20,7 @@
 //   attr = 0x18              # text attribute (default 0x07)
 //   border_attr = 0x18       # border and title (default: attr)
 //   field_attr = 0x1F        # attribute of the fields (default 0x70)
+//   highlight = 0x0F         # a marked entry (field_mark; default 0x70)
 //   title = ""               # centred in the top border
 //   help = "*UNIT BAR"
 //   shadow = false           # the drop shadow

@@ -68,6 +68,9 @@ void draw_object(Object& obj) {
                         lit ? obj.highlight : obj.field_attr);
     } else {
       window_write_attr(w, f.row, f.col, padded(f.text, f.width), obj.field_attr);
+      if (f.marked) {
+        window_write_attr(w, f.row, f.col, f.text, obj.highlight);
+      }
     }
   }
   if (menu && obj.page_label) {

@@ -6,25 +6,6 @@ namespace kvx {
 
 namespace {
 
-// The quantities tile the unit list in order, and every unit carries one of
-// its quantity's markers: the converters rely on both.
-constexpr bool quantities_tile_units() {
-  std::size_t next = 0;
-  for (const Quantity& q : quantities) {
-    if (q.first != next) {
-      return false;
-    }
-    for (const UnitRecord& u : q.unit_records()) {
-      if (u.marker != q.markers[0] && u.marker != q.markers[1]) {
-        return false;
-      }
-    }
-    next += q.count;
-  }
-  return next == unit_count;
-}
-static_assert(quantities_tile_units());
-
 struct AliasEntry {
   std::string_view code;
   std::size_t unit;

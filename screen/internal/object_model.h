@@ -42,6 +42,9 @@ class Field {
 
   std::string text;  // a form field's entry, at most width bytes
   int cursor = 0;    // edit position within text
+  // The whole entry is marked: drawn in the form's highlight, replaced by
+  // the first character typed, unmarked by any other editing key.
+  bool marked = false;
 
   // Menu items.
   std::string display;  // the item's display text

@@ -288,8 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenRow{"cut_before_the_menu",
                   [](const std::string& g) { return cut_before(g, "[[menu]]"); },
                   ": no menu \"mainmen1\""},
-        ScreenRow{"cut_in_half", [](const std::string& g) { return g.substr(0, g.size() / 2); },
-                  ": menu \"mainmen1\", item "},
+        ScreenRow{"cut_in_half",
+                  [](const std::string& g) { return g.substr(0, g.rfind('\n', g.size() / 2) + 1); },
+                  ": menu \"mainmen1\""},
         ScreenRow{"unknown_routine_of_an_item",
                   [](const std::string& g) {
                     return replaced(g, "on_select = \"getmsgbar\"", "on_select = \"getmsgbars\"");
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) {
                     return replaced(g, "on_esc = \"clear_calc\"", "on_esc = \"clear\"");
                   },
-                  ":60: form \"calc1\": unknown routine \"clear\""},
+                  ":61: form \"calc1\": unknown routine \"clear\""},
         ScreenRow{"nul_bytes",
                   [](const std::string& g) {
                     return inserted(g, "rows = 3", std::string("\0\0\0\n", 4));
@@ -642,8 +643,13 @@ TEST_P(TypedValue, IsShownOrAnInvalidCalculation) {
     EXPECT_EQ(msgbar(a), calc_bar);  // after the pause
     EXPECT_EQ(history, "");
   } else {
-    // The field's own check speaks first and stays until the next key.
-    EXPECT_EQ(msgbar(a), row.bar);
+    // The field's own check is the one message and tone; after its pause
+    // the key bar is back by itself.
+    EXPECT_TRUE(run.bar_showed(row.bar));
+    EXPECT_FALSE(run.bar_showed(invalid_calculation));
+    EXPECT_EQ(a.tones, t.tones + 1);
+    EXPECT_GE(a.clock - t.clock, 2000);
+    EXPECT_EQ(msgbar(a), calc_bar);
     EXPECT_EQ(history, "");
   }
 }
@@ -661,6 +667,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"blanks_around", "mps", "mph", "  12  ", "12", 4, "26.8432355047", calc_bar},
         ValueRow{"decimal_comma", "mps", "mph", "1,5", "15", 1, "33.5540443808", calc_bar},
         ValueRow{"two_points", "mps", "mph", "1.2.3", "1.2.3", 0, "", not_a_number},
+        ValueRow{"exponent_without_digits", "mps", "mph", "1e", "1e", 0, "", not_a_number},
+        ValueRow{"point_alone", "mps", "mph", ".", ".", 0, "", not_a_number},
         ValueRow{"five_hundred_digits", "mps", "mph", std::string(500, '9'), "99999999999999999999",
                  480, "2.23693629205E+20", calc_bar},
         ValueRow{"temperature_overflow", "degreesC", "degreesF", "1e999", "1e999", 0, "",

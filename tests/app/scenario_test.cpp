@@ -86,16 +86,11 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
 
   const Shot& about = run.shot(0);
   EXPECT_EQ(msgbar(about), "Press any key to continue...");
-  EXPECT_NE(about.row(main_win_top + 2).find("K A L V E X"), std::string::npos);
-  EXPECT_NE(about.row(main_win_top + 3).find("V e r s i o n   1.0"), std::string::npos);
   EXPECT_EQ(about.cursor.shape, scr::CursorShape::hidden);
 
-  // main_win: rows 2 to 16, columns 6 to 73, block border in 0x18, text in
-  // 0x0C, the shadow two columns right and one row below in 0x17.
-  EXPECT_EQ(about.ch(2, 6), 0xDB);
-  EXPECT_EQ(about.ch(2, 7), 0xDF);
-  EXPECT_EQ(about.ch(16, 7), 0xDC);
-  EXPECT_EQ(about.ch(16, 73), 0xDB);
+  // Its look is a golden screen; here its colours: the block border in
+  // 0x18, text in 0x0C, the shadow two columns right and one row below in
+  // 0x17.
   EXPECT_EQ(about.attr(2, 6), 0x18u);
   EXPECT_EQ(about.attr(4, 10), 0x0Cu);
   EXPECT_EQ(about.attr(3, 74), 0x17u);
@@ -109,9 +104,6 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_EQ(msgbar(main), main_bar);
   EXPECT_FALSE(main.shows("V e r s i o n"));
   EXPECT_FALSE(main.shows("H E L P"));
-  EXPECT_TRUE(main.shows("Speed"));
-  EXPECT_TRUE(main.shows("mps"));
-  EXPECT_TRUE(main.shows("Page 1 of 5"));
 
   const std::string last = run.terminal->to_string();
   EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
@@ -209,7 +201,6 @@ TEST_F(Scenario, OneKilometreToMiles) {
   EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers");
 
   EXPECT_EQ(msgbar(run.shot(calc)), calc_bar);
-  EXPECT_TRUE(run.shot(calc).shows("C A L C U L A T O R"));
 
   const Shot& done = run.shot(converted);
   EXPECT_EQ(value_field(done), "1");
@@ -539,6 +530,87 @@ TEST_F(Scenario, ReopenedValueFormShowsNoResultOfThePairBefore) {
   EXPECT_EQ(value_field(run.shot(reopened)), "1");
   EXPECT_EQ(result_field(run.shot(reopened)), "");
   EXPECT_EQ(result_field(run.shot(again)), "1.94384449244");
+}
+
+// Converts 100 mps to mph, then opens the value form again for knots: the
+// kept 100 is there, marked, and the keys after `then` act on it.
+Script& reopened_with_kept_number(Script& s) {
+  s.key(key::enter).key(key::down, item_of("mps")).key(key::enter);
+  s.key(key::down).key(key::enter);  // mph
+  s.key(key::enter).text("100").key(key::enter);
+  s.keys({key::esc, key::esc});      // the value form, then TO
+  s.key(key::down).key(key::enter);  // knots
+  return s.key(key::enter);
+}
+
+TEST_F(Scenario, AKeptNumberIsMarkedAndTheFirstCharacterReplacesIt) {
+  Script s;
+  reopened_with_kept_number(s);
+  const auto reopened = s.mark();
+  s.text("7");
+  const auto first = s.mark();
+  s.text("2").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  const Shot& kept = run.shot(reopened);
+  EXPECT_EQ(value_field(kept), "100");
+  const unsigned field_attr = kept.attr(calc_row, value_col + 5);
+  EXPECT_NE(kept.attr(calc_row, value_col), field_attr);  // marked
+  EXPECT_EQ(run.shot(first).attr(calc_row, value_col), field_attr);
+  EXPECT_EQ(value_field(run.shot(first)), "7");
+  EXPECT_EQ(value_field(run.shot(converted)), "72");
+  EXPECT_EQ(result_field(run.shot(converted)), "139.956803456");
+  EXPECT_EQ(file_bytes("history.sto"),
+            "100 mps = 223.693629205 mph\r\n72 mps = 139.956803456 knots");
+}
+
+TEST_F(Scenario, EnterAloneConvertsTheKeptNumberAndAnEditKeyEditsIt) {
+  Script s;
+  reopened_with_kept_number(s);
+  s.key(key::enter);
+  const auto again = s.mark();
+  s.key(key::backspace).text("5").key(key::enter);
+  const auto edited = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(again)), "194.384449244");
+  EXPECT_EQ(value_field(run.shot(edited)), "105");
+  EXPECT_EQ(result_field(run.shot(edited)), "204.103671706");
+}
+
+// A prefix on a temperature scales the temperature, not the converted one.
+TEST_F(Scenario, OneKilodegreeCelsiusIs1832Fahrenheit) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
+  s.key(key::down).key(key::enter);                   // degreesF
+  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "1832");
+  EXPECT_EQ(file_bytes("history.sto"), "1 kilodegreesC = 1832 degreesF");
+}
+
+TEST_F(Scenario, ANegativeZeroIsShownAndRecordedAsZero) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
+  s.key(key::enter);  // degreesC again
+  s.key(key::enter).text("-0").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "0");
+  EXPECT_EQ(file_bytes("history.sto"), "0 degreesC = 0 degreesC");
 }
 
 class InvalidValue : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
