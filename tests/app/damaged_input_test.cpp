@@ -412,24 +412,27 @@ TEST_P(DamagedHistory, ViewAndNextConversion) {
   row.check();
 }
 
-// The history is made; the check sees the file after one conversion.
-const auto a_link = [](const char* target, const char* file) {
+// history.sto a link to `file` (a path from the test's directory, as the
+// link holds it), which has two lines; afterwards the link is still there
+// and the file has the conversion.
+const auto a_link = [](const char* file) {
   return [=] {
-    fs::create_directories(fs::path(file).parent_path().empty() ? "."
-                                                                : fs::path(file).parent_path());
+    if (fs::path(file).has_parent_path()) {
+      fs::create_directories(fs::path(file).parent_path());
+    }
     write_file(file, numbered_lines(2));
-    fs::create_symlink(target, "history.sto");
+    fs::create_symlink(file, "history.sto");
   };
 };
-const auto link_kept = [](const char* target, const char* file) {
+const auto link_kept = [](const char* file) {
   return [=] {
-    EXPECT_EQ(fs::read_symlink("history.sto"), target);
+    EXPECT_EQ(fs::read_symlink("history.sto"), file);
     EXPECT_EQ(file_bytes(file), numbered_lines(2) + "\r\n" + std::string(conversion));
   };
 };
-// A history of `before` bytes becomes `after` plus the new line.
-const auto became = [](std::string after) {
-  return [=] { EXPECT_EQ(file_bytes("history.sto"), after + std::string(conversion)); };
+// The history afterwards: `kept`, then the conversion.
+const auto became = [](std::string kept) {
+  return [=] { EXPECT_EQ(file_bytes("history.sto"), kept + std::string(conversion)); };
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -482,19 +485,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true},
         // A link is followed, and stays a link.
-        HistoryRow{"a_link",
-                   a_link("kept.sto", "kept.sto"),
-                   "1 m = 1 m",
-                   {},
-                   true,
-                   link_kept("kept.sto", "kept.sto"),
-                   false},
+        HistoryRow{
+            "a_link", a_link("kept.sto"), "1 m = 1 m", {}, true, link_kept("kept.sto"), false},
         HistoryRow{"a_relative_link_elsewhere",
-                   a_link("sub/h.txt", "sub/h.txt"),
+                   a_link("sub/h.txt"),
                    "1 m = 1 m",
                    {},
                    true,
-                   link_kept("sub/h.txt", "sub/h.txt"),
+                   link_kept("sub/h.txt"),
                    false},
         // Lengths: 51 to 60 lines come back to 50; longer ones keep their
         // length and show their newest 60.
