@@ -78,9 +78,14 @@ void load_history(scr::MemFile& mf) {
 }
 
 // The wait for another process's lock goes through the screen library's
-// clock, so that a stop signal still ends the program meanwhile.
+// clock, so that a stop signal still ends the program meanwhile; without a
+// screen (a conversion recorded from the command line) it sleeps.
 LockWait screen_lock_wait() {
-  return {lock_wait_ms, [](int ms) { scr::wait_ms(ms); }};
+  LockWait wait{lock_wait_ms, {}};
+  if (scr::lib_started()) {
+    wait.pause = [](int ms) { scr::wait_ms(ms); };
+  }
+  return wait;
 }
 
 // The view's own keys are bound by the unit bar's first set-up; F3 can come
