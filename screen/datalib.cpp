@@ -75,6 +75,7 @@ std::unique_ptr<Object> build(const DataLib& lib, const ObjectDef& d, RoutineTab
   obj->attr = d.attr;
   obj->field_attr = d.field_attr.value_or(d.kind == ObjectKind::menu ? d.attr : 0x70);
   obj->highlight = d.highlight;
+  obj->focus_attr = d.focus_attr;
   obj->texts = d.texts;
   obj->pages = d.pages;
   obj->on_enter = resolve(d.on_enter, where);

@@ -275,9 +275,9 @@ FieldDef read_item(const std::string& file, const toml::table& t, const ObjectDe
 }
 
 const std::initializer_list<std::string_view> form_keys = {
-    "name",   "top",         "left",       "rows",      "cols",  "border",
-    "attr",   "border_attr", "field_attr", "highlight", "title", "help",
-    "shadow", "on_enter",    "on_esc",     "on_leave",  "text",  "field"};
+    "name",        "top",        "left",      "rows",       "cols",  "border", "attr",
+    "border_attr", "field_attr", "highlight", "focus_attr", "title", "help",   "shadow",
+    "on_enter",    "on_esc",     "on_leave",  "text",       "field"};
 const std::initializer_list<std::string_view> menu_keys = {"name",
                                                            "top",
                                                            "left",
@@ -328,6 +328,9 @@ ObjectDef read_object(const std::string& file, const toml::table& t, ObjectKind 
   }
   // A menu's highlighted item; a form's marked entry.
   d.highlight = r.attribute("highlight", 0x70);
+  if (!menu && r.has("focus_attr")) {
+    d.focus_attr = r.attribute("focus_attr", d.attr);
+  }
   d.title = r.text("title");
   d.help = r.text("help");
   d.shadow = r.flag("shadow");

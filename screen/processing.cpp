@@ -63,11 +63,23 @@ void set_focus(Object& obj, int pos) {
 // throws, a test script that ends).
 class RunScope {
  public:
-  explicit RunScope(Object& obj) : obj_(obj) { detail::forms().stack.push_back(&obj); }
+  explicit RunScope(Object& obj) : obj_(obj) {
+    auto& stack = detail::forms().stack;
+    Object* parent = stack.empty() ? nullptr : stack.back();
+    stack.push_back(&obj);
+    // The focus is drawn only in the object being processed.
+    detail::redraw_if_shown(parent);
+  }
   ~RunScope() {
     auto& stack = detail::forms().stack;
     if (!stack.empty() && stack.back() == &obj_) {
       stack.pop_back();
+    }
+    // The focus is no longer drawn in the object left, but in the one
+    // processed again.
+    detail::redraw_if_shown(&obj_);
+    if (!stack.empty()) {
+      detail::redraw_if_shown(stack.back());
     }
     obj_.next_code = 0;
     if (!stack.empty()) {

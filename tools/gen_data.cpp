@@ -26,6 +26,7 @@
 namespace {
 
 using kvx::Quantity;
+using kvx::quantity_topic;
 using kvx::UnitRecord;
 
 // --- the unit menu's layout ---------------------------------------------------
@@ -117,20 +118,6 @@ class Packer {
   int row_ = 0;
   int column_ = 0;
 };
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
-}
-
-std::string quantity_topic(const Quantity& q) {
-  return "*" + upper(q.name);
-}
 
 // The item name: the unit name in the marker form when it is a plain word,
 // else its letters and digits followed by the alias code.

@@ -72,6 +72,14 @@ bool compatible(std::string_view marker_a, std::string_view marker_b) {
   return halves("_lena", "_lenb") || halves("_vola", "_volb");
 }
 
+std::string quantity_topic(const Quantity& q) {
+  std::string topic = "*";
+  for (char c : q.name) {
+    topic += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return topic;
+}
+
 const UnitRecord* find_unit(std::string_view name) {
   const int i = unit_index(name);
   return i < 0 ? nullptr : &units[static_cast<std::size_t>(i)];

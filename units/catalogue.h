@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "units/name_index.h"
@@ -169,6 +170,10 @@ CodeKind classify_code(std::string_view code);
 
 // Equal markers, or the two halves of length or of volume.
 bool compatible(std::string_view marker_a, std::string_view marker_b);
+
+// The help topic that lists a quantity's units: "*" and its name in
+// capitals ("*ELECTRIC CURRENT").
+std::string quantity_topic(const Quantity& q);
 
 // A square unit carries the byte 0xFD; a prefix on it applies twice.
 inline bool is_square_unit(std::string_view name) {

@@ -56,6 +56,7 @@ struct ObjectDef {
   std::optional<std::uint8_t> border_attr;
   std::optional<std::uint8_t> field_attr;
   std::uint8_t highlight = 0x70;
+  std::optional<std::uint8_t> focus_attr;
   std::string title;
   std::string help;
   bool shadow = false;

@@ -69,6 +69,9 @@ class Object {
   std::uint8_t attr = 0x07;
   std::uint8_t field_attr = 0x70;
   std::uint8_t highlight = 0x70;
+  // A form's field with the focus, while the form is the one processed;
+  // none: drawn like the others.
+  std::optional<std::uint8_t> focus_attr;
   std::vector<FixedText> texts;
   std::vector<std::unique_ptr<Field>> fields;  // stable addresses
   Routine on_enter = nullptr;

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -256,7 +257,21 @@ struct ScreenRow {
   const char* name;
   Damage damage;
   const char* reason;  // in the line on standard error, after "kalvex: damaged.toml"
+  // When set, the reason follows ":<line>: ", the line of the intact file
+  // where this text first stands.
+  const char* at_line_of = nullptr;
 };
+
+// The reason as the message gives it.
+std::string expected_reason(const ScreenRow& row, const std::string& intact) {
+  if (row.at_line_of == nullptr) {
+    return row.reason;
+  }
+  const std::size_t at = intact.find(row.at_line_of);
+  EXPECT_NE(at, std::string::npos) << row.at_line_of;
+  const auto line = 1 + std::count(intact.begin(), intact.begin() + static_cast<long>(at), '\n');
+  return ":" + std::to_string(line) + ": " + row.reason;
+}
 
 void PrintTo(const ScreenRow& r, std::ostream* os) {
   *os << r.name;
@@ -273,7 +288,8 @@ TEST_P(DamagedScreens, AreRefusedNamingTheFile) {
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("kalvex: damaged.toml", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+  const std::string reason = expected_reason(GetParam(), file_bytes(source_data_paths().screens));
+  EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
   const std::string last = run.terminal->to_string();
   EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
@@ -284,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedScreens,
     ::testing::Values(
         ScreenRow{"cut_in_a_string",
-                  [](const std::string& g) { return cut_before(g, "N I T S \""); }, ":14: "},
+                  [](const std::string& g) { return cut_before(g, "N I T S \""); }, "",
+                  "N I T S \""},
         ScreenRow{"cut_before_the_menu",
                   [](const std::string& g) { return cut_before(g, "[[menu]]"); },
                   ": no menu \"mainmen1\""},
@@ -300,12 +317,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) {
                     return replaced(g, "on_focus = \"set_key_mbar\"", "on_focus = \"setkeymbar\"");
                   },
-                  ":35: form \"msgbar1\", field \"from\": unknown routine \"setkeymbar\""},
+                  "form \"msgbar1\", field \"from\": unknown routine \"setkeymbar\"",
+                  "on_focus = \"set_key_mbar\""},
         ScreenRow{"unknown_routine_of_a_form",
                   [](const std::string& g) {
                     return replaced(g, "on_esc = \"clear_calc\"", "on_esc = \"clear\"");
                   },
-                  ":61: form \"calc1\": unknown routine \"clear\""},
+                  "form \"calc1\": unknown routine \"clear\"", "on_esc = \"clear_calc\""},
         ScreenRow{"nul_bytes",
                   [](const std::string& g) {
                     return inserted(g, "rows = 3", std::string("\0\0\0\n", 4));

@@ -233,6 +233,27 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
 }
 
+// The message after an incompatible TO unit points at F2: it lists the
+// units the FROM unit converts to, not those of the unit highlighted.
+TEST_F(Scenario, F2AfterAnIncompatibleToListsTheUnitsOfTheFromUnit) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("grams"));
+  s.key(key::f2);
+  const auto nothing_chosen = s.mark();
+  s.key(key::esc).key(key::up, item_of("grams") - item_of("mps")).key(key::enter);
+  s.key(key::down, item_of("grams") - item_of("mps")).key(key::enter);  // refused
+  s.key(key::f2);
+  const auto from_chosen = s.mark();
+  s.keys({key::esc, key::esc});  // the help, then FROM
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_TRUE(run.shot(nothing_chosen).shows("Mass: each unit below converts to every other."));
+  const Shot& listed = run.shot(from_chosen);
+  EXPECT_TRUE(listed.shows("Speed: each unit below converts to every other.")) << listed.text();
+  EXPECT_FALSE(listed.shows("Mass: each unit"));
+}
+
 TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
@@ -532,6 +553,32 @@ TEST_F(Scenario, ReopenedValueFormShowsNoResultOfThePairBefore) {
   EXPECT_EQ(result_field(run.shot(again)), "1.94384449244");
 }
 
+// The unit bar's field with the focus stands out while the bar has it.
+TEST_F(Scenario, TheUnitBarShowsWhichFieldHasTheFocus) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("mps")).key(key::enter);
+  const auto from_chosen = s.mark();
+  s.key(key::down).key(key::enter);  // mph
+  const auto on_from = s.mark();
+  s.key(key::tab);
+  const auto on_to = s.mark();
+  s.key(key::enter);
+  const auto calc = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  const unsigned plain = run.shot(from_chosen).attr(unit_bar_row, from_col);
+  const unsigned focus = run.shot(on_from).attr(unit_bar_row, from_col);
+  EXPECT_NE(focus, plain);
+  EXPECT_EQ(run.shot(on_from).attr(unit_bar_row, to_col), plain);
+  EXPECT_EQ(run.shot(on_to).attr(unit_bar_row, from_col), plain);
+  EXPECT_EQ(run.shot(on_to).attr(unit_bar_row, to_col), focus);
+  // The value form has the keys now: neither unit has the focus.
+  EXPECT_EQ(run.shot(calc).attr(unit_bar_row, from_col), plain);
+  EXPECT_EQ(run.shot(calc).attr(unit_bar_row, to_col), plain);
+}
+
 // Converts 100 mps to mph, then opens the value form again for knots: the
 // kept 100 is there, marked, and the keys after `then` act on it.
 Script& reopened_with_kept_number(Script& s) {
@@ -690,19 +737,40 @@ TEST_F(Scenario, PrefixReferenceClosesWhenLeft) {
 
 // Help before the unit bar's first set-up has the library's plain look,
 // yet the whole width of its text: no line of the topic is cut.
-TEST_F(Scenario, HelpBeforeAnyUnitShowsWholeLines) {
+// Help has its one look from the start, and the box F4 chose stays chosen
+// once the units are picked.
+TEST_F(Scenario, HelpLooksTheSameBeforeAndAfterTheFirstUnit) {
   Script s;
   s.keys({key::enter, key::f1});
-  const auto help = s.mark();
+  const auto before = s.mark();
+  s.key(key::f4);
+  const auto larger = s.mark();
   s.key(key::esc);
+  s.key(key::down, item_of("mps")).key(key::enter);
+  s.key(key::down).key(key::enter);  // mph
+  s.key(key::f1);
+  const auto after = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
-  const Shot& h = run.shot(help);
-  EXPECT_TRUE(h.shows(" Help ")) << h.text();
+  const Shot& h = run.shot(before);
+  EXPECT_TRUE(h.shows("H E L P   S Y S T E M")) << h.text();
   EXPECT_TRUE(h.shows("The unit menu lists every unit KALVEX knows, grouped by quantity."))
       << h.text();
-  EXPECT_TRUE(h.shows("Esc           clear the chosen unit; with none chosen, leave KALVEX"));
+  const Shot& a = run.shot(after);
+  EXPECT_TRUE(a.shows("H E L P   S Y S T E M")) << a.text();
+  // The larger box reaches the top: its title row is the same before and
+  // after the units were picked.
+  int title_row = -1;
+  for (int r = 0; r < 25; ++r) {
+    if (run.shot(larger).row(r).find("H E L P") != std::string::npos) {
+      title_row = r;
+      break;
+    }
+  }
+  ASSERT_GE(title_row, 0) << run.shot(larger).text();
+  EXPECT_NE(a.row(title_row).find("H E L P"), std::string::npos) << a.text();
 }
 
 }  // namespace
