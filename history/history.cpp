@@ -34,6 +34,9 @@ constexpr std::uint8_t f4_low_byte = 0x3E;  // the call comes from erase_history
 constexpr std::string_view history_help_topic = "*HISTORY HELP";
 constexpr int history_lines = 60;
 constexpr int history_width = 200;
+// Another KALVEX recording at the same moment holds the lock for
+// milliseconds; one that holds it longer is not waited for beyond this.
+constexpr int lock_wait_ms = 1500;
 const std::filesystem::path here = ".";  // the history lives in the current directory
 
 void to_upper(std::string& s) {
@@ -68,7 +71,19 @@ void read_unit_bar(ConvState& s) {
 // The history into the view's memory file. A history that cannot be read
 // (a directory made by hand, no permission) shows as an empty history.
 void load_history(scr::MemFile& mf) {
-  scr::mf_rd(mf, (here / history_file_name).string());
+  const auto text = read_history_view(here);
+  scr::mf_set_text(mf, text ? std::string_view(*text) : std::string_view());
+}
+
+// The wait for another process's lock goes through the screen library's
+// clock, so that a stop signal still ends the program meanwhile; without a
+// screen (a conversion recorded from the command line) it sleeps.
+LockWait screen_lock_wait() {
+  LockWait wait{lock_wait_ms, {}};
+  if (scr::lib_started()) {
+    wait.pause = [](int ms) { scr::wait_ms(ms); };
+  }
+  return wait;
 }
 
 // The view's help topic is the window's own: F1 in the view asks for it.
@@ -109,7 +124,7 @@ int append_history() {
   line += s.result_buf;
   line += ' ';
   line += s.to_field_text;
-  const AppendOutcome out = append_history_line(here, line, console);
+  const AppendOutcome out = append_history_line(here, line, console, screen_lock_wait());
   if (out.recorded) {
     s.history_count = out.count_before;
   }
@@ -155,7 +170,7 @@ int show_history(scr::Object*) {
 int erase_history(scr::Object* obj) {
   ConvState& s = *conv_state;
   s.last_key = static_cast<std::uint8_t>(scr::last_key_code() & 0xFF);
-  if (!erase_history_file(here, console)) {
+  if (!erase_history_file(here, console, screen_lock_wait())) {
     return 0;
   }
   s.unit_flag = 1;

@@ -181,7 +181,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     }
     scr::cursor_set_shape(scr::CursorShape::hidden);
     scr::screen_clear();
-    set_console_sink([](std::string_view bytes) { scr::console_write(bytes); });
+    set_console_sink(console_message);
     install_static_bindings();
     install_input_seam();
     load_help_and_lists(paths);

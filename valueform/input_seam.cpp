@@ -43,7 +43,12 @@ class ScreenInputSeam final : public InputSeam {
   void error_tone() override { error_beep(); }
   void restore_key_bar() override { put_key_bar(KeyBar::value_form); }
   void wait_seconds(int seconds) override { scr::wait_seconds(seconds); }
-  void append_history() override { kvx::append_history(); }
+  // The result is on the screen before the disk is touched: recording it
+  // may wait for a lock or a slow disk.
+  void append_history() override {
+    scr::refresh();
+    kvx::append_history();
+  }
 };
 
 }  // namespace

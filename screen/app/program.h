@@ -45,6 +45,14 @@ int beep(int frequency, int duration);
 // The one error tone of the program, the screen library's own.
 void error_beep();
 
+// Output the program's parts send to the console ("Cannot open
+// HISTORY.STO file.", "function not found"): a text is shown on the message
+// bar with the error tone for 2 seconds, then the bar that was there comes
+// back, so that nothing is left drawn over a form, a menu or the history
+// view. Line ends and BELs are dropped from a text; a BEL alone rings the
+// bell.
+void console_message(std::string_view bytes);
+
 // The key bar of a screen, and putting it on the message bar (returns 1).
 const std::string& key_bar(KeyBar bar);
 int put_key_bar(KeyBar bar);

@@ -2,8 +2,10 @@
 // erasing and printing, with a printer whose status and answer the test
 // sets.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -488,6 +490,34 @@ TEST_F(HistoryView, AppendToAnUnusableFileSaysSoOnTheConsole) {
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
   EXPECT_TRUE(fs::is_directory(history_file_name));
   EXPECT_EQ(conv_state->result_buf, "3.28083989501");
+}
+
+// Recorded without a screen (from the command line), a held lock is
+// waited for by sleeping, and the conversion is then not recorded.
+TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
+  std::string tmpl = (fs::temp_directory_path() / "kvx-noscreen-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(dir);
+  std::ofstream(history_file_name, std::ios::binary) << "a";
+  const int holder = ::open(history_file_name, O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ASSERT_FALSE(scr::lib_started());
+  reset_conv_state();
+  std::string console;
+  set_console_sink([&](std::string_view s) { console += s; });
+  conv_state->result_digits = 12;
+  conv_state->result_buf = "1";
+  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(console, "Cannot open HISTORY.STO file.\r\n");
+  set_console_sink({});
+  ::close(holder);
+  std::ifstream in(history_file_name, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a");
+  fs::current_path(old_cwd);
+  fs::remove_all(dir);
 }
 
 }  // namespace
