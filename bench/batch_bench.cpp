@@ -11,9 +11,9 @@
 
 #include "shell/batch.h"
 #include "shell/typed_conversion.h"
-#include "units/catalogue.h"
-#include "units/conv_state.h"
-#include "units/result_format.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
+#include "units/base/result_format.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "units/catalogue.h"
-#include "units/conv_state.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
+#include "units/base/result_format.h"
 #include "units/get_input.h"
-#include "units/result_format.h"
 
 namespace {
 
@@ -20,11 +20,13 @@ class NoopSeam final : public kvx::InputSeam {
  public:
   int last_key_code() override { return 13; }
   double read_value_field() override { return typed_value; }
-  void validate_value_form() override {}
+  bool validate_value_form() override { return true; }
+  void clear_field_message() override {}
   void set_result_field(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
   void clear_result_field() override {}
   void put_msgbar(std::string_view) override {}
-  void beep(int, int) override {}
+  void error_tone() override {}
+  void restore_key_bar() override {}
   void wait_seconds(int) override {}
   void append_history() override {}
 };

@@ -10,32 +10,33 @@
 
 #include "history/history_file.h"
 #include "history/history_line.h"
+#include "screen/app/colours.h"
+#include "screen/app/names.h"
+#include "screen/app/program.h"
 #include "screen/keytable.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
 #include "screen/objects.h"
 #include "screen/window.h"
-#include "shell/program.h"
-#include "shell/routines.h"
-#include "units/console.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
+#include "units/base/console.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 
 namespace {
 
 constexpr std::string_view history_title = " C O N V E R S I O N    H I S T O R Y ";
-constexpr std::uint8_t history_title_attr = 0x18;
+constexpr std::uint8_t history_title_attr = colours::frame;
 constexpr std::string_view printer_error = "Printer error - Please check your printer";
 constexpr int erase_pause_ms = 1200;
 constexpr int printer_message_seconds = 2;
-constexpr int error_tone_hz = 125;
-constexpr int error_tone_ms = 100;
 constexpr std::uint8_t f4_low_byte = 0x3E;  // the call comes from erase_history
 constexpr std::string_view history_help_topic = "*HISTORY HELP";
 constexpr int history_lines = 60;
 constexpr int history_width = 200;
+// Another KALVEX recording at the same moment holds the lock for
+// milliseconds; one that holds it longer is not waited for beyond this.
+constexpr int lock_wait_ms = 1500;
 const std::filesystem::path here = ".";  // the history lives in the current directory
 
 void to_upper(std::string& s) {
@@ -55,7 +56,7 @@ void console(std::string_view text) {
 void read_unit_bar(ConvState& s) {
   s.from_field_text.clear();
   s.to_field_text.clear();
-  scr::Object* bar = scr::object_find("msgbar1");
+  scr::Object* bar = scr::object_find(names::unit_bar);
   if (bar == nullptr) {
     return;
   }
@@ -70,19 +71,12 @@ void read_unit_bar(ConvState& s) {
 // The history into the view's memory file. A history that cannot be read
 // (a directory made by hand, no permission) shows as an empty history.
 void load_history(scr::MemFile& mf) {
-  scr::mf_rd(mf, (here / history_file_name).string());
+  const auto text = read_history_view(here);
+  scr::mf_set_text(mf, text ? std::string_view(*text) : std::string_view());
 }
 
-// The view's own keys are bound by the unit bar's first set-up; F3 can come
-// from the main menu before it, and the view must work then too.
-void bind_view_keys(scr::Window& win) {
-  const std::pair<scr::KeyCode, scr::Routine> keys[] = {
-      {scr::key::f1, history_help}, {scr::key::f2, print_history}, {scr::key::f4, erase_history}};
-  for (const auto& [k, routine] : keys) {
-    if (scr::view_keys().find(k) == nullptr) {
-      scr::view_keys().bind(k, routine);
-    }
-  }
+// The view's help topic is the window's own: F1 in the view asks for it.
+void set_view_help(scr::Window& win) {
   if (scr::window_help(win).empty()) {
     scr::window_set_help(win, history_help_topic);
   }
@@ -99,13 +93,24 @@ void put_saved_bar() {
 
 // The error tone, the printer message for two seconds, the view's key bar.
 void report_printer_error() {
-  beep(error_tone_hz, error_tone_ms);
+  error_beep();
   put_msgbar(printer_error);
   scr::wait_seconds(printer_message_seconds);
-  put_msgbar(history_bar);
+  put_key_bar(KeyBar::history_view);
 }
 
 }  // namespace
+
+// Through the screen library's clock, so that a stop signal still ends the
+// program meanwhile; without a screen (a conversion recorded from the
+// command line) it sleeps.
+LockWait history_lock_wait() {
+  LockWait wait{lock_wait_ms, {}};
+  if (scr::lib_started()) {
+    wait.pause = [](int ms) { scr::wait_ms(ms); };
+  }
+  return wait;
+}
 
 int append_history() {
   ConvState& s = *conv_state;
@@ -113,7 +118,7 @@ int append_history() {
   to_upper(s.result_buf);
   const std::string line = history_line(s.input_value, s.result_digits, s.from_field_text,
                                         s.result_buf, s.to_field_text);
-  const AppendOutcome out = append_history_line(here, line, console);
+  const AppendOutcome out = append_history_line(here, line, console, history_lock_wait());
   if (out.recorded) {
     s.history_count = out.count_before;
   }
@@ -140,9 +145,9 @@ int show_history(scr::Object*) {
     if (s.unit_flag == 0) {
       p.saved_bar = s.msgbar_text;
     }
-    put_msgbar(history_bar);
+    put_key_bar(KeyBar::history_view);
     if (!on_screen) {
-      bind_view_keys(*win);
+      set_view_help(*win);
       scr::cursor_set_shape(scr::CursorShape::normal);
       scr::mf_view(*win);
     }
@@ -159,7 +164,7 @@ int show_history(scr::Object*) {
 int erase_history(scr::Object* obj) {
   ConvState& s = *conv_state;
   s.last_key = static_cast<std::uint8_t>(scr::last_key_code() & 0xFF);
-  if (!erase_history_file(here, console)) {
+  if (!erase_history_file(here, console, history_lock_wait())) {
     return 0;
   }
   s.unit_flag = 1;

@@ -2,14 +2,24 @@
 // The conversion history: the file "history.sto" (at most 50 lines), its
 // view in main_win, printing and erasing.
 
+#include "history/history_file.h"
+
 namespace scr {
 class Object;
 }
 
 namespace kvx {
 
+// The history view's memory file: lines and their width.
+inline constexpr int history_mf_lines = 60;
+inline constexpr int history_mf_width = 200;
+
 // Append the conversion just shown; trims to the 50 newest lines. Returns 1.
 int append_history();
+
+// How a conversion is recorded when another process holds the history's
+// lock: it waits for a second and a half at the most.
+LockWait history_lock_wait();
 
 // F3 in every form and menu: the history view. Returns 1.
 int show_history(scr::Object* obj);

@@ -1,18 +1,33 @@
 #pragma once
 // The history file "history.sto" on its own: counting, appending with the
-// 50-line trim, erasing. No screen is involved, so a test program can drive
-// it from several processes at once.
+// 50-line trim, reading for the view, erasing. No screen is involved, so a
+// test program can drive it from several processes at once.
 //
 // Byte format: history lines separated by CR LF, none after the last line.
+// Lines are told apart as the memory files' line rules do (CR, LF, CR LF
+// and LF CR end a line; a Ctrl-Z ends a line; the text ends at a final run
+// of Ctrl-Z and line ends, DOS's end mark), and counting, the view, the
+// printout and the trim all see the same lines.
+//
 // Every operation that changes the file holds an exclusive advisory lock
 // (flock) on it, so concurrent KALVEX processes in one directory neither
 // lose nor interleave lines. The trim writes "history.tmp" whole, flushes
-// it to disk and renames it over "history.sto": at every instant the file
-// is the old or the new one, complete.
+// it to disk and renames it over the history: at every instant the file is
+// the old or the new one, complete.
+//
+// A link under the name is followed: the file it names is read, appended
+// to and trimmed (the scratch file lies beside it), and the link stays a
+// link. A dangling link, a directory, a named pipe or a device is a history
+// that cannot be opened; nothing is created for it and nothing blocks on it.
+//
+// Only what the lines need is read: the first 61 lines to count, the last
+// 60 of a longer file for the view, and the trim's copy is streamed.
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kvx {
@@ -20,14 +35,23 @@ namespace kvx {
 inline constexpr const char* history_file_name = "history.sto";
 inline constexpr const char* history_tmp_name = "history.tmp";
 inline constexpr int history_limit = 50;      // lines kept after an append
-inline constexpr int history_max_count = 60;  // lines counted at most
+inline constexpr int history_max_count = 60;  // lines counted and shown at most
 inline constexpr std::size_t history_line_width = 200;
 
 // Where the file's console messages go.
 using ConsoleSink = std::function<void(std::string_view)>;
 
-// The number of lines the history view would load from these bytes (CR,
-// LF, CR LF and LF CR end a line; Ctrl-Z ends the input), at most 60.
+// How long an operation waits for the lock of another process, and how:
+// `pause(ms)` is called between attempts (it may serve the program's
+// signals, and throw to give the operation up). By default the wait is
+// unbounded and sleeps.
+struct LockWait {
+  int limit_ms = -1;                  // below 0: until the lock is free
+  std::function<void(int ms)> pause;  // empty: the thread sleeps
+};
+
+// The number of lines the history view would load from these bytes, at
+// most 60.
 int count_history_lines(std::string_view bytes);
 // The offset just past the first `lines` line ends (the end of the bytes
 // when there are fewer).
@@ -35,21 +59,30 @@ std::size_t skip_history_lines(std::string_view bytes, int lines);
 
 struct AppendOutcome {
   bool recorded = false;  // the line is in the file
-  int count_before = 0;   // lines counted before the append
-  bool trimmed = false;   // the oldest line was dropped
+  int count_before = 0;   // lines counted before the append, at most 60
+  bool trimmed = false;   // the oldest lines were dropped
 };
 
-// Append one line to dir/history.sto, creating the file, and trim it to the
-// 50 newest lines when 50 or more were there before.
+// Append one line to dir/history.sto, creating the file, and trim it: a
+// history of 50 to 60 lines before the append keeps its 50 newest; a
+// longer one (made by hand) drops its oldest line and keeps its length.
+// Messages go to `console` once the file is let go.
 AppendOutcome append_history_line(const std::filesystem::path& dir, std::string_view line,
-                                  const ConsoleSink& console);
+                                  const ConsoleSink& console, const LockWait& wait = {});
 
 // Make sure dir/history.sto exists (created empty). False, after the
 // console message, when it cannot be opened.
 bool ensure_history_file(const std::filesystem::path& dir, const ConsoleSink& console);
 
-// Delete dir/history.sto. False, after the console message, when it could
-// not be deleted.
-bool erase_history_file(const std::filesystem::path& dir, const ConsoleSink& console);
+// The bytes of the lines the view shows: the whole text of a history of at
+// most 60 lines, the newest 60 of a longer one. Nothing when the file
+// cannot be read (no message: the view then shows an empty history).
+std::optional<std::string> read_history_view(const std::filesystem::path& dir);
+
+// Erase the history: delete dir/history.sto, or empty the file a link
+// there names. False, after the console message, when it could not be
+// done.
+bool erase_history_file(const std::filesystem::path& dir, const ConsoleSink& console,
+                        const LockWait& wait = {});
 
 }  // namespace kvx

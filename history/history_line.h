@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "units/result_format.h"
+#include "units/base/result_format.h"
 
 namespace kvx {
 

@@ -7,10 +7,34 @@ constexpr char cr = '\r';
 constexpr char lf = '\n';
 constexpr char tab = '\t';
 constexpr std::size_t tab_width = 8;
+
+bool is_line_end(char c) {
+  return c == cr || c == lf;
+}
+
+// Past one line end at `pos`, if one is there: CR LF and LF CR are one.
+void skip_line_end(std::string_view bytes, std::size_t& pos) {
+  if (pos >= bytes.size() || !is_line_end(bytes[pos])) {
+    return;
+  }
+  const char first = bytes[pos++];
+  if (pos < bytes.size() && is_line_end(bytes[pos]) && bytes[pos] != first) {
+    ++pos;
+  }
+}
 }  // namespace
 
+std::size_t text_end(std::string_view bytes) {
+  std::size_t run = bytes.size();
+  while (run > 0 && (is_line_end(bytes[run - 1]) || bytes[run - 1] == ctrl_z)) {
+    --run;
+  }
+  const std::size_t mark = bytes.find(ctrl_z, run);
+  return mark == std::string_view::npos ? bytes.size() : mark;
+}
+
 std::optional<std::string> read_line(std::string_view bytes, std::size_t& pos, std::size_t limit) {
-  if (pos >= bytes.size() || bytes[pos] == ctrl_z) {
+  if (pos >= bytes.size()) {
     return std::nullopt;
   }
   std::string line;
@@ -18,16 +42,16 @@ std::optional<std::string> read_line(std::string_view bytes, std::size_t& pos, s
   // changes nothing.
   std::size_t col = 0;
   while (pos < bytes.size()) {
-    const char ch = bytes[pos];
+    const char ch = bytes[pos++];
     if (ch == ctrl_z) {
-      break;  // left in place: the next read ends the input
+      // Ends this line only, and a line end right after it is its own:
+      // the text after it is still read.
+      skip_line_end(bytes, pos);
+      break;
     }
-    ++pos;
-    if (ch == cr || ch == lf) {
-      const char pair = ch == cr ? lf : cr;
-      if (pos < bytes.size() && bytes[pos] == pair) {
-        ++pos;
-      }
+    if (is_line_end(ch)) {
+      --pos;
+      skip_line_end(bytes, pos);
       break;
     }
     if (ch == tab) {
@@ -50,6 +74,7 @@ std::optional<std::string> read_line(std::string_view bytes, std::size_t& pos, s
 
 std::vector<std::string> split_lines(std::string_view bytes, std::size_t limit) {
   std::vector<std::string> lines;
+  bytes = bytes.substr(0, text_end(bytes));
   std::size_t pos = 0;
   while (auto line = read_line(bytes, pos, limit)) {
     lines.push_back(std::move(*line));

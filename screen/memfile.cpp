@@ -27,13 +27,14 @@ FileMeasure file_measure(const std::string& path) {
   if (!bytes) {
     return m;
   }
+  const std::string_view text = std::string_view(*bytes).substr(0, detail::text_end(*bytes));
   int keywords = 0;
   int plain = 0;
   int deferred = 0;
   int largest_deferred = 0;
   bool under_deferred = false;
   std::size_t pos = 0;
-  while (auto line = detail::read_line(*bytes, pos, measure_limit)) {
+  while (auto line = detail::read_line(text, pos, measure_limit)) {
     m.longest = std::max(m.longest, static_cast<int>(line->size()));
     if (detail::is_keyword(*line)) {
       ++keywords;
@@ -66,6 +67,7 @@ int mf_rd(MemFile& mf, const std::string& path) {
   if (!bytes) {
     return -1;
   }
+  const std::string_view text = std::string_view(*bytes).substr(0, detail::text_end(*bytes));
   const auto limit = static_cast<std::size_t>(mf.width());
   const auto capacity = static_cast<std::size_t>(mf.capacity());
   std::vector<std::string>& lines = mf.lines();
@@ -75,7 +77,7 @@ int mf_rd(MemFile& mf, const std::string& path) {
   std::size_t at = 0;  // where the line being read starts
   while (lines.size() < capacity) {
     at = pos;
-    auto line = detail::read_line(*bytes, pos, limit);
+    auto line = detail::read_line(text, pos, limit);
     if (!line) {
       break;
     }
@@ -105,7 +107,7 @@ int mf_rd(MemFile& mf, const std::string& path) {
     // Loading may have stopped inside it (the memory file is full): it
     // still runs up to the next keyword line.
     std::size_t end = pos;
-    while (auto line = detail::read_line(*bytes, pos, limit)) {
+    while (auto line = detail::read_line(text, pos, limit)) {
       if (detail::is_keyword(*line)) {
         break;
       }
@@ -118,6 +120,22 @@ int mf_rd(MemFile& mf, const std::string& path) {
     mf.set_source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   }
   return static_cast<int>(lines.size());
+}
+
+int mf_set_text(MemFile& mf, std::string_view bytes) {
+  mf.clear();
+  bytes = bytes.substr(0, detail::text_end(bytes));
+  const auto limit = static_cast<std::size_t>(mf.width());
+  const auto capacity = static_cast<std::size_t>(mf.capacity());
+  std::size_t pos = 0;
+  while (mf.lines().size() < capacity) {
+    auto line = detail::read_line(bytes, pos, limit);
+    if (!line) {
+      break;
+    }
+    mf.lines().push_back(std::move(*line));
+  }
+  return mf_line_count(mf);
 }
 
 void mf_free(std::unique_ptr<MemFile>& mf) {
@@ -172,7 +190,14 @@ std::vector<std::string> read_deferred(MemFile& mf, const MfBlock& b) {
     got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
-  return detail::split_lines(bytes, static_cast<std::size_t>(mf.width()));
+  // The block lies before the file's end mark: every Ctrl-Z in it only ends
+  // a line.
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (auto line = detail::read_line(bytes, pos, static_cast<std::size_t>(mf.width()))) {
+    lines.push_back(std::move(*line));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -190,7 +215,7 @@ std::optional<std::vector<std::string>> mf_block(MemFile& mf, std::string_view n
         return std::vector<std::string>(first, first + b.count);
       }
       case BlockKind::skipped:
-        return std::vector<std::string>{};
+        continue;  // never shown: asked for, it is as if it were not there
       case BlockKind::deferred:
         if (mf.held_block() != static_cast<int>(i)) {
           mf.hold(static_cast<int>(i), read_deferred(mf, b));

@@ -6,13 +6,15 @@
 // Line rules (bytes are code page 437): a line ends at CR, at LF, or at CR
 // LF / LF CR (one line end); CR CR and LF LF end two lines. TAB becomes
 // blanks up to the next multiple of 8. A line longer than the limit is cut
-// and the rest of it skipped. Ctrl-Z (0x1A) or the end of the file ends the
-// current line; at the start of a line it ends the input. A last line
-// without a line end is a line.
+// and the rest of it skipped. A Ctrl-Z (0x1A) ends the current line (a
+// line end right after it is its own); the text ends at the end of the file
+// or at its end mark, a Ctrl-Z followed by nothing but Ctrl-Z and line
+// ends. A last line without a line end is a line.
 //
 // Blocks: a line starting with '*' is a keyword line, named by the whole
 // line without a final ",A" or ",M". ",A" blocks are read from the file
-// when first asked for (one held at a time); ",M" blocks are skipped.
+// when first asked for (one held at a time); ",M" blocks are skipped and
+// never found.
 
 #include <cstddef>
 #include <memory>
@@ -101,6 +103,12 @@ std::unique_ptr<MemFile> mf_create(int lines, int width);
 // Returns the number of lines loaded, or -1 when the file cannot be opened
 // (the memory file is then empty).
 int mf_rd(MemFile& mf, const std::string& path);
+// The lines of bytes already read (a whole file's, or a piece of one that
+// starts at a line), with the line rules but no blocks: for text that is
+// not divided into topics, where a line starting with '*' is a line like
+// any other. At most the memory file's line count, each cut at its width.
+// Returns the number of lines loaded.
+int mf_set_text(MemFile& mf, std::string_view bytes);
 void mf_free(std::unique_ptr<MemFile>& mf);  // null is fine
 
 int mf_line_count(const MemFile& mf);
@@ -108,7 +116,8 @@ int mf_width(const MemFile& mf);
 const std::string& mf_line(const MemFile& mf, int index);
 
 // A block found by its whole name (byte for byte, case-sensitive): its
-// lines, in order. Empty optional when no keyword matches.
+// lines, in order. Empty optional when no keyword matches (a ",M" block
+// never does).
 std::optional<std::vector<std::string>> mf_block(MemFile& mf, std::string_view name);
 
 // Show the window's memory file in it and let the user scroll: Up, Down,

@@ -98,6 +98,10 @@ double field_get_value(const Field& f);
 std::optional<double> number_from_text(std::string_view text);
 void field_set_text(Field& f, std::string_view text);  // cut to the field's width
 void field_clear(Field& f);
+// Marks the entry as a whole (a form field that holds text): the first
+// character typed replaces it, an editing key edits it and ends the mark.
+// Setting or clearing the text ends the mark too.
+void field_mark(Field& f);
 int field_validate(Object& obj);  // the entry check of the current field; 1 when it passes
 
 // --- menus ---

@@ -11,7 +11,7 @@
 #include "screen/objects.h"
 #include "shell/batch.h"
 #include "shell/typed_conversion.h"
-#include "units/catalogue.h"
+#include "units/base/catalogue.h"
 #include "units/unit_lookup.h"
 
 namespace kvx {

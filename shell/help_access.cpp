@@ -1,13 +1,31 @@
 // Help on the main screen and in the history view, and the help window's
 // look.
 
+#include "screen/app/colours.h"
+#include "screen/app/program.h"
 #include "screen/help.h"
 #include "screen/library.h"
+#include "screen/objects.h"
 #include "screen/window.h"
-#include "shell/program.h"
 #include "shell/routines.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
+
+// F2 on the unit menu. Once a FROM unit is chosen, the TO unit must be one
+// of its quantity: those are the units to list, not the highlighted one's.
+int compatible_units(scr::Object* obj) {
+  const ConvState& s = *conv_state;
+  if (!s.from_field_text.empty()) {
+    const UnitPlace from = find_unit_place(s.from_unit);
+    if (from.unit >= 0) {
+      scr::help_show(scr::HelpRequest{quantity_topic(quantities[from.quantity])});
+      return 1;
+    }
+  }
+  return scr::lib_context_help(obj);
+}
 
 int menu_help(scr::Object*) {
   scr::help_show(scr::HelpRequest{"*MENU HELP"});
@@ -26,10 +44,10 @@ int history_help(scr::Object*) {
 
 void configure_help_window() {
   scr::Window& w = scr::help_window();
-  scr::window_set_title(w, " H E L P   S Y S T E M ", scr::TitlePos::top_center, 0x18);
-  scr::window_set_attr(w, 0x0C);
+  scr::window_set_title(w, " H E L P   S Y S T E M ", scr::TitlePos::top_center, colours::frame);
+  scr::window_set_attr(w, colours::text);
   scr::window_set_border(w, &scr::border_block);
-  scr::window_set_border_attr(w, 0x18);
+  scr::window_set_border_attr(w, colours::frame);
   scr::window_clear_options(w, scr::window_options(w));
   scr::window_set_options(w, scr::opt_vscroll_bar);
   scr::window_set_shadow(w, true);

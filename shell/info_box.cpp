@@ -4,17 +4,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/app/colours.h"
+#include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/window.h"
-#include "shell/program.h"
 #include "shell/routines.h"
-#include "units/conv_state.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 
 namespace {
 
-constexpr std::uint8_t title_attr = 0x18;
+constexpr std::uint8_t title_attr = colours::frame;
 constexpr unsigned scroll_bars = scr::opt_hscroll_bar | scr::opt_vscroll_bar;
 
 constexpr std::string_view program_line = "K A L V E X";

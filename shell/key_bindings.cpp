@@ -1,21 +1,27 @@
-// Which routine each key reaches on each screen. form_keys is searched
-// before a field's or item's own table, so the last of set_key_main,
-// set_key_mbar and reset_key_mbar to run decides F1, F2 and Enter in every
-// form and menu at once.
+// Which routine each key reaches on each screen, and the key bar that says
+// so: one table per screen both binds the keys and writes the bar, so that
+// a label cannot drift from its key. form_keys is searched before a
+// field's or item's own table, so the last of set_key_main, set_key_mbar
+// and reset_key_mbar to run decides F1, F2 and Enter in every form and
+// menu at once.
+
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "history/history.h"
+#include "screen/app/names.h"
+#include "screen/app/program.h"
 #include "screen/help.h"
 #include "screen/keytable.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
 #include "screen/objects.h"
 #include "screen/window.h"
-#include "shell/program.h"
 #include "shell/routines.h"
-#include "units/catalogue.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
-#include "units/unit_fields.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
+#include "units/unit_bar/unit_fields.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -24,6 +30,123 @@ namespace {
 
 namespace key = scr::key;
 
+enum class Table { form, item, view, list };
+
+scr::KeyTable& table_of(Table t) {
+  switch (t) {
+    case Table::item:
+      return scr::item_keys();
+    case Table::view:
+      return scr::view_keys();
+    case Table::list:
+      return scr::list_keys();
+    case Table::form:
+      break;
+  }
+  return scr::form_keys();
+}
+
+// One key of a screen: its label on the key bar (none: not on the bar),
+// and the routine it is bound to in a key table (none: the library's own
+// handling of the key, or a binding of every screen).
+struct ScreenKey {
+  scr::KeyCode key;
+  std::string_view label;
+  Table table = Table::form;
+  scr::Routine routine = nullptr;
+};
+
+// A screen: its keys, and the blanks between the labels on its bar.
+struct Screen {
+  KeyBar bar;
+  std::span<const ScreenKey> keys;
+  std::string_view gap;
+};
+
+constexpr ScreenKey unit_menu_keys[] = {
+    {key::f1, "Help", Table::form, menu_help},
+    {key::f2, "Compatible", Table::form, compatible_units},
+    {key::f3, "History", Table::form, show_history},
+    {key::f4, "Abbrev", Table::item, show_info_box},
+    {key::f5, "About", Table::item, show_info_box},
+    {key::esc, "Exit", Table::item, confirm_exit},
+    {key::enter, "", Table::form, scr::lib_select_item},
+};
+
+constexpr ScreenKey unit_bar_keys[] = {
+    {key::f1, "Help", Table::form, scr::lib_context_help},
+    {key::f2, "Prefix List", Table::form, scr::lib_choice_list},
+    {key::f3, "History", Table::form, show_history},
+    {key::esc, "Clear Units"},  // leaves the bar, whose on_esc clears a unit
+    {key::enter, "Continue", Table::form, open_calc},
+};
+
+constexpr ScreenKey value_form_keys[] = {
+    {key::f1, "Help", Table::form, scr::lib_context_help},
+    {key::f2, "Clear Calculator", Table::form, clear_value_fields},
+    {key::f3, "History", Table::form, show_history},
+    {key::esc, "Back"},  // leaves the form, whose on_esc takes it down
+    {key::enter, "", Table::form, get_input_routine},
+};
+
+constexpr ScreenKey history_view_keys[] = {
+    {key::f1, "Help", Table::view, history_help},
+    {key::f2, "Print", Table::view, print_history},
+    {key::f4, "Erase", Table::view, erase_history},
+    {key::esc, "Back"},  // the viewer's own
+};
+
+constexpr Screen unit_menu{KeyBar::unit_menu, unit_menu_keys, "  "};
+constexpr Screen unit_bar_screen{KeyBar::units, unit_bar_keys, "  "};
+constexpr Screen value_form_screen{KeyBar::value_form, value_form_keys, "    "};
+constexpr Screen history_view{KeyBar::history_view, history_view_keys, "     "};
+
+std::string_view key_name(scr::KeyCode k) {
+  switch (k) {
+    case key::enter:
+      return "Enter";
+    case key::esc:
+      return "Esc";
+    case key::f1:
+      return "F1";
+    case key::f2:
+      return "F2";
+    case key::f3:
+      return "F3";
+    case key::f4:
+      return "F4";
+    case key::f5:
+      return "F5";
+    default:
+      return "?";
+  }
+}
+
+// "<F1> Help  <F2> Compatible  ...": the labelled keys in table order.
+std::string bar_text(const Screen& screen) {
+  std::string text;
+  for (const ScreenKey& k : screen.keys) {
+    if (k.label.empty()) {
+      continue;
+    }
+    if (!text.empty()) {
+      text += screen.gap;
+    }
+    text += "<";
+    text += key_name(k.key);
+    text += "> ";
+    text += k.label;
+  }
+  return text;
+}
+
+void bind_keys(const Screen& screen) {
+  for (const ScreenKey& k : screen.keys) {
+    if (k.routine != nullptr) {
+      table_of(k.table).bind(k.key, k.routine);
+    }
+  }
+}
 
 // The prefix lists drop a shadow like main_win.
 void shadow_prefix_lists(scr::Object& bar) {
@@ -36,17 +159,11 @@ void shadow_prefix_lists(scr::Object& bar) {
   }
 }
 
-// Before the unit bar is first shown: keys of the history view and the
-// prefix lists, the history memory file, the help window, the prefix table.
+// Before the unit bar is first shown: the prefix lists, the history memory
+// file and the view's cursor, the prefix table.
 void unit_bar_setup(scr::Object& bar) {
   Program& p = program();
   shadow_prefix_lists(bar);
-  scr::view_keys().bind(key::f1, history_help);
-  scr::view_keys().bind(key::f4, erase_history);
-  scr::view_keys().bind(key::f2, print_history);
-  if (p.main_win) {
-    scr::window_set_help(*p.main_win, "*HISTORY HELP");
-  }
   // A repeated set-up keeps the history already loaded.
   if (!p.history_mf) {
     p.history_mf = scr::mf_create(history_mf_lines, history_mf_width);
@@ -54,7 +171,6 @@ void unit_bar_setup(scr::Object& bar) {
   if (p.main_win) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);
   }
-  configure_help_window();
   scr::list_keys().bind(key::enter, take_prefix);
   build_prefix_factors();
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
@@ -64,7 +180,7 @@ void unit_bar_setup(scr::Object& bar) {
 }
 
 std::string from_field_text() {
-  scr::Object* bar = scr::object_find("msgbar1");
+  scr::Object* bar = scr::object_find(names::unit_bar);
   scr::Field* from = bar == nullptr ? nullptr : scr::field_at(*bar, 0);
   return from == nullptr ? std::string() : scr::field_get_text(*from);
 }
@@ -72,14 +188,20 @@ std::string from_field_text() {
 }  // namespace
 
 void install_static_bindings() {
+  Program& p = program();
+  for (const Screen* screen : {&unit_menu, &unit_bar_screen, &value_form_screen, &history_view}) {
+    p.key_bars[static_cast<std::size_t>(screen->bar)] = bar_text(*screen);
+  }
+  // F3 works everywhere, the history view's keys from the start.
   scr::form_keys().bind(key::f3, show_history);
   scr::item_keys().bind(key::f3, show_history);
+  bind_keys(history_view);
   scr::item_keys().bind(key::pgup, menu_page);
   scr::item_keys().bind(key::pgdn, menu_page);
 }
 
 int getmsgbar(scr::Object*) {
-  scr::Object* bar = scr::object_find("msgbar1");
+  scr::Object* bar = scr::object_find(names::unit_bar);
   if (bar == nullptr) {
     return -1;
   }
@@ -92,31 +214,23 @@ int getmsgbar(scr::Object*) {
 }
 
 int set_key_main(scr::Object*) {
-  put_msgbar(main_bar);
-  scr::form_keys().bind(key::f1, menu_help);
-  scr::form_keys().bind(key::f2, scr::lib_context_help);
-  scr::form_keys().bind(key::enter, scr::lib_select_item);
-  scr::item_keys().bind(key::f5, show_info_box);
-  scr::item_keys().bind(key::f4, show_info_box);
-  scr::item_keys().bind(key::esc, confirm_exit);
+  put_key_bar(KeyBar::unit_menu);
+  bind_keys(unit_menu);
   return 1;
 }
 
 int set_key_mbar(scr::Object*) {
   conv_state->from_field_text = from_field_text();
   if (!conv_state->from_field_text.empty()) {
-    put_msgbar(unit_bar);
+    put_key_bar(KeyBar::units);
   }
-  scr::form_keys().bind(key::f1, scr::lib_context_help);
-  scr::form_keys().bind(key::enter, open_calc);
-  scr::form_keys().bind(key::f2, scr::lib_choice_list);
+  bind_keys(unit_bar_screen);
   scr::cursor_set_shape(scr::CursorShape::normal);
   return 1;
 }
 
 int reset_key_mbar(scr::Object*) {
-  scr::form_keys().bind(key::enter, get_input_routine);
-  scr::form_keys().bind(key::f2, clear_value_fields);
+  bind_keys(value_form_screen);
   return 1;
 }
 

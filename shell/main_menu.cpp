@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "screen/app/names.h"
+#include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/objects.h"
 #include "screen/window.h"
-#include "shell/program.h"
 #include "shell/routines.h"
-#include "units/conv_state.h"
-#include "units/unit_fields.h"
+#include "units/base/conv_state.h"
+#include "units/unit_bar/unit_fields.h"
 
 namespace kvx {
 
@@ -33,7 +34,7 @@ void hide_msgbar() {
   }
 }
 
-void take_down(const char* name) {
+void take_down(std::string_view name) {
   if (scr::Object* obj = scr::object_find(name)) {
     scr::object_down(*obj);
   }
@@ -42,7 +43,7 @@ void take_down(const char* name) {
 }  // namespace
 
 int confirm_exit(scr::Object*) {
-  scr::Object* bar = scr::object_find("msgbar1");
+  scr::Object* bar = scr::object_find(names::unit_bar);
   scr::Field* from = bar == nullptr ? nullptr : scr::field_at(*bar, 0);
   conv_state->from_field_text = from == nullptr ? std::string() : scr::field_get_text(*from);
   if (!conv_state->from_field_text.empty()) {
@@ -60,16 +61,16 @@ int confirm_exit(scr::Object*) {
     if (conv_state->last_key == 'Y') {
       hide_msgbar();
       scr::screen_clear();
-      take_down("msgbar1");
-      take_down("calc1");
+      take_down(names::unit_bar);
+      take_down(names::value_form);
       return 0;
     }
-    beep(125, 100);
+    error_beep();
   }
 }
 
 int menu_page(scr::Object*) {
-  scr::Object* menu = scr::object_find("mainmen1");
+  scr::Object* menu = scr::object_find(names::unit_menu);
   conv_state->last_key = scr::key::low_byte(scr::last_key_code());
   if (menu == nullptr) {
     return 1;

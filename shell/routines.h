@@ -13,10 +13,6 @@ class Object;
 
 namespace kvx {
 
-// The history view's memory file: lines and their width.
-inline constexpr int history_mf_lines = 60;
-inline constexpr int history_mf_width = 200;
-
 // The nine routines the screen definitions may name, in their fixed order,
 // then the end entry.
 std::span<const scr::NamedRoutine> field_function_table();
@@ -44,5 +40,6 @@ int menu_help(scr::Object* obj);
 int history_help(scr::Object* obj);
 // The help window's look and its two boxes.
 void configure_help_window();
+int compatible_units(scr::Object* obj);
 
 }  // namespace kvx

@@ -8,6 +8,10 @@
 #include <string>
 #include <system_error>
 
+#include "history/history.h"
+#include "screen/app/colours.h"
+#include "screen/app/names.h"
+#include "screen/app/program.h"
 #include "screen/datalib.h"
 #include "screen/help.h"
 #include "screen/library.h"
@@ -16,20 +20,19 @@
 #include "screen/platform/stop_signals.h"
 #include "screen/window.h"
 #include "shell/app.h"
-#include "shell/program.h"
 #include "shell/routines.h"
-#include "units/console.h"
-#include "units/conv_state.h"
-#include "units/unit_fields.h"
+#include "units/base/console.h"
+#include "units/base/conv_state.h"
+#include "units/unit_bar/unit_fields.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
 
 namespace {
 
-constexpr std::uint8_t msgbar_attr = 0x18;
-constexpr std::uint8_t main_text_attr = 0x0C;
-constexpr std::uint8_t main_border_attr = 0x18;
+constexpr std::uint8_t msgbar_attr = colours::frame;
+constexpr std::uint8_t main_text_attr = colours::text;
+constexpr std::uint8_t main_border_attr = colours::frame;
 
 constexpr scr::NamedRoutine routines[] = {
     {"clear_calc", clear_calc},         {"get_input", get_input_routine},
@@ -73,7 +76,8 @@ void create_windows() {
 // Releases in the fixed order; everything may be absent.
 void shut_down() {
   Program& p = program();
-  for (const char* name : {"mainmen1", "msgbar1", "calc1", "scicalc"}) {
+  for (std::string_view name :
+       {names::unit_menu, names::unit_bar, names::value_form, names::prefix_reference}) {
     scr::object_free(scr::object_find(name));
   }
   scr::dl_close(p.data_lib);
@@ -112,17 +116,17 @@ std::string fetch_objects(const DataPaths& paths) {
   const auto refused = [&](std::string_view what) {
     return error.empty() ? paths.screens + ": cannot load \"" + std::string(what) + "\"" : error;
   };
-  if (!scr::form_load("msgbar1", routines, p.clist_mf.get(), *p.data_lib, &error)) {
-    return refused("msgbar1");
+  if (!scr::form_load(names::unit_bar, routines, p.clist_mf.get(), *p.data_lib, &error)) {
+    return refused(names::unit_bar);
   }
-  if (!scr::form_load("calc1", routines, nullptr, *p.data_lib, &error)) {
-    return refused("calc1");
+  if (!scr::form_load(names::value_form, routines, nullptr, *p.data_lib, &error)) {
+    return refused(names::value_form);
   }
-  if (!scr::dl_mnget("mainmen1", routines, *p.data_lib, &error)) {
-    return refused("mainmen1");
+  if (!scr::dl_mnget(names::unit_menu, routines, *p.data_lib, &error)) {
+    return refused(names::unit_menu);
   }
-  if (!scr::object_find("scicalc")) {
-    return refused("scicalc");
+  if (!scr::object_find(names::prefix_reference)) {
+    return refused(names::prefix_reference);
   }
   return {};
 }
@@ -177,18 +181,20 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     }
     scr::cursor_set_shape(scr::CursorShape::hidden);
     scr::screen_clear();
-    set_console_sink([](std::string_view bytes) { scr::console_write(bytes); });
+    set_console_sink(console_message);
     install_static_bindings();
     install_input_seam();
     load_help_and_lists(paths);
     create_windows();
+    // Help has its one look from the start, and keeps the box chosen.
+    configure_help_window();
     init_strings();
     scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
     show_info_box(nullptr);
     scr::screen_clear();
     failure = fetch_objects(paths);
     if (failure.empty()) {
-      scr::menu_run(*scr::object_find("mainmen1"), 0);
+      scr::menu_run(*scr::object_find(names::unit_menu), 0);
     }
   } catch (const scr::Stopped& stop) {
     // Shut down as the session ended; only now can the reason be seen.

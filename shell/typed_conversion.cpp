@@ -2,14 +2,15 @@
 
 #include <optional>
 
+#include "history/history.h"
 #include "history/history_file.h"
 #include "history/history_line.h"
 #include "screen/objects.h"
 #include "screen/platform/cp437.h"
-#include "units/catalogue.h"
-#include "units/conv_state.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
+#include "units/base/result_format.h"
 #include "units/conversion.h"
-#include "units/result_format.h"
 #include "units/unit_lookup.h"
 
 namespace kvx {
@@ -158,14 +159,13 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
   const bool prefixed =
       !detail::same_text(s.from_prefix, no_prefix) || !detail::same_text(s.to_prefix, no_prefix);
   set_text(s.prefix_flag, prefixed ? "TRUE" : no_prefix);
-  s.result_digits = shown_digits;
+  s.result_digits = result_digits;
   s.input_value = *number;
   s.value_ptr = &s.input_value;
   s.sign_ok = 0;
   result_value = 0.0;
-  if (const std::optional<double> converted = convert_request(s, result_value)) {
-    result_value = *converted;
-  }
+  // Every unit here is the catalogue's, so its marker has a converter.
+  convert_with_prefixes(s);
   if (!showable(result_value, s.sign_ok)) {
     s.sign_ok = 0;
     message_ = invalid_text;
@@ -194,7 +194,7 @@ bool TypedConversion::record(const std::function<void(std::string_view)>& err) c
     }
     err(text);
   };
-  return append_history_line(".", history_line(), console).recorded;
+  return append_history_line(".", history_line(), console, history_lock_wait()).recorded;
 }
 
 }  // namespace kvx

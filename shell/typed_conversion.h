@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "units/conv_state.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 
@@ -40,7 +40,8 @@ class TypedConversion {
   // code page 437 as the history file holds it.
   std::string history_line() const;
   // After a conversion: appends its history line to history.sto in the
-  // current directory, as the value form does (the same lock and trim).
+  // current directory, as the value form does (the same lock, wait and
+  // trim).
   // False when it could not be recorded; the history's message then goes
   // to `err`, one line.
   bool record(const std::function<void(std::string_view)>& err) const;

@@ -5,22 +5,21 @@
 // range test a result must pass to be shown.
 
 #include <cmath>
-#include <optional>
 
-#include "units/conv_state.h"
+#include "units/base/conv_state.h"
+#include "units/base/name_index.h"
 #include "units/converters/converters.h"
-#include "units/name_index.h"
 
 namespace kvx {
 
 // Significant digits of a shown number.
-inline constexpr int shown_digits = 12;
+inline constexpr int result_digits = 12;
 inline constexpr double largest_shown = 1e307;
 inline constexpr double smallest_shown = 1e-307;
 
 // A result is shown when it lies in the showable range; a temperature
-// reading (sign_ok 1) may also be zero or negative. A value that is not a
-// finite number is never shown.
+// reading may also be zero or negative. A value that is not a finite number
+// is never shown.
 inline bool showable(double v, int sign_ok) {
   if (sign_ok == 1) {
     return std::isfinite(v);
@@ -28,28 +27,29 @@ inline bool showable(double v, int sign_ok) {
   return v >= smallest_shown && v <= largest_shown;
 }
 
-namespace detail {
-// A prefixed temperature: the FROM prefix scales the reading before the
-// scale conversion, the TO prefix the converted reading after it (a
-// kilodegree Celsius is 1000 degrees Celsius, so 1832 degrees Fahrenheit).
-[[gnu::cold]] std::optional<double> convert_prefixed_temperature(const ConvState& s, double seed);
-}  // namespace detail
-
-// *s.value_ptr from s.from_unit into s.to_unit by the converter of
-// s.from_quantity, rescaled by the prefixes when s.prefix_flag is "TRUE";
-// nothing when no converter has that marker. A temperature converter sets
-// s.sign_ok, as the converter contract says.
-inline std::optional<double> convert_request(const ConvState& s, double seed) {
+// The converted number with its prefixes, left in result_value; false when
+// no converter has the FROM unit's marker. A temperature's prefixes scale
+// its readings, every other prefix the converted number. Inline: it is the
+// whole of a request but its format.
+inline bool convert_with_prefixes(ConvState& s) {
   const bool prefixed = detail::same_text(s.prefix_flag, "TRUE");
-  if (prefixed && detail::same_text(s.from_quantity, "_temp")) [[unlikely]] {
-    return detail::convert_prefixed_temperature(s, seed);
+  const bool on_readings = prefixed && detail::same_text(s.from_quantity, temperature_marker);
+  double from_reading = s.input_value;
+  if (on_readings) [[unlikely]] {
+    apply_from_prefix(&from_reading, s.from_prefix);
   }
-  std::optional<double> v =
-      convert_by_marker(s.from_quantity, s.value_ptr, seed, s.from_unit, s.to_unit);
-  if (v && prefixed) {
-    apply_prefixes(&*v, s.from_prefix, s.to_prefix);
+  const auto converted =
+      convert_by_marker(s.from_quantity, on_readings ? &from_reading : s.value_ptr, result_value,
+                        s.from_unit, s.to_unit);
+  if (converted) [[likely]] {
+    result_value = *converted;
   }
-  return v;
+  if (on_readings) [[unlikely]] {
+    apply_to_prefix(&result_value, s.to_prefix);
+  } else if (prefixed) {
+    apply_prefixes(&result_value, s.from_prefix, s.to_prefix);
+  }
+  return converted.has_value();
 }
 
 }  // namespace kvx

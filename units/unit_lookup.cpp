@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "units/catalogue.h"
+#include "units/base/catalogue.h"
 
 namespace kvx {
 

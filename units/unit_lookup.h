@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "units/catalogue.h"
+#include "units/base/catalogue.h"
 
 namespace kvx {
 

@@ -1,9 +1,10 @@
-// The conversion request reads and writes the real value form "calc1".
+// The conversion request reads and writes the real value form.
 
 #include "history/history.h"
+#include "screen/app/names.h"
+#include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/objects.h"
-#include "shell/program.h"
 #include "units/get_input.h"
 #include "valueform/value_form.h"
 
@@ -12,7 +13,7 @@ namespace kvx {
 namespace {
 
 scr::Field* calc_field(int pos) {
-  scr::Object* calc = scr::object_find("calc1");
+  scr::Object* calc = scr::object_find(names::value_form);
   return calc == nullptr ? nullptr : scr::field_at(*calc, pos);
 }
 
@@ -23,11 +24,11 @@ class ScreenInputSeam final : public InputSeam {
     const scr::Field* f = calc_field(0);
     return f == nullptr ? 0.0 : scr::field_get_value(*f);
   }
-  void validate_value_form() override {
-    if (scr::Object* calc = scr::object_find("calc1")) {
-      scr::field_validate(*calc);
-    }
+  bool validate_value_form() override {
+    scr::Object* calc = scr::object_find(names::value_form);
+    return calc == nullptr || scr::field_validate(*calc) != 0;
   }
+  void clear_field_message() override { scr::message_clear(); }
   void set_result_field(std::string_view text) override {
     if (scr::Field* f = calc_field(1)) {
       scr::field_set_text(*f, text);
@@ -39,9 +40,15 @@ class ScreenInputSeam final : public InputSeam {
     }
   }
   void put_msgbar(std::string_view text) override { kvx::put_msgbar(text); }
-  void beep(int frequency_hz, int duration_ms) override { kvx::beep(frequency_hz, duration_ms); }
+  void error_tone() override { error_beep(); }
+  void restore_key_bar() override { put_key_bar(KeyBar::value_form); }
   void wait_seconds(int seconds) override { scr::wait_seconds(seconds); }
-  void append_history() override { kvx::append_history(); }
+  // The result is on the screen before the disk is touched: recording it
+  // may wait for a lock or a slow disk.
+  void append_history() override {
+    scr::refresh();
+    kvx::append_history();
+  }
 };
 
 }  // namespace

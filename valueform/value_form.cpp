@@ -1,21 +1,21 @@
 #include "valueform/value_form.h"
 
+#include "screen/app/names.h"
+#include "screen/app/program.h"
 #include "screen/objects.h"
-#include "shell/program.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 
 namespace {
 scr::Object* value_form() {
-  return scr::object_find("calc1");
+  return scr::object_find(names::value_form);
 }
 }  // namespace
 
 int open_calc(scr::Object*) {
   scr::Object* calc = value_form();
-  put_msgbar(calc_bar);
+  put_key_bar(KeyBar::value_form);
   if (calc == nullptr || scr::object_displayed(*calc)) {
     return 1;
   }
@@ -23,6 +23,12 @@ int open_calc(scr::Object*) {
   // from then would stand beside them as if it were theirs.
   if (scr::Field* result = scr::field_at(*calc, 1)) {
     scr::field_clear(*result);
+  }
+  // The number kept from before is offered as a whole: Enter converts it
+  // for the new units, and typing a new one replaces it instead of being
+  // appended to it.
+  if (scr::Field* value = scr::field_at(*calc, 0)) {
+    scr::field_mark(*value);
   }
   scr::fm_up(*calc);
   scr::object_run(*calc, 0);

@@ -4,9 +4,10 @@
 //
 // A line ends at CR, at LF, or at CR LF / LF CR (one line end); CR CR and
 // LF LF end two lines. TAB becomes blanks up to the next multiple of 8. A
-// line longer than the limit is cut and the rest of it skipped. Ctrl-Z or
-// the end of the bytes ends the current line; at the start of a line it ends
-// the input.
+// line longer than the limit is cut and the rest of it skipped. A Ctrl-Z
+// ends the current line (a line end right after it is its own). The text
+// ends at its end mark: a Ctrl-Z followed by nothing but Ctrl-Z and line
+// ends, as DOS closed its text files; a Ctrl-Z anywhere else hides nothing.
 
 #include <cstddef>
 #include <optional>
@@ -20,11 +21,14 @@ namespace scr::detail {
 
 inline constexpr char ctrl_z = 0x1A;
 
+// Where the text of a file's bytes ends: at its end mark, else at the end.
+std::size_t text_end(std::string_view bytes);
+
 // The line starting at `pos`, which moves past its line end. Empty optional
-// when the input ends at `pos`.
+// at the end of the bytes (callers cut a file's bytes at text_end first).
 std::optional<std::string> read_line(std::string_view bytes, std::size_t& pos, std::size_t limit);
 
-// Every line of `bytes`.
+// Every line of a file's bytes, up to its end mark.
 std::vector<std::string> split_lines(std::string_view bytes, std::size_t limit);
 
 // Keyword lines start with '*'; the name drops a final ",A" or ",M".

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "screen/internal/cp437_text.h"
-
 namespace scr {
 
 namespace {
@@ -235,7 +233,45 @@ std::string cp437_to_utf8(std::string_view bytes) {
 }
 
 std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
-  return detail::cp437_from_utf8(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t extra = 0;
+    if (lead >= 0x80) {
+      if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+      } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+      } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (i + extra >= utf8.size() && extra > 0) {
+      return std::nullopt;
+    }
+    char32_t cp = extra == 0 ? lead : lead & (0x3Fu >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+      auto b = static_cast<unsigned char>(utf8[i + k]);
+      if ((b & 0xC0) != 0x80) {
+        return std::nullopt;
+      }
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    i += extra + 1;
+    // ASCII is itself, control characters included.
+    const std::optional<std::uint8_t> byte =
+        cp < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(cp))
+                  : unicode_to_cp437(cp);
+    if (!byte) {
+      return std::nullopt;
+    }
+    out.push_back(static_cast<char>(*byte));
+  }
+  return out;
 }
 
 }  // namespace scr

@@ -52,8 +52,7 @@ class Shell : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Starts kalvex with these arguments in the scratch directory; the
-  // caller waits for it.
+  // Starts kalvex with these arguments in the scratch directory.
   pid_t start(const std::vector<std::string>& args, const std::string& input = "") {
     write_file(dir_ / "in", input);
     const pid_t pid = ::fork();
@@ -293,34 +292,27 @@ TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
 }
 
 // --record appends the line the value form would, under the history's
-// lock: while another process holds it, nothing is written; then the
-// line goes in and the full history is trimmed to its 50 newest lines.
+// lock: while another process holds it past the value form's wait, the
+// conversion is shown but not recorded; once the lock is free, the line
+// goes in and the full history is trimmed to its 50 newest lines.
 TEST_F(Shell, RecordAppendsTheHistoryLineUnderTheLock) {
   std::string old;
   for (int i = 1; i <= 50; ++i) {
     old += (i > 1 ? "\r\n" : "") + std::to_string(i) + " mps = " + std::to_string(i) + " mps";
   }
   write_file(dir_ / "history.sto", old);
+  const std::vector<std::string> args{"--record", "--line", "1", "kilometers^2", "ares"};
   const int held = ::open((dir_ / "history.sto").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-
-  const pid_t pid = start({"--record", "--line", "1", "kilometers^2", "ares"});
-  // Wait until the program sleeps in the lock (its wait channel names it);
-  // if it never takes the lock it exits instead.
-  const fs::path wchan = fs::path("/proc") / std::to_string(pid) / "wchan";
-  bool waiting = false;
-  for (int i = 0; i < 10000 && !waiting; ++i) {
-    waiting = read_file(wchan).find("lock") != std::string::npos;
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "ended without waiting for the lock";
-    ::usleep(1000);
-  }
-  ASSERT_TRUE(waiting) << read_file(wchan);
-  EXPECT_EQ(history(), old);
+  const Result locked = run(args);
   ::close(held);
+  EXPECT_EQ(locked.exit_code, 1);
+  EXPECT_EQ(locked.out, "1 kilometers\u00B2 = 10000 ares\n");
+  EXPECT_EQ(locked.err, "kalvex: Cannot open HISTORY.STO file.\n");
+  EXPECT_EQ(history(), old);
 
-  const Result r = finish(pid);
+  const Result r = run(args);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "1 kilometers\u00B2 = 10000 ares\n");
   const std::string line =

@@ -10,8 +10,9 @@
 //   screen defs      refused: exit code 1, the terminal given back, and on
 //                    standard error the reason, naming the file
 //   history file     one that cannot be read shows as an empty history; one
-//                    that cannot be written gives the console message and
-//                    the result stays; a long one keeps its lines
+//                    that cannot be written gives its message on the bar and
+//                    the result stays; a long one keeps its lines and shows
+//                    its newest; what was recorded is always in view
 //   typed values     a result that can be shown is shown; infinite, zero,
 //                    negative (not a temperature) or unreadable is
 //                    " Invalid calculation"
@@ -20,17 +21,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "key_bar_texts.h"
 #include "scenario.h"
-#include "units/catalogue.h"
+#include "units/base/catalogue.h"
 #include "units/get_input.h"
-#include "units/key_bars.h"
 
 namespace kvx::test {
 namespace {
@@ -183,7 +186,17 @@ INSTANTIATE_TEST_SUITE_P(
         FileRow{"cut_in_the_middle_of_the_topic",
                 [](const std::string& g) { return cut_before(g, " F5            about"); }, true},
         FileRow{"only_ctrl_z", [](const std::string&) { return std::string(300, '\x1A'); }, false},
-        FileRow{"ctrl_z_first", [](const std::string& g) { return "\x1A" + g; }, false},
+        // A Ctrl-Z that is not the file's end mark hides nothing after it.
+        FileRow{"ctrl_z_first", [](const std::string& g) { return "\x1A" + g; }, true},
+        FileRow{"ctrl_z_in_a_line_before_the_topics",
+                [](const std::string& g) { return "line one\x1A tail\r\n" + g; }, true},
+        // A skipped block is as if it were not there: the topic after it,
+        // else the error tone and no empty window.
+        FileRow{"skipped_block_before_the_topic",
+                [](const std::string& g) { return "*MENU HELP,M\r\nnever\r\n" + g; }, true},
+        FileRow{"topic_made_a_skipped_block",
+                [](const std::string& g) { return replaced(g, "*MENU HELP", "*MENU HELP,M"); },
+                false},
         FileRow{"binary_garbage", [](const std::string&) { return garbage(64 * 1024); }, false},
         FileRow{"empty", [](const std::string&) { return std::string(); }, false},
         FileRow{"a_directory", directory, false}, FileRow{"a_named_pipe", named_pipe, false}),
@@ -244,7 +257,21 @@ struct ScreenRow {
   const char* name;
   Damage damage;
   const char* reason;  // in the line on standard error, after "kalvex: damaged.toml"
+  // When set, the reason follows ":<line>: ", the line of the intact file
+  // where this text first stands.
+  const char* at_line_of = nullptr;
 };
+
+// The reason as the message gives it.
+std::string expected_reason(const ScreenRow& row, const std::string& intact) {
+  if (row.at_line_of == nullptr) {
+    return row.reason;
+  }
+  const std::size_t at = intact.find(row.at_line_of);
+  EXPECT_NE(at, std::string::npos) << row.at_line_of;
+  const auto line = 1 + std::count(intact.begin(), intact.begin() + static_cast<long>(at), '\n');
+  return ":" + std::to_string(line) + ": " + row.reason;
+}
 
 void PrintTo(const ScreenRow& r, std::ostream* os) {
   *os << r.name;
@@ -261,7 +288,8 @@ TEST_P(DamagedScreens, AreRefusedNamingTheFile) {
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("kalvex: damaged.toml", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+  const std::string reason = expected_reason(GetParam(), file_bytes(source_data_paths().screens));
+  EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
   const std::string last = run.terminal->to_string();
   EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
@@ -272,12 +300,14 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedScreens,
     ::testing::Values(
         ScreenRow{"cut_in_a_string",
-                  [](const std::string& g) { return cut_before(g, "N I T S \""); }, ":14: "},
+                  [](const std::string& g) { return cut_before(g, "N I T S \""); }, "",
+                  "N I T S \""},
         ScreenRow{"cut_before_the_menu",
                   [](const std::string& g) { return cut_before(g, "[[menu]]"); },
                   ": no menu \"mainmen1\""},
-        ScreenRow{"cut_in_half", [](const std::string& g) { return g.substr(0, g.size() / 2); },
-                  ": menu \"mainmen1\", item "},
+        ScreenRow{"cut_in_half",
+                  [](const std::string& g) { return g.substr(0, g.rfind('\n', g.size() / 2) + 1); },
+                  ": menu \"mainmen1\""},
         ScreenRow{"unknown_routine_of_an_item",
                   [](const std::string& g) {
                     return replaced(g, "on_select = \"getmsgbar\"", "on_select = \"getmsgbars\"");
@@ -287,12 +317,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) {
                     return replaced(g, "on_focus = \"set_key_mbar\"", "on_focus = \"setkeymbar\"");
                   },
-                  ":35: form \"msgbar1\", field \"from\": unknown routine \"setkeymbar\""},
+                  "form \"msgbar1\", field \"from\": unknown routine \"setkeymbar\"",
+                  "on_focus = \"set_key_mbar\""},
         ScreenRow{"unknown_routine_of_a_form",
                   [](const std::string& g) {
                     return replaced(g, "on_esc = \"clear_calc\"", "on_esc = \"clear\"");
                   },
-                  ":60: form \"calc1\": unknown routine \"clear\""},
+                  "form \"calc1\": unknown routine \"clear\"", "on_esc = \"clear_calc\""},
         ScreenRow{"nul_bytes",
                   [](const std::string& g) {
                     return inserted(g, "rows = 3", std::string("\0\0\0\n", 4));
@@ -316,11 +347,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct HistoryRow {
   const char* name;
-  std::function<void()> make;   // in the test's directory
-  std::string first_entry;      // what the view shows on its first line
-  const char* console;          // the view's and the conversion's messages
-  std::function<void()> check;  // the file afterwards
-  bool needs_permissions;       // root reads and writes any file: skipped then
+  std::function<void()> make;              // in the test's directory
+  std::optional<std::string> first_entry;  // the view's first line; no value: not checked
+  std::vector<std::string_view> messages;  // on the message bar, in turn
+  bool recorded;                           // the conversion is in the history afterwards
+  std::function<void()> check;             // the file afterwards
+  bool needs_permissions;                  // root reads and writes any file: skipped then
 };
 
 void PrintTo(const HistoryRow& r, std::ostream* os) {
@@ -328,14 +360,31 @@ void PrintTo(const HistoryRow& r, std::ostream* os) {
 }
 
 constexpr std::string_view conversion = "1 mps = 2.23693629205 mph";
-constexpr const char* cannot_open = "Cannot open HISTORY.STO file.\r\n";
+constexpr std::string_view cannot_open = "Cannot open HISTORY.STO file.";
+constexpr std::string_view cannot_open_tmp = "Cannot open HISTORY.TMP file.";
 
-std::string numbered_lines(int n) {
+std::string numbered_lines(int first, int last) {
   std::string out;
-  for (int i = 1; i <= n; ++i) {
+  for (int i = first; i <= last; ++i) {
     out += std::to_string(i) + " m = " + std::to_string(i) + " m";
-    if (i < n) {
+    if (i < last) {
       out += "\r\n";
+    }
+  }
+  return out;
+}
+std::string numbered_lines(int n) {
+  return numbered_lines(1, n);
+}
+
+// The history's messages among the texts the message bar showed.
+std::vector<std::string> history_messages(const Outcome& run) {
+  std::vector<std::string> out;
+  for (const std::string& bar : run.bars) {
+    const std::string text = rtrim(bar);
+    if (text.starts_with("Cannot open") || text == "Error opening file" ||
+        text.starts_with("rename:")) {
+      out.push_back(text);
     }
   }
   return out;
@@ -344,10 +393,11 @@ std::string numbered_lines(int n) {
 class DamagedHistory : public ScenarioTest, public ::testing::WithParamInterface<HistoryRow> {};
 
 TEST_P(DamagedHistory, ViewAndNextConversion) {
-  if (GetParam().needs_permissions && ::geteuid() == 0) {
+  const HistoryRow& row = GetParam();
+  if (row.needs_permissions && ::geteuid() == 0) {
     GTEST_SKIP() << "running as root: file permissions do not stop reading";
   }
-  GetParam().make();
+  row.make();
   Script s;
   s.keys({key::enter, key::f3});  // the view, from the main menu
   const auto viewed = s.mark();
@@ -356,69 +406,193 @@ TEST_P(DamagedHistory, ViewAndNextConversion) {
   s.key(key::down).key(key::enter);  // mph
   s.key(key::enter).text("1").key(key::enter);
   const auto converted = s.mark();
-  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+  s.keys({key::f3, key::end});  // the newest line
+  const auto newest = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 0);
   const Shot& view = run.shot(viewed);
   EXPECT_TRUE(view.shows("C O N V E R S I O N    H I S T O R Y")) << view.text();
-  EXPECT_EQ(rtrim(view.row(history_first_row).substr(history_left, 60)), GetParam().first_entry)
-      << view.text();
+  if (row.first_entry) {
+    EXPECT_EQ(rtrim(view.row(history_first_row).substr(history_left, 60)), *row.first_entry)
+        << view.text();
+  }
   EXPECT_EQ(msgbar(view), history_bar);
   EXPECT_TRUE(run.shot(converted).shows("2.23693629205"));
   EXPECT_EQ(msgbar(run.shot(converted)), calc_bar);
-  EXPECT_EQ(run.terminal->console_output(), GetParam().console);
-  GetParam().check();
+  // What was just recorded is always in the view.
+  EXPECT_EQ(run.shot(newest).shows(conversion), row.recorded) << run.shot(newest).text();
+  // Messages are on the bar, never written over the screen.
+  EXPECT_EQ(history_messages(run),
+            std::vector<std::string>(row.messages.begin(), row.messages.end()));
+  EXPECT_EQ(run.terminal->console_output(), "");
+  row.check();
 }
+
+// history.sto a link to `file` (a path from the test's directory, as the
+// link holds it), which has two lines; afterwards the link is still there
+// and the file has the conversion.
+const auto a_link = [](const char* file) {
+  return [=] {
+    if (fs::path(file).has_parent_path()) {
+      fs::create_directories(fs::path(file).parent_path());
+    }
+    write_file(file, numbered_lines(2));
+    fs::create_symlink(file, "history.sto");
+  };
+};
+const auto link_kept = [](const char* file) {
+  return [=] {
+    EXPECT_EQ(fs::read_symlink("history.sto"), file);
+    EXPECT_EQ(file_bytes(file), numbered_lines(2) + "\r\n" + std::string(conversion));
+  };
+};
+// The history afterwards: `kept`, then the conversion.
+const auto became = [](std::string kept) {
+  return [=] { EXPECT_EQ(file_bytes("history.sto"), kept + std::string(conversion)); };
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedHistory,
     ::testing::Values(
-        HistoryRow{"a_directory", [] { fs::create_directory("history.sto"); }, "",
-                   // Neither the view nor the conversion can create the file.
-                   "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
-                   [] { EXPECT_TRUE(fs::is_directory("history.sto")); }, false},
-        HistoryRow{"a_named_pipe", [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); }, "",
-                   "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
-                   [] { EXPECT_EQ(fs::status("history.sto").type(), fs::file_type::fifo); }, false},
-        HistoryRow{"a_link_to_itself", [] { fs::create_symlink("history.sto", "history.sto"); }, "",
-                   "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
-                   [] { EXPECT_TRUE(fs::is_symlink("history.sto")); }, false},
+        // Neither the views (before and after) nor the conversion can use
+        // these, and nothing waits for them.
+        HistoryRow{"a_directory",
+                   [] { fs::create_directory("history.sto"); },
+                   "",
+                   {cannot_open, cannot_open, cannot_open},
+                   false,
+                   [] { EXPECT_TRUE(fs::is_directory("history.sto")); },
+                   false},
+        HistoryRow{"a_named_pipe",
+                   [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); },
+                   "",
+                   {cannot_open, cannot_open, cannot_open},
+                   false,
+                   [] { EXPECT_EQ(fs::status("history.sto").type(), fs::file_type::fifo); },
+                   false},
+        HistoryRow{"a_link_to_itself",
+                   [] { fs::create_symlink("history.sto", "history.sto"); },
+                   "",
+                   {cannot_open, cannot_open, cannot_open},
+                   false,
+                   [] { EXPECT_TRUE(fs::is_symlink("history.sto")); },
+                   false},
+        HistoryRow{"a_dangling_link",
+                   [] { fs::create_symlink("gone/h.sto", "history.sto"); },
+                   "",
+                   {cannot_open, cannot_open, cannot_open},
+                   false,
+                   [] {
+                     EXPECT_TRUE(fs::is_symlink("history.sto"));
+                     EXPECT_FALSE(fs::exists("gone"));  // nothing created for it
+                   },
+                   false},
         HistoryRow{"unreadable",
                    [] {
                      write_file("history.sto", "5 m = 16.4041994751 ft");
                      fs::permissions("history.sto", fs::perms::none);
                    },
-                   "", "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\n",
+                   "",
+                   {cannot_open, cannot_open, cannot_open},
+                   false,
                    [] {
                      fs::permissions("history.sto", fs::perms::owner_read | fs::perms::owner_write);
                      EXPECT_EQ(file_bytes("history.sto"), "5 m = 16.4041994751 ft");
                    },
                    true},
-        HistoryRow{"ten_thousand_lines", [] { write_file("history.sto", numbered_lines(10'000)); },
-                   "1 m = 1 m", "",
-                   [] {
-                     // At the limit or over it, each append drops the oldest
-                     // line: nothing else of a long history is lost.
-                     const std::string old = numbered_lines(10'000);
-                     const std::string kept = old.substr(old.find("\r\n") + 2);
-                     EXPECT_EQ(file_bytes("history.sto"), kept + "\r\n" + std::string(conversion));
-                   },
+        // A link is followed, and stays a link.
+        HistoryRow{
+            "a_link", a_link("kept.sto"), "1 m = 1 m", {}, true, link_kept("kept.sto"), false},
+        HistoryRow{"a_relative_link_elsewhere",
+                   a_link("sub/h.txt"),
+                   "1 m = 1 m",
+                   {},
+                   true,
+                   link_kept("sub/h.txt"),
                    false},
-        HistoryRow{"nul_bytes", [] { write_file("history.sto", "\0\0 m = 1 m\r\n2 m = 2 m"s); },
-                   "\0\0 m = 1 m"s, "",
+        // Lengths: 51 to 60 lines come back to 50; longer ones keep their
+        // length and show their newest 60.
+        HistoryRow{"fifty_two_lines",
+                   [] { write_file("history.sto", numbered_lines(52)); },
+                   "1 m = 1 m",
+                   {},
+                   true,
+                   became(numbered_lines(4, 52) + "\r\n"),
+                   false},
+        HistoryRow{"sixty_lines",
+                   [] { write_file("history.sto", numbered_lines(60)); },
+                   "1 m = 1 m",
+                   {},
+                   true,
+                   became(numbered_lines(12, 60) + "\r\n"),
+                   false},
+        HistoryRow{"a_hundred_lines",
+                   [] { write_file("history.sto", numbered_lines(100)); },
+                   "41 m = 41 m",
+                   {},
+                   true,
+                   became(numbered_lines(2, 100) + "\r\n"),
+                   false},
+        HistoryRow{"ten_thousand_lines",
+                   [] { write_file("history.sto", numbered_lines(10'000)); },
+                   "9941 m = 9941 m",
+                   {},
+                   true,
+                   became(numbered_lines(2, 10'000) + "\r\n"),
+                   false},
+        HistoryRow{"read_only_directory",
                    [] {
+                     write_file("history.sto", numbered_lines(50));
+                     fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+                   },
+                   "1 m = 1 m",
+                   {cannot_open_tmp},
+                   true,
+                   [] {
+                     fs::permissions(".", fs::perms::owner_all);
                      EXPECT_EQ(file_bytes("history.sto"),
-                               "\0\0 m = 1 m\r\n2 m = 2 m\r\n"s + std::string(conversion));
+                               numbered_lines(50) + "\r\n" + std::string(conversion));
                    },
+                   true},
+        // DOS's end mark gives way to the new line; a Ctrl-Z elsewhere hides nothing.
+        HistoryRow{"a_run_of_ctrl_z_at_the_end",
+                   [] { write_file("history.sto", numbered_lines(2) + "\x1A\x1A"); },
+                   "1 m = 1 m",
+                   {},
+                   true,
+                   became(numbered_lines(2) + "\r\n"),
                    false},
-        HistoryRow{"binary_garbage", [] { write_file("history.sto", "\x1A" + garbage(4000)); }, "",
-                   "",
+        HistoryRow{"ctrl_z_and_a_line_end_at_the_end",
+                   [] { write_file("history.sto", numbered_lines(2) + "\x1A\r\n"); },
+                   "1 m = 1 m",
+                   {},
+                   true,
+                   became(numbered_lines(2) + "\r\n"),
+                   false},
+        HistoryRow{"ctrl_z_within_a_line",
+                   [] { write_file("history.sto", "1 m = 1 m\x1A tail\r\n2 m = 2 m"); },
+                   "1 m = 1 m",
+                   {},
+                   true,
+                   became("1 m = 1 m\x1A tail\r\n2 m = 2 m\r\n"),
+                   false},
+        HistoryRow{"nul_bytes",
+                   [] { write_file("history.sto", "\0\0 m = 1 m\r\n2 m = 2 m"s); },
+                   "\0\0 m = 1 m"s,
+                   {},
+                   true,
+                   became("\0\0 m = 1 m\r\n2 m = 2 m\r\n"s),
+                   false},
+        HistoryRow{"binary_garbage",
+                   [] { write_file("history.sto", "\x1A" + garbage(4000)); },
+                   std::nullopt,
+                   {},
+                   true,
                    [] {
-                     // A Ctrl-Z first ends the history for the line rules: it
-                     // counts no lines, and the new one follows no line end.
                      const std::string now = file_bytes("history.sto");
-                     EXPECT_EQ(now, "\x1A" + garbage(4000) + std::string(conversion));
+                     EXPECT_TRUE(now.ends_with(conversion)) << now.size();
                    },
                    false}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -485,8 +659,13 @@ TEST_P(TypedValue, IsShownOrAnInvalidCalculation) {
     EXPECT_EQ(msgbar(a), calc_bar);  // after the pause
     EXPECT_EQ(history, "");
   } else {
-    // The field's own check speaks first and stays until the next key.
-    EXPECT_EQ(msgbar(a), row.bar);
+    // The field's own check is the one message and tone; after its pause
+    // the key bar is back by itself.
+    EXPECT_TRUE(run.bar_showed(row.bar));
+    EXPECT_FALSE(run.bar_showed(invalid_calculation));
+    EXPECT_EQ(a.tones, t.tones + 1);
+    EXPECT_GE(a.clock - t.clock, 2000);
+    EXPECT_EQ(msgbar(a), calc_bar);
     EXPECT_EQ(history, "");
   }
 }
@@ -504,6 +683,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"blanks_around", "mps", "mph", "  12  ", "12", 4, "26.8432355047", calc_bar},
         ValueRow{"decimal_comma", "mps", "mph", "1,5", "15", 1, "33.5540443808", calc_bar},
         ValueRow{"two_points", "mps", "mph", "1.2.3", "1.2.3", 0, "", not_a_number},
+        ValueRow{"exponent_without_digits", "mps", "mph", "1e", "1e", 0, "", not_a_number},
+        ValueRow{"point_alone", "mps", "mph", ".", ".", 0, "", not_a_number},
         ValueRow{"five_hundred_digits", "mps", "mph", std::string(500, '9'), "99999999999999999999",
                  480, "2.23693629205E+20", calc_bar},
         ValueRow{"temperature_overflow", "degreesC", "degreesF", "1e999", "1e999", 0, "",

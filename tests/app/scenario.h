@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -51,12 +52,19 @@ struct Shot {
   }
 };
 
+// Called after every present, for tests that look at more than the screen
+// (the files) at the moment the user sees it. Reset by run_script.
+inline std::function<void(const scr::MemoryTerminal&)>& present_hook() {
+  static std::function<void(const scr::MemoryTerminal&)> hook;
+  return hook;
+}
+
 // Hands the library a terminal while the test keeps the memory terminal.
 class RecordingTerminal final : public scr::Terminal {
  public:
   RecordingTerminal(scr::MemoryTerminal& t, std::vector<Shot>& shots,
-                    std::vector<std::string>& bars)
-      : t_(t), shots_(shots), bars_(bars) {}
+                    std::vector<std::string>& bars, std::vector<Shot>& frames)
+      : t_(t), shots_(shots), bars_(bars), frames_(frames) {}
   int rows() const override { return t_.rows(); }
   int cols() const override { return t_.cols(); }
   void present(const scr::CellGrid& screen, const scr::CursorState& cursor) override {
@@ -65,22 +73,17 @@ class RecordingTerminal final : public scr::Terminal {
     if (bars_.empty() || bars_.back() != bar) {
       bars_.push_back(bar);
     }
+    Shot now = snapshot();
+    if (frames_.empty() || frames_.back().rows != now.rows) {
+      frames_.push_back(std::move(now));
+    }
+    if (present_hook()) {
+      present_hook()(t_);
+    }
   }
   scr::KeyCode read_key(int timeout_ms) override {
     if (timeout_ms < 0) {
-      Shot s;
-      for (int r = 0; r < t_.rows(); ++r) {
-        s.rows.push_back(t_.row_text(r));
-        std::string a;
-        for (int c = 0; c < t_.cols(); ++c) {
-          a += static_cast<char>(t_.attr_at(r, c));
-        }
-        s.attrs.push_back(std::move(a));
-      }
-      s.cursor = t_.cursor();
-      s.tones = t_.tones().size();
-      s.clock = t_.clock();
-      shots_.push_back(std::move(s));
+      shots_.push_back(snapshot());
     }
     return t_.read_key(timeout_ms);
   }
@@ -92,9 +95,26 @@ class RecordingTerminal final : public scr::Terminal {
   void restore() override { t_.restore(); }
 
  private:
+  Shot snapshot() const {
+    Shot s;
+    for (int r = 0; r < t_.rows(); ++r) {
+      s.rows.push_back(t_.row_text(r));
+      std::string a;
+      for (int c = 0; c < t_.cols(); ++c) {
+        a += static_cast<char>(t_.attr_at(r, c));
+      }
+      s.attrs.push_back(std::move(a));
+    }
+    s.cursor = t_.cursor();
+    s.tones = t_.tones().size();
+    s.clock = t_.clock();
+    return s;
+  }
+
   scr::MemoryTerminal& t_;
   std::vector<Shot>& shots_;
   std::vector<std::string>& bars_;
+  std::vector<Shot>& frames_;
 };
 
 // A key script with marks: mark() is the number of steps (keys and
@@ -142,6 +162,7 @@ struct Outcome {
   bool script_ran_out = false;
   std::vector<Shot> shots;
   std::vector<std::string> bars;  // every text the bottom row showed, in turn
+  std::vector<Shot> frames;       // every screen presented, as it changed
   std::string err;
   std::unique_ptr<scr::MemoryTerminal> terminal;
 
@@ -158,6 +179,20 @@ struct Outcome {
       return none;
     }
     return shots[keys_taken];
+  }
+  // The first screen presented from frame `from` on whose bottom row is
+  // `text`; null when none.
+  const Shot* frame_with_bar(std::string_view text, std::size_t from = 0) const {
+    for (std::size_t i = from; i < frames.size(); ++i) {
+      const std::string& b = frames[i].rows.back();
+      if (b.rfind(text, 0) == 0 && b.find_first_not_of(' ', text.size()) == std::string::npos) {
+        return &frames[i];
+      }
+    }
+    return nullptr;
+  }
+  std::size_t index_of(const Shot* frame) const {
+    return static_cast<std::size_t>(frame - frames.data());
   }
   bool bar_showed(std::string_view text) const {
     for (const std::string& b : bars) {
@@ -187,13 +222,14 @@ inline Outcome run_script(const Script& script, const DataPaths& paths = source_
   }
   std::string err;
   try {
-    run.exit_code =
-        run_kalvex(std::make_unique<RecordingTerminal>(*run.terminal, run.shots, run.bars), paths,
-                   [&err](std::string_view s) { err += s; });
+    run.exit_code = run_kalvex(
+        std::make_unique<RecordingTerminal>(*run.terminal, run.shots, run.bars, run.frames), paths,
+        [&err](std::string_view s) { err += s; });
   } catch (const scr::ScriptEnd&) {
     run.script_ran_out = true;
   }
   run.err = err;
+  present_hook() = nullptr;
   return run;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "key_bar_texts.h"
 #include "tmux_session.h"
-#include "units/catalogue.h"
-#include "units/key_bars.h"
+#include "units/base/catalogue.h"
 
 namespace kvx::test {
 namespace {

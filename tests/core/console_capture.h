@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "units/console.h"
+#include "units/base/console.h"
 
 // Collects what the code under test writes to the console while in scope.
 class ConsoleCapture {

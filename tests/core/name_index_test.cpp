@@ -1,4 +1,4 @@
-#include "units/name_index.h"
+#include "units/base/name_index.h"
 
 #include <gtest/gtest.h>
 

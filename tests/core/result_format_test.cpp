@@ -1,4 +1,4 @@
-#include "units/result_format.h"
+#include "units/base/result_format.h"
 
 #include <gtest/gtest.h>
 

@@ -28,13 +28,14 @@
 #include <vector>
 
 #include "history/history.h"
+#include "key_bar_texts.h"
+#include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
 #include "screen/window.h"
-#include "shell/program.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
+#include "shell/routines.h"
+#include "units/base/conv_state.h"
 
 extern char** environ;
 
@@ -355,6 +356,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
     ASSERT_TRUE(lib_start(std::move(t)));
     printer_install(make_cups_printer());
     kvx::reset_conv_state();
+    kvx::install_static_bindings();
     kvx::Program& p = kvx::program();
     p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
     p.history_mf = mf_create(60, 200);

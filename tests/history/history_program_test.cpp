@@ -2,16 +2,23 @@
 // files: F3 from the three screens, the bar each one gets back, erasing,
 // and the next conversion after an erase.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "app/scenario.h"
-#include "units/catalogue.h"
-#include "units/key_bars.h"
+#include "key_bar_texts.h"
+#include "units/base/catalogue.h"
 
 namespace kvx::test {
 namespace {
@@ -148,19 +155,158 @@ TEST_F(HistoryProgram, InvalidCalculationLeavesTheFileUntouched) {
   EXPECT_EQ(file_bytes("history.sto"), before);
 }
 
-TEST_F(HistoryProgram, UnusableHistoryFileSaysSoAndTheResultStays) {
-  std::filesystem::create_directory("history.sto");  // cannot be opened, even by root
+// A full history: the next conversion trims it.
+std::string fifty_lines() {
+  std::string fifty;
+  for (int i = 1; i <= 50; ++i) {
+    fifty += (i > 1 ? "\r\n" : "") + std::to_string(i) + " m = 1 m";
+  }
+  return fifty;
+}
+
+// The screen never waits for the disk: when the result first shows, the
+// history does not hold it yet.
+TEST_F(HistoryProgram, ResultIsShownBeforeItIsRecorded) {
+  const std::string fifty = fifty_lines();
+  write_file("history.sto", fifty);  // the trim, with its flushes, is due
+  std::optional<std::string> when_shown;
+  present_hook() = [&](const scr::MemoryTerminal& t) {
+    if (!when_shown && t.to_string().find("2.23693629205") != std::string::npos) {
+      when_shown = file_bytes("history.sto");
+    }
+  };
   Script s;
   convert(s, "1");
-  const auto shown = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.terminal->console_output(), "Cannot open HISTORY.STO file.\r\n");
-  EXPECT_TRUE(run.shot(shown).shows("2.23693629205"));
-  EXPECT_EQ(msgbar(run.shot(shown)), calc_bar);
-  EXPECT_TRUE(std::filesystem::is_directory("history.sto"));
+  EXPECT_EQ(when_shown, fifty);
+  EXPECT_TRUE(file_bytes("history.sto").ends_with("\r\n1 mps = 2.23693629205 mph"));
 }
+
+// The history's messages and "function not found": on the message bar
+// with the error tone for 2 seconds, then the bar that was there; nothing
+// is written over the screen, and a result is on the screen before it is
+// recorded.
+struct MessageCase {
+  const char* name;
+  std::function<void()> make;  // in the test's directory
+  std::function<void(Script&)> keys;
+  std::string_view message;
+  std::string_view shown;  // on the screen while the message stands
+  std::string_view after;  // the bar that comes back
+  int waited_ms;           // from the result to the message: the wait for the lock
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+constexpr std::string_view result = "2.23693629205";
+constexpr std::string_view cannot_open = "Cannot open HISTORY.STO file.";
+
+// The lock another KALVEX (or `flock history.sto sleep 20`) holds.
+int lock_holder = -1;
+
+const auto converting = [](Script& s) {
+  convert(s, "1");
+  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+};
+const auto viewing = [](Script& s) { s.keys({key::enter, key::f3, key::esc, key::esc, 'y'}); };
+
+class HistoryMessage : public ScenarioTest, public ::testing::WithParamInterface<MessageCase> {
+ protected:
+  void TearDown() override {
+    if (lock_holder >= 0) {
+      ::close(lock_holder);
+      lock_holder = -1;
+    }
+    ScenarioTest::TearDown();
+  }
+};
+
+TEST_P(HistoryMessage, IsShownOnTheBarForTwoSeconds) {
+  const MessageCase& c = GetParam();
+  c.make();
+  Script s;
+  c.keys(s);
+  DataPaths paths = source_data_paths();
+  if (std::filesystem::exists("kvx1.toml")) {
+    paths.screens = "kvx1.toml";
+  }
+  const Outcome run = run_script(s, paths);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.terminal->console_output(), "");
+
+  const Shot* message = run.frame_with_bar(c.message);
+  ASSERT_NE(message, nullptr);
+  const std::size_t at = run.index_of(message);
+  ASSERT_GT(at, 0u);
+  EXPECT_EQ(message->tones, run.frames[at - 1].tones + 1);
+  EXPECT_TRUE(message->shows(c.shown)) << message->text();
+  int rows_with_message = 0;
+  for (const std::string& row : message->rows) {
+    rows_with_message += row.find(c.message) != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(rows_with_message, 1) << message->text();
+  const Shot* back = run.frame_with_bar(c.after, at + 1);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->clock, message->clock + 2000);
+  if (c.shown == result) {
+    const Shot* first_result = nullptr;
+    for (const Shot& f : run.frames) {
+      if (first_result == nullptr && f.shows(result)) {
+        first_result = &f;
+      }
+    }
+    ASSERT_NE(first_result, nullptr);
+    EXPECT_EQ(message->clock - first_result->clock, c.waited_ms + 100);  // the tone
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryMessage,
+    ::testing::Values(MessageCase{"history_cannot_be_opened_after_a_conversion",
+                                  [] { std::filesystem::create_directory("history.sto"); },
+                                  converting, cannot_open, result, calc_bar, 0},
+                      MessageCase{"history_locked_by_another_process",
+                                  [] {
+                                    write_file("history.sto", "5 m = 16.4041994751 ft");
+                                    lock_holder = ::open("history.sto", O_RDONLY);
+                                    ASSERT_EQ(::flock(lock_holder, LOCK_EX), 0);
+                                  },
+                                  converting, cannot_open, result, calc_bar, 1500},
+                      MessageCase{"trim_cannot_make_its_scratch_file",
+                                  [] {
+                                    write_file("history.sto", fifty_lines());
+                                    std::filesystem::create_directory("history.tmp");
+                                  },
+                                  converting, "Cannot open HISTORY.TMP file.", result, calc_bar, 0},
+                      MessageCase{"history_a_named_pipe_in_the_view",
+                                  [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); }, viewing,
+                                  cannot_open, "mps", history_bar, 0},
+                      MessageCase{"erase_that_fails",
+                                  [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); },
+                                  [](Script& s) {
+                                    s.keys({key::enter, key::f3, key::f4, key::esc, 'y'});
+                                  },
+                                  // The view closes as the message ends: the menu's bar.
+                                  "Error opening file", history_title, main_bar, 0},
+                      MessageCase{"function_not_found",
+                                  [] {
+                                    std::string screens =
+                                        file_bytes(source_data_paths().screens.c_str());
+                                    for (const char* item : {"\"mps_speed\"", "\"mph_speed\""}) {
+                                      const auto pos = screens.find(item);
+                                      ASSERT_NE(pos, std::string::npos);
+                                      screens.replace(pos + 5, 5,
+                                                      "zzzzz");  // a quantity nobody converts
+                                    }
+                                    write_file("kvx1.toml", screens);
+                                  },
+                                  converting, "function not found", "Value", calc_bar, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kvx::test

@@ -2,8 +2,10 @@
 // erasing and printing, with a printer whose status and answer the test
 // sets.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,8 @@
 
 #include "history/history.h"
 #include "history/history_file.h"
+#include "key_bar_texts.h"
+#include "screen/app/program.h"
 #include "screen/datalib.h"
 #include "screen/help.h"
 #include "screen/keytable.h"
@@ -23,11 +27,9 @@
 #include "screen/objects.h"
 #include "screen/platform/memory_terminal.h"
 #include "screen/window.h"
-#include "shell/program.h"
 #include "shell/routines.h"
-#include "units/console.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
+#include "units/base/console.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 namespace {
@@ -163,8 +165,7 @@ class HistoryView : public ::testing::Test {
     bar_ = scr::form_load("msgbar1", {}, nullptr, *p.data_lib, &error);
     ASSERT_NE(bar_, nullptr) << error;
 
-    scr::view_keys().bind(key::f2, print_history);
-    scr::view_keys().bind(key::f4, erase_history);
+    install_static_bindings();  // the view's keys and key bar, as at start-up
     scr::view_keys().bind(key::f9, take_snapshot);
   }
 
@@ -292,10 +293,8 @@ TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
 
 // F3 from the main menu before any unit was picked: the unit bar's set-up,
 // which binds the view's keys, has not run yet.
-TEST_F(HistoryView, ViewKeysWorkBeforeTheUnitBarSetUp) {
-  for (scr::KeyCode k : {key::f1, key::f2, key::f4}) {
-    scr::view_keys().unbind(k);
-  }
+// Bound from the start: F3 can come from the main menu before any unit.
+TEST_F(HistoryView, ViewKeysAndHelpTopicAreThereFromTheStart) {
   write_history("a");
   open_view({key::f2, key::f4});
   EXPECT_EQ(printer_.jobs, std::vector<std::string>{"a\r\n"});
@@ -491,6 +490,34 @@ TEST_F(HistoryView, AppendToAnUnusableFileSaysSoOnTheConsole) {
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
   EXPECT_TRUE(fs::is_directory(history_file_name));
   EXPECT_EQ(conv_state->result_buf, "3.28083989501");
+}
+
+// Recorded without a screen (from the command line), a held lock is
+// waited for by sleeping, and the conversion is then not recorded.
+TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
+  std::string tmpl = (fs::temp_directory_path() / "kvx-noscreen-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(dir);
+  std::ofstream(history_file_name, std::ios::binary) << "a";
+  const int holder = ::open(history_file_name, O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ASSERT_FALSE(scr::lib_started());
+  reset_conv_state();
+  std::string console;
+  set_console_sink([&](std::string_view s) { console += s; });
+  conv_state->result_digits = 12;
+  conv_state->result_buf = "1";
+  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(console, "Cannot open HISTORY.STO file.\r\n");
+  set_console_sink({});
+  ::close(holder);
+  std::ifstream in(history_file_name, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a");
+  fs::current_path(old_cwd);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -49,17 +49,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"crlfcrlf", "a\r\n\r\nb", 80, {"a", "", "b"}},
         LineCase{"last_line_without_end", "a\r\nlast", 80, {"a", "last"}},
         LineCase{"crlf_then_ctrl_z", "one\r\ntwo\r\n\x1A", 80, {"one", "two"}},
-        LineCase{"ctrl_z_ends_line_and_input",
-                 "ab\x1A"
-                 "cd\r\nef",
+        // A Ctrl-Z within the text ends its line only; the text goes on.
+        LineCase{"ctrl_z_ends_its_line_only",
+                 "line one\x1A"
+                 " tail\r\nnext",
                  80,
-                 {"ab"}},
-        LineCase{"ctrl_z_at_start",
+                 {"line one", " tail", "next"}},
+        LineCase{"ctrl_z_takes_the_line_end_after_it", "ab\x1A\r\ncd", 80, {"ab", "cd"}},
+        LineCase{"ctrl_z_at_a_line_start_within_the_text",
                  "\x1A"
                  "ab",
                  80,
-                 {}},
-        LineCase{"empty", "", 80, {}}, LineCase{"only_a_line_end", "\r\n", 80, {""}},
+                 {"", "ab"}},
+        LineCase{"run_of_ctrl_z_at_the_end", "a\r\nb\x1A\x1A", 80, {"a", "b"}},
+        LineCase{"ctrl_z_and_line_ends_at_the_end", "a\x1A\r\n\x1A\n\r\x1A", 80, {"a"}},
+        LineCase{"only_ctrl_z", "\x1A\x1A\x1A", 80, {}}, LineCase{"empty", "", 80, {}},
+        LineCase{"only_a_line_end", "\r\n", 80, {""}},
         LineCase{"tab_at_5", "abcde\tX", 80, {"abcde   X"}},
         LineCase{"tab_at_8", "abcdefgh\tX", 80, {"abcdefgh        X"}},
         LineCase{"tab_at_0", "\tX", 80, {"        X"}},
@@ -156,8 +161,8 @@ TEST_F(FileTest, BlockLookupIsByWholeNameAndCaseSensitive) {
   EXPECT_FALSE(mf_block(*mf, "*MENU"));
   EXPECT_FALSE(mf_block(*mf, "*MENU HELP "));
   EXPECT_FALSE(mf_block(*mf, "*menu help"));
-  EXPECT_FALSE(mf_block(*mf, "*BIG,A"));  // the suffix is not part of the name
-  EXPECT_EQ(mf_block(*mf, "*HIDDEN"), (Lines{}));
+  EXPECT_FALSE(mf_block(*mf, "*BIG,A"));   // the suffix is not part of the name
+  EXPECT_FALSE(mf_block(*mf, "*HIDDEN"));  // a ",M" block is never found
 }
 
 TEST_F(FileTest, DeferredBlocksAreReadWhenAskedForOneHeldAtATime) {

@@ -1,9 +1,10 @@
-#include "shell/program.h"
+#include "screen/app/program.h"
 
 #include <optional>
+#include <string>
 
 #include "screen/library.h"
-#include "units/conv_state.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 
@@ -13,6 +14,8 @@ Program& program() {
 }
 
 namespace {
+
+constexpr int message_seconds = 2;
 
 int write_msgbar(std::optional<std::string> text) {
   conv_state->msgbar_text = std::move(text);
@@ -43,6 +46,38 @@ int put_msgbar(std::string_view text) {
 int beep(int frequency, int duration) {
   scr::tone(frequency, duration);
   return 0;
+}
+
+void error_beep() {
+  beep(scr::error_tone_hz, scr::error_tone_ms);
+}
+
+const std::string& key_bar(KeyBar bar) {
+  return program().key_bars[static_cast<std::size_t>(bar)];
+}
+
+int put_key_bar(KeyBar bar) {
+  return put_msgbar(std::string_view(key_bar(bar)));
+}
+
+void console_message(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    if (c != '\a' && c != '\r' && c != '\n') {
+      text.push_back(c);
+    }
+  }
+  if (text.empty()) {
+    if (bytes.find('\a') != std::string_view::npos) {
+      scr::console_write("\a");
+    }
+    return;
+  }
+  std::optional<std::string> before = conv_state->msgbar_text;
+  error_beep();
+  put_msgbar(std::string_view(text));
+  scr::wait_seconds(message_seconds);
+  write_msgbar(std::move(before));
 }
 
 }  // namespace kvx

@@ -1,4 +1,4 @@
-#include "units/console.h"
+#include "units/base/console.h"
 
 #include <utility>
 

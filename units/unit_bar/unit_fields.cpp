@@ -1,24 +1,21 @@
-#include "units/unit_fields.h"
+#include "units/unit_bar/unit_fields.h"
 
 #include <cstdint>
 #include <string>
 
+#include "screen/app/names.h"
+#include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/objects.h"
-#include "shell/program.h"
-#include "units/catalogue.h"
-#include "units/conv_state.h"
-#include "units/key_bars.h"
+#include "units/base/catalogue.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 
 namespace {
 
-constexpr int error_hz = 125;
-constexpr int error_ms = 100;
-
 scr::Object* unit_bar_form() {
-  return scr::object_find("msgbar1");
+  return scr::object_find(names::unit_bar);
 }
 
 // A field's text, empty when the form or the field is not there.
@@ -116,7 +113,7 @@ int putunitname(scr::Object*) {
       split_pick();
       s.to_unit = s.picked_name;
       set_text(bar, 1, s.picked_name);
-      put_msgbar(unit_bar);
+      put_key_bar(KeyBar::units);
     }
   }
   s.to_field_text = text_of(bar, 1);
@@ -127,14 +124,14 @@ int putunitname(scr::Object*) {
   }
   if (compatible(s.from_quantity, s.to_quantity)) {
     s.unit_flag = 0;
-    put_msgbar(unit_bar);
+    put_key_bar(KeyBar::units);
     s.from_field_text = text_of(bar, 0);
     s.to_field_text = text_of(bar, 1);
     scr::object_run(*bar, 0);
     return -1;
   }
   s.unit_flag = 1;
-  beep(error_hz, error_ms);
+  error_beep();
   put_msgbar(incompatible_message);
   scr::wait_ms(incompatible_pause_ms);
   clear_named(bar, "to");
@@ -165,7 +162,7 @@ int redisplay(scr::Object*) {
       getunitname(nullptr);
     }
   }
-  put_msgbar(main_bar);
+  put_key_bar(KeyBar::unit_menu);
   return -1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-
-// The four key bars of the message bar, runs of blanks included.
+// The four key bars as the user must see them, runs of blanks included:
+// what the program's tables of keys have to write.
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "units/conv_state.h"
+#include "units/base/conv_state.h"
 
 namespace kvx {
 

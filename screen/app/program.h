@@ -1,0 +1,60 @@
+#pragma once
+// The program's shared services: the screen objects and memory files it
+// owns (created at start-up or at the unit bar's first set-up and released
+// once at shutdown, in a fixed order; any of them may be absent, release
+// tolerates that), the message bar with its key bars, and the error tone.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/datalib.h"
+#include "screen/memfile.h"
+#include "screen/window.h"
+
+namespace kvx {
+
+// The screens that have a key bar of their own.
+enum class KeyBar { unit_menu, units, value_form, history_view };  // units: the unit bar
+inline constexpr std::size_t key_bar_count = 4;
+
+struct Program {
+  scr::DataLibHandle data_lib;              // the open screen definitions
+  std::unique_ptr<scr::Window> msgbar_win;  // the message bar, bottom row
+  std::unique_ptr<scr::Window> main_win;    // About box, abbreviations, history view
+  std::unique_ptr<scr::MemFile> help_mf;
+  std::unique_ptr<scr::MemFile> clist_mf;
+  std::unique_ptr<scr::MemFile> history_mf;
+  std::optional<std::string> saved_bar;  // the bar shown before the history view opened
+  // Each screen's key bar, written from its table of keys at start-up.
+  std::array<std::string, key_bar_count> key_bars;
+};
+
+// The one instance for the run.
+Program& program();
+
+// Write the message bar from column 0 over a cleared bar; null leaves it
+// blank. Returns 1.
+int put_msgbar(const char* text);
+int put_msgbar(std::string_view text);
+// A tone: frequency in Hz, duration in milliseconds. Returns 0.
+int beep(int frequency, int duration);
+// The one error tone of the program, the screen library's own.
+void error_beep();
+
+// Output the program's parts send to the console ("Cannot open
+// HISTORY.STO file.", "function not found"): a text is shown on the message
+// bar with the error tone for 2 seconds, then the bar that was there comes
+// back, so that nothing is left drawn over a form, a menu or the history
+// view. Line ends and BELs are dropped from a text; a BEL alone rings the
+// bell.
+void console_message(std::string_view bytes);
+
+// The key bar of a screen, and putting it on the message bar (returns 1).
+const std::string& key_bar(KeyBar bar);
+int put_key_bar(KeyBar bar);
+
+}  // namespace kvx

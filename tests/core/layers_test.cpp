@@ -1,0 +1,63 @@
+// The include graph runs one way: each folder includes only its own files
+// and those of the layers below it, so there is no cycle and nothing
+// reaches up. Checked on the source tree itself.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bottom up. Folders of one module share a name; two modules of one rank
+// may not include each other.
+struct Layer {
+  const char* module;
+  int rank;
+};
+const std::map<std::string, Layer>& layers() {
+  static const std::map<std::string, Layer> l{
+      {"units/base", {"units/base", 0}}, {"units/converters", {"units/converters", 1}},
+      {"units", {"units", 2}},           {"screen/platform", {"screen/platform", 3}},
+      {"screen", {"screen", 4}},         {"screen/internal", {"screen", 4}},
+      {"screen/app", {"screen/app", 5}}, {"units/unit_bar", {"units/unit_bar", 6}},
+      {"history", {"history", 6}},       {"valueform", {"valueform", 7}},
+      {"shell", {"shell", 8}},
+  };
+  return l;
+}
+
+TEST(Layers, EveryIncludeStaysInItsModuleOrGoesDown) {
+  const fs::path root = KALVEX_SOURCE_DIR;
+  const std::regex include_line(R"re(^\s*#\s*include\s+"([^"]+)/[^/"]+")re");
+  int files = 0;
+  for (const auto& [folder, from] : layers()) {
+    for (const fs::directory_entry& e : fs::directory_iterator(root / folder)) {
+      const std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
+        continue;
+      }
+      ++files;
+      std::ifstream in(e.path());
+      for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, include_line)) {
+          continue;
+        }
+        const auto to = layers().find(m[1].str());
+        ASSERT_NE(to, layers().end()) << e.path() << " includes from an unknown folder: " << line;
+        const bool same = std::string(to->second.module) == from.module;
+        EXPECT_TRUE(same || to->second.rank < from.rank)
+            << fs::relative(e.path(), root).string() << " reaches " << m[1] << ": " << line;
+      }
+    }
+  }
+  EXPECT_GT(files, 50);
+}
+
+}  // namespace
