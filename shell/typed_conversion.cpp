@@ -104,8 +104,12 @@ TypedConversion::TypedConversion() {
 }
 
 bool TypedConversion::resolve(std::string_view typed, bool from_side) {
+  ConvState& s = state_;
+  // What the unit bar's field would show: the prefix and the name run
+  // together. A name typed just so is what the state holds already.
+  std::string& field = from_side ? s.from_field_text : s.to_field_text;
   std::string& known = from_side ? typed_from_ : typed_to_;
-  if (!known.empty() && known == typed) {
+  if (!typed.empty() && (typed == field || typed == known)) {
     return true;
   }
   known.clear();
@@ -119,11 +123,8 @@ bool TypedConversion::resolve(std::string_view typed, bool from_side) {
     message_ = unknown_name_message("unknown unit", typed, name, false);
     return false;
   }
-  ConvState& s = state_;
   const UnitRecord& record = units[u->unit];
   const std::string_view prefix = u->prefix ? prefix_names[*u->prefix] : no_prefix;
-  // What the unit bar's field would show: the prefix and the name run together.
-  std::string& field = from_side ? s.from_field_text : s.to_field_text;
   if (u->prefix) {
     field.assign(prefix);
     field += record.name;
@@ -133,7 +134,9 @@ bool TypedConversion::resolve(std::string_view typed, bool from_side) {
   set_text(from_side ? s.from_unit : s.to_unit, record.name);
   set_text(from_side ? s.from_quantity : s.to_quantity, record.marker);
   set_text(from_side ? s.from_prefix : s.to_prefix, prefix);
-  known = typed;
+  if (typed != field) {
+    known = typed;  // another spelling: ignoring case, ^2, UTF-8
+  }
   return true;
 }
 

@@ -53,7 +53,8 @@ class TypedConversion {
   bool resolve(std::string_view typed, bool from_side);
 
   ConvState state_;
-  // The typed names state_ holds resolved; empty when it holds none.
+  // A typed name state_ holds resolved, when it is spelt otherwise than
+  // the field text; empty when there is none.
   std::string typed_from_;
   std::string typed_to_;
   std::string message_;
