@@ -242,12 +242,23 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
                 bad + "-40\n");
   EXPECT_EQ(r.err, "");
 
-  const Result good =
-      run({"--batch", "--line"}, "1\tmps\tmph\r\n1\tkilometers^2\tares\n1\tdegreesC\tdegreesC\n");
+  // One spelling after another of the same units, and back.
+  const Result good = run({"--batch", "--line"},
+                          "1\tmps\tmph\r\n"
+                          "1\tkilometers^2\tares\n"
+                          "1\tmeters^2\tares\n"
+                          "1\tMPS\tMPH\n"
+                          "1\tkilomps\tmps\n"
+                          "1\tmps\tmps\n"
+                          "1\tdegreesC\tdegreesC\n");
   EXPECT_EQ(good.exit_code, 0);
   EXPECT_EQ(good.out,
             "1 mps = 2.23693629205 mph\n"
             "1 kilometers\u00B2 = 10000 ares\n"
+            "1 meters\u00B2 = 0.01 ares\n"
+            "1 mps = 2.23693629205 mph\n"
+            "1 kilomps = 1000 mps\n"
+            "1 mps = 1 mps\n"
             "1 degreesC = 1 degreesC\n");
   EXPECT_FALSE(fs::exists(dir_ / "history.sto"));
 
