@@ -26,7 +26,8 @@ struct Cell {
 class CellGrid {
  public:
   CellGrid() = default;
-  CellGrid(int rows, int cols, Cell fill = {}) : rows_(rows), cols_(cols), cells_(rows * cols, fill) {}
+  CellGrid(int rows, int cols, Cell fill = {})
+      : rows_(rows), cols_(cols), cells_(rows * cols, fill) {}
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   bool contains(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
