@@ -183,11 +183,13 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     load_help_and_lists(paths);
     create_windows();
     init_strings();
-    scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
-    show_info_box(nullptr);
-    scr::screen_clear();
+    // Screen definitions that cannot be used are refused before the About
+    // box, as missing ones are: the user is not asked for a key first.
     failure = fetch_objects(paths);
     if (failure.empty()) {
+      scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
+      show_info_box(nullptr);
+      scr::screen_clear();
       scr::menu_run(*scr::object_find("mainmen1"), 0);
     }
   } catch (const scr::Stopped& stop) {

@@ -25,9 +25,9 @@ std::string unusable_terminal(const char* term) {
   constexpr const char* no_cursor =
       "cannot place the cursor, which KALVEX needs to draw its screen.";
   int status = 0;
+  // Refused: an entry that is missing, or generic (TERM=unknown).
   if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    // 0: a hard-copy or generic entry (dumb); -1: none at all.
-    return named(term, status == 0 ? no_cursor : "is not known to the terminal database.");
+    return named(term, "is not known to the terminal database.");
   }
   const char* cup = tigetstr("cup");
   const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);

@@ -107,15 +107,13 @@ TEST_F(RealTerminal, TooSmallAtStartGivesUpOnEscOrASignal) {
   }
 }
 
-// Screen definitions that are refused end the program after the About box:
-// the terminal comes back and the reason names the file.
+// Screen definitions that are refused end the program before the About
+// box: the terminal comes back and the reason names the file.
 TEST_F(RealTerminal, RefusedScreenDefinitionsGiveTheTerminalBackAndTheReason) {
   TmuxStart start;
   // The current directory is searched first: a broken copy there wins.
   start.before = "printf '[[form]]\\nname = 1\\n' > kvx1.toml";
   TmuxSession t(name(), start);
-  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
-  t.send("Enter");
   EXPECT_EQ(t.exit_code(), "1");
   EXPECT_EQ(t.stderr_text().rfind("kalvex: kvx1.toml:", 0), 0u) << t.stderr_text();
   expect_terminal_given_back(t);

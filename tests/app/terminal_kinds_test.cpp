@@ -97,6 +97,9 @@ TEST_F(RealTerminal, TooSmallMidwayThenEnlargedCarriesOn) {
   ASSERT_TRUE(t.wait_for("This one has 70 x 20.")) << t.screen();
   EXPECT_NE(t.screen().find("KALVEX needs a terminal of at least 80 columns and 25 rows."),
             std::string::npos);
+  t.resize(20, 3);
+  ASSERT_TRUE(t.wait_for("This one is 20x3.")) << t.screen();
+  EXPECT_EQ(split_rows(t.screen())[0], "KALVEX needs 80x25.");
   t.resize(79, 30);
   ASSERT_TRUE(t.wait_for("This one has 79 x 30.")) << t.screen();
   t.resize(80, 25);
@@ -163,8 +166,38 @@ INSTANTIATE_TEST_SUITE_P(
     People, TerminalKind,
     ::testing::Values(Kind{"ascii", "LANG=C LC_ALL=C TERM=xterm-256color", false, true},
                       Kind{"vt100", "LANG=C.UTF-8 TERM=vt100", true, false},
-                      Kind{"mono_ascii", "LANG=C LC_ALL=C TERM=xterm-mono", false, false}),
+                      Kind{"mono_ascii", "LANG=C LC_ALL=C TERM=xterm-mono", false, false},
+                      Kind{"no_color", "LANG=C.UTF-8 TERM=xterm-256color NO_COLOR=1", true, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A terminal that cannot place the cursor, or none named: refused with the
+// reason before anything is drawn, as an unknown one is.
+TEST_F(RealTerminal, TerminalsItCannotDrawOnAreRefused) {
+  struct Case {
+    const char* name;
+    const char* env;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"dumb", "LANG=C.UTF-8 TERM=dumb",
+       "kalvex: This terminal (TERM=dumb) cannot place the cursor, which KALVEX needs to draw its "
+       "screen.\n"},
+      {"unset", "-u TERM LANG=C.UTF-8",
+       "kalvex: TERM is not set: KALVEX needs to know the terminal's type (for example "
+       "TERM=xterm-256color).\n"},
+      {"unknown", "LANG=C.UTF-8 TERM=no-such-terminal",
+       "kalvex: This terminal (TERM=no-such-terminal) is not known to the terminal database.\n"},
+  };
+  for (const Case& c : cases) {
+    TmuxStart start;
+    start.env = c.env;
+    TmuxSession t(name() + c.name, start);
+    EXPECT_EQ(t.exit_code(), "1") << c.name;
+    EXPECT_EQ(t.stderr_text(), c.reason) << c.name;
+    EXPECT_TRUE(t.modes_restored()) << c.name;
+    EXPECT_EQ(t.pane_format("#{alternate_on}"), "0") << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace kvx::test
