@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +76,28 @@ Charset locale_charset(bool utf8) {
     }
   }
   return c;
+}
+
+// The terminal entry's strings that end full-screen mode, padding
+// removed: what endwin would send, for the last resort.
+std::string leave_full_screen() {
+  std::string out;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    const char* s = tigetstr(cap);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) {
+      continue;
+    }
+    for (std::string_view rest = s; !rest.empty();) {
+      if (rest.starts_with("$<")) {
+        const std::size_t end = rest.find('>');
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        continue;
+      }
+      out += rest.front();
+      rest.remove_prefix(1);
+    }
+  }
+  return out;
 }
 
 // --- characters -----------------------------------------------------------------
@@ -192,6 +215,8 @@ class CursesTerminal : public Terminal {
       return false;
     }
     catch_winch();
+    termios before{};
+    const bool have_modes = ::tcgetattr(STDOUT_FILENO, &before) == 0;
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       set(error,
@@ -200,6 +225,9 @@ class CursesTerminal : public Terminal {
     }
     active_ = true;
     live_terminal = this;
+    if (have_modes) {
+      arm_last_resort(STDOUT_FILENO, before, leave_full_screen());
+    }
     raw();
     noecho();
     nonl();
@@ -355,6 +383,7 @@ class CursesTerminal : public Terminal {
     active_ = false;
     curs_set(1);
     endwin();
+    disarm_last_resort();
   }
 
  private:
