@@ -73,7 +73,8 @@ class Terminal {
   virtual void bell() = 0;
 
   // The error tone: the bell, then the wait. A backend that can play the
-  // real frequency may do so.
+  // real frequency may do so. Both backends also drop the input already
+  // waiting, so that a refused paste sounds once.
   virtual void tone(int hz, int ms) {
     (void)hz;
     bell();
