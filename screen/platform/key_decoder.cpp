@@ -186,6 +186,7 @@ void KeyDecoder::byte(unsigned char b, std::vector<InputEvent>& out) {
       escape(b, out);
       return;
     case State::csi:
+    case State::ss3:
       control_sequence(b, out);
       return;
     case State::linux_fkey:
@@ -194,21 +195,6 @@ void KeyDecoder::byte(unsigned char b, std::vector<InputEvent>& out) {
         emit_key(key::f(b - 'A' + 1), out);
       } else if (b == esc) {
         state_ = State::escape;
-      }
-      return;
-    case State::ss3:
-      if (b == esc) {
-        state_ = State::escape;
-      } else if (b >= 0x20 && b <= 0x3F) {
-        if (params_.size() < longest_params) {
-          params_.push_back(static_cast<char>(b));
-        } else {
-          overlong_ = true;
-        }
-      } else if (b >= 0x40 && b <= 0x7E) {
-        finish_ss3(b, out);
-      } else {
-        state_ = State::ground;  // broken off: the whole is no key
       }
       return;
     case State::string:
@@ -373,7 +359,9 @@ void KeyDecoder::control_sequence(unsigned char b, std::vector<InputEvent>& out)
       overlong_ = true;
     }
   } else if (b >= 0x40 && b <= 0x7E) {
-    if (b == '[' && params_.empty()) {
+    if (state_ == State::ss3) {
+      finish_ss3(b, out);
+    } else if (b == '[' && params_.empty()) {
       state_ = State::linux_fkey;
     } else if (b == 'M' && params_.empty()) {
       state_ = State::x10;
@@ -382,7 +370,7 @@ void KeyDecoder::control_sequence(unsigned char b, std::vector<InputEvent>& out)
       finish_csi(b, out);
     }
   } else {
-    state_ = State::ground;  // broken off by a control or a byte beyond ASCII
+    state_ = State::ground;  // broken off by a control or a byte beyond ASCII: no key
   }
 }
 
