@@ -20,7 +20,8 @@ class NoopSeam final : public kvx::InputSeam {
  public:
   int last_key_code() override { return 13; }
   double read_value_field() override { return typed_value; }
-  void validate_value_form() override {}
+  bool validate_value_form() override { return true; }
+  void clear_field_message() override {}
   void set_result_field(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
   void clear_result_field() override {}
   void put_msgbar(std::string_view) override {}

@@ -20,6 +20,9 @@
 //   attr = 0x18              # text attribute (default 0x07)
 //   border_attr = 0x18       # border and title (default: attr)
 //   field_attr = 0x1F        # attribute of the fields (default 0x70)
+//   highlight = 0x0F         # a marked entry (field_mark; default 0x70)
+//   focus_attr = 0x3E        # the field with the focus while the form is
+//                            # processed (default: drawn as field_attr)
 //   title = ""               # centred in the top border
 //   help = "*UNIT BAR"
 //   shadow = false           # the drop shadow

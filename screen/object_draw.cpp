@@ -67,7 +67,13 @@ void draw_object(Object& obj) {
       window_write_attr(w, f.row, f.col, padded(f.display, f.width),
                         lit ? obj.highlight : obj.field_attr);
     } else {
-      window_write_attr(w, f.row, f.col, padded(f.text, f.width), obj.field_attr);
+      const bool focused = obj.focus_attr && static_cast<int>(i) == obj.current &&
+                           !forms().stack.empty() && forms().stack.back() == &obj;
+      window_write_attr(w, f.row, f.col, padded(f.text, f.width),
+                        focused ? *obj.focus_attr : obj.field_attr);
+      if (f.marked) {
+        window_write_attr(w, f.row, f.col, f.text, obj.highlight);
+      }
     }
   }
   if (menu && obj.page_label) {

@@ -186,7 +186,17 @@ void field_set_text(Field& f, std::string_view text) {
   } else {
     f.text.assign(text.substr(0, static_cast<std::size_t>(f.width)));
     f.cursor = static_cast<int>(f.text.size());
+    f.marked = false;
   }
+  detail::redraw_if_shown(f.owner);
+}
+
+void field_mark(Field& f) {
+  if (f.owner == nullptr || f.owner->kind != ObjectKind::form || f.readonly || f.text.empty()) {
+    return;
+  }
+  f.marked = true;
+  f.cursor = static_cast<int>(f.text.size());
   detail::redraw_if_shown(f.owner);
 }
 

@@ -94,6 +94,10 @@ std::string field_get_text(const Field& f);
 double field_get_value(const Field& f);
 void field_set_text(Field& f, std::string_view text);  // cut to the field's width
 void field_clear(Field& f);
+// Marks the entry as a whole (a form field that holds text): the first
+// character typed replaces it, an editing key edits it and ends the mark.
+// Setting or clearing the text ends the mark too.
+void field_mark(Field& f);
 int field_validate(Object& obj);  // the entry check of the current field; 1 when it passes
 
 // --- menus ---

@@ -48,6 +48,9 @@ void set_focus(Object& obj, int pos) {
   pos = std::clamp(pos, 0, n - 1);
   if (!is_menu(obj)) {
     pos = editable_from(obj, pos, 1);
+    if (pos != obj.current && obj.current >= 0 && obj.current < n) {
+      obj.fields[static_cast<std::size_t>(obj.current)]->marked = false;
+    }
     Field& f = *obj.fields[static_cast<std::size_t>(pos)];
     f.cursor = static_cast<int>(f.text.size());
   }
@@ -60,11 +63,23 @@ void set_focus(Object& obj, int pos) {
 // throws, a test script that ends).
 class RunScope {
  public:
-  explicit RunScope(Object& obj) : obj_(obj) { detail::forms().stack.push_back(&obj); }
+  explicit RunScope(Object& obj) : obj_(obj) {
+    auto& stack = detail::forms().stack;
+    Object* parent = stack.empty() ? nullptr : stack.back();
+    stack.push_back(&obj);
+    // The focus is drawn only in the object being processed.
+    detail::redraw_if_shown(parent);
+  }
   ~RunScope() {
     auto& stack = detail::forms().stack;
     if (!stack.empty() && stack.back() == &obj_) {
       stack.pop_back();
+    }
+    // The focus is no longer drawn in the object left, but in the one
+    // processed again.
+    detail::redraw_if_shown(&obj_);
+    if (!stack.empty()) {
+      detail::redraw_if_shown(stack.back());
     }
     obj_.next_code = 0;
     if (!stack.empty()) {
@@ -118,6 +133,23 @@ int form_enter(Object& form) {
   return 1;
 }
 
+// The first key on a marked entry: a character the field takes replaces the
+// entry, a key that edits ends the mark and then edits as usual; anything
+// else (Ins, a refused character) leaves the mark.
+void unmark_for_key(Field& f, KeyCode k) {
+  const bool edits = k == key::backspace || k == key::del || k == key::home || k == key::end ||
+                     k == key::left || k == key::right;
+  const bool replaces =
+      detail::printable_key(k) && (f.kind != FieldKind::numeric || detail::numeric_char(k));
+  if (replaces) {
+    f.text.clear();
+    f.cursor = 0;
+  }
+  if (replaces || edits) {
+    f.marked = false;
+  }
+}
+
 bool edit_field(Object& form, KeyCode k) {
   Field* f = field_at(form, form.current);
   if (f == nullptr || f->readonly) {
@@ -127,6 +159,9 @@ bool edit_field(Object& form, KeyCode k) {
     return false;  // its text is the program's to set
   }
   std::string& t = f->text;
+  if (f->marked) {
+    unmark_for_key(*f, k);
+  }
   int len = static_cast<int>(t.size());
   f->cursor = std::clamp(f->cursor, 0, len);
   auto at = static_cast<std::size_t>(f->cursor);
@@ -207,9 +242,14 @@ int form_builtin(Object& form, KeyCode k) {
     default:
       break;
   }
+  const Field* f = field_at(form, form.current);
+  const bool was_marked = f != nullptr && f->marked;
   if (edit_field(form, k)) {
     detail::draw_object(form);
   } else {
+    if (was_marked && !f->marked) {
+      detail::draw_object(form);  // the mark went even though the key did nothing
+    }
     detail::error_tone();
   }
   return 1;

@@ -3,11 +3,28 @@
 
 #include "screen/help.h"
 #include "screen/library.h"
+#include "screen/objects.h"
 #include "screen/window.h"
 #include "shell/program.h"
 #include "shell/routines.h"
+#include "units/catalogue.h"
+#include "units/conv_state.h"
 
 namespace kvx {
+
+// F2 on the unit menu. Once a FROM unit is chosen, the TO unit must be one
+// of its quantity: those are the units to list, not the highlighted one's.
+int compatible_units(scr::Object* obj) {
+  const ConvState& s = *conv_state;
+  if (!s.from_field_text.empty()) {
+    const UnitPlace from = find_unit_place(s.from_unit);
+    if (from.unit >= 0) {
+      scr::help_show(scr::HelpRequest{quantity_topic(quantities[from.quantity])});
+      return 1;
+    }
+  }
+  return scr::lib_context_help(obj);
+}
 
 int menu_help(scr::Object*) {
   scr::help_show(scr::HelpRequest{"*MENU HELP"});

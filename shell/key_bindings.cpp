@@ -24,7 +24,6 @@ namespace {
 
 namespace key = scr::key;
 
-
 // The prefix lists drop a shadow like main_win.
 void shadow_prefix_lists(scr::Object& bar) {
   for (const char* name : {"from", "to"}) {
@@ -54,7 +53,6 @@ void unit_bar_setup(scr::Object& bar) {
   if (p.main_win) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);
   }
-  configure_help_window();
   scr::list_keys().bind(key::enter, take_prefix);
   build_prefix_factors();
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
@@ -94,7 +92,7 @@ int getmsgbar(scr::Object*) {
 int set_key_main(scr::Object*) {
   put_msgbar(main_bar);
   scr::form_keys().bind(key::f1, menu_help);
-  scr::form_keys().bind(key::f2, scr::lib_context_help);
+  scr::form_keys().bind(key::f2, compatible_units);
   scr::form_keys().bind(key::enter, scr::lib_select_item);
   scr::item_keys().bind(key::f5, show_info_box);
   scr::item_keys().bind(key::f4, show_info_box);

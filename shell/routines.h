@@ -44,5 +44,6 @@ int menu_help(scr::Object* obj);
 int history_help(scr::Object* obj);
 // The help window's look and its two boxes.
 void configure_help_window();
+int compatible_units(scr::Object* obj);
 
 }  // namespace kvx

@@ -182,6 +182,8 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     install_input_seam();
     load_help_and_lists(paths);
     create_windows();
+    // Help has its one look from the start, and keeps the box chosen.
+    configure_help_window();
     init_strings();
     // Screen definitions that cannot be used are refused before the About
     // box, as missing ones are: the user is not asked for a key first.

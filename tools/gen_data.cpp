@@ -2,11 +2,13 @@
 // menu, the compatible-unit help topics and the prefix lists can never
 // disagree with the units the converters know.
 //
-//   kalvex_gen_data <output folder>
+//   kalvex_gen_data <data folder> [<output folder>]
 //
-// writes kvx1.toml, help.dat and clist.dat there. Run it by hand after a
-// change to the catalogue and commit what it wrote; a test compares the
-// committed files with what it writes.
+// reads the fixed forms and help topics from the data folder's templates/
+// and writes kvx1.toml, help.dat and clist.dat to the output folder (the
+// data folder itself when none is given). Run it by hand after a change to
+// the catalogue or the templates and commit what it wrote; a test compares
+// the committed files with what it writes.
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +26,7 @@
 namespace {
 
 using kvx::Quantity;
+using kvx::quantity_topic;
 using kvx::UnitRecord;
 
 // --- the unit menu's layout ---------------------------------------------------
@@ -116,20 +119,6 @@ class Packer {
   int column_ = 0;
 };
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
-}
-
-std::string quantity_topic(const Quantity& q) {
-  return "*" + upper(q.name);
-}
-
 // The item name: the unit name in the marker form when it is a plain word,
 // else its letters and digits followed by the alias code.
 std::string item_name(const UnitRecord& u) {
@@ -221,84 +210,6 @@ std::size_t longest_prefixed_name() {
   return unit + prefix;
 }
 
-std::string unit_bar_form() {
-  const int width = static_cast<int>(longest_prefixed_name()) + 1;
-  std::string out;
-  out += "# The unit bar: the FROM and TO units, each with its prefix list (F2).\n";
-  out += "[[form]]\n";
-  put(out, "name", "msgbar1");
-  put(out, "top", menu_rows);
-  put(out, "left", -1);  // centred on a wider screen
-  put(out, "rows", 3);
-  put(out, "cols", 80);
-  put(out, "border", "single");
-  put_attr(out, "attr", 0x17);
-  put_attr(out, "field_attr", 0x1E);
-  put(out, "title", " U N I T S ");
-  put(out, "help", "*UNIT BAR");
-  put(out, "on_enter", "putunitname");
-  put(out, "on_esc", "redisplay");
-  put_text(out, "form", 0, 2, "From:");
-  put_text(out, "form", 0, 40, "To:");
-  const struct {
-    const char* name;
-    int col;
-    const char* help;
-  } fields[] = {{"from", 8, "*FROM"}, {"to", 44, "*TO"}};
-  for (const auto& f : fields) {
-    out += "  [[form.field]]\n";
-    put(out, "  name", f.name);
-    put(out, "  row", 0);
-    put(out, "  col", f.col);
-    put(out, "  width", width);
-    put(out, "  kind", "text");
-    // Focused for its keys and help, but the text is the picked unit's.
-    out += "  locked = true\n";
-    put(out, "  help", f.help);
-    put(out, "  choices", "*PREFIXES");
-    put(out, "  on_focus", "set_key_mbar");
-  }
-  return out;
-}
-
-std::string value_form() {
-  std::string out;
-  out += "# The value form (the \"calculator\"): the number, and the result.\n";
-  out += "[[form]]\n";
-  put(out, "name", "calc1");
-  put(out, "top", 16);
-  put(out, "left", -1);
-  put(out, "rows", 4);
-  put(out, "cols", 64);
-  put(out, "border", "double");
-  put_attr(out, "attr", 0x1F);
-  put_attr(out, "field_attr", 0x70);
-  put(out, "title", " C A L C U L A T O R ");
-  put(out, "help", "*VALUE FORM");
-  put(out, "on_enter", "reset_key_mbar");
-  put(out, "on_esc", "clear_calc");
-  put_text(out, "form", 0, 2, "Value:");
-  put_text(out, "form", 0, 32, "Result:");
-  put_text(out, "form", 1, 2, "Type a number, then press <Enter>.");
-  out += "  [[form.field]]\n";
-  put(out, "  name", "value");
-  put(out, "  row", 0);
-  put(out, "  col", 9);
-  put(out, "  width", 20);
-  put(out, "  kind", "numeric");
-  out += "  readonly = false\n";
-  put(out, "  help", "*VALUE");
-  out += "  [[form.field]]\n";
-  put(out, "  name", "result");
-  put(out, "  row", 0);
-  put(out, "  col", 40);
-  put(out, "  width", 20);
-  put(out, "  kind", "text");
-  out += "  readonly = true\n";
-  put(out, "  help", "*RESULT");
-  return out;
-}
-
 // The power of ten of a prefix, from the catalogue's own factors.
 int prefix_power(std::size_t i) {
   return static_cast<int>(std::lround(std::log10(kvx::prefix_factors[i])));
@@ -312,30 +223,64 @@ std::string prefix_entry(std::size_t i) {
   return buf;
 }
 
-std::string prefix_form() {
+// --- templates ------------------------------------------------------------------
+
+// A template's text without its own "## " comment lines, or an exit with a
+// message when it cannot be read.
+std::string read_template(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    std::cerr << "kalvex_gen_data: cannot read " << path.string() << "\n";
+    std::exit(1);
+  }
   std::string out;
-  out += "# A reference of the SI prefixes, reached from the unit menu.\n";
-  out += "[[form]]\n";
-  put(out, "name", "scicalc");
-  put(out, "top", 3);
-  put(out, "left", -1);
-  put(out, "rows", 15);
-  put(out, "cols", 48);
-  put(out, "border", "double");
-  put_attr(out, "attr", 0x1F);
-  put_attr(out, "field_attr", 0x1F);
-  put(out, "title", " S I   P R E F I X E S ");
-  put(out, "help", std::string(si_topic));
-  put_text(out, "form", 0, 5, "Prefix  Factor          Prefix  Factor");
+  for (std::string line; std::getline(f, line);) {
+    if (line.rfind("## ", 0) != 0) {
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+// Puts `value` in the place of every @name@; a name left over is a template
+// this program does not know how to fill.
+std::string filled(std::string text,
+                   std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  for (const auto& [name, value] : values) {
+    const std::string mark = "@" + std::string(name) + "@";
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+      text.replace(at, mark.size(), value);
+    }
+  }
+  if (const std::size_t at = text.find('@'); at != std::string::npos) {
+    std::cerr << "kalvex_gen_data: unknown name in a template: "
+              << text.substr(at, text.find('\n', at) - at) << "\n";
+    std::exit(1);
+  }
+  return text;
+}
+
+// The prefix reference's table: two columns of eight, from row 2.
+std::string prefix_table() {
+  std::string out;
   const std::size_t half = kvx::prefix_count / 2;
   for (std::size_t i = 0; i < half; ++i) {
     const int row = 2 + static_cast<int>(i);
     put_text(out, "form", row, 5, prefix_entry(i));
     put_text(out, "form", row, 29, prefix_entry(i + half));
   }
-  put_text(out, "form", 11, 2, "A prefix multiplies its unit by the factor;");
-  put_text(out, "form", 12, 2, "<F2> Prefix List on the unit bar adds one.");
+  // The template has the placeholder on a line of its own.
+  out.pop_back();
   return out;
+}
+
+// The unit bar, the value form and the prefix reference.
+std::string fixed_forms(const std::filesystem::path& templates) {
+  const int field_width = static_cast<int>(longest_prefixed_name()) + 1;
+  return filled(read_template(templates / "forms.toml"),
+                {{"UNIT_BAR_TOP", std::to_string(menu_rows)},
+                 {"UNIT_FIELD_WIDTH", std::to_string(field_width)},
+                 {"PREFIX_TABLE", prefix_table()}});
 }
 
 std::string unit_menu(const MenuLayout& layout) {
@@ -386,12 +331,11 @@ std::string unit_menu(const MenuLayout& layout) {
   return out;
 }
 
-std::string screen_definitions() {
-  const MenuLayout layout = lay_out_menu();
+std::string screen_definitions(const std::filesystem::path& templates) {
   std::string out;
   out += "# KALVEX screen definitions. Written by kalvex_gen_data from the unit\n";
-  out += "# catalogue: edit tools/gen_data.cpp, not this file.\n\n";
-  out += unit_bar_form() + "\n" + value_form() + "\n" + prefix_form() + "\n" + unit_menu(layout);
+  out += "# catalogue and data/templates/: edit those, not this file.\n\n";
+  out += fixed_forms(templates) + "\n" + unit_menu(lay_out_menu());
   return out;
 }
 
@@ -433,64 +377,13 @@ void compatible_units(HelpText& help, const Quantity& q) {
   }
 }
 
-std::string help_file() {
+std::string help_file(const std::filesystem::path& templates) {
   HelpText h;
-  h.topic("*MENU HELP")
-      .line(" The unit menu lists every unit KALVEX knows, grouped by quantity.")
-      .line()
-      .line(" Up, Down      move the highlight          PgUp, PgDn   turn the page")
-      .line(" Enter         choose the highlighted unit: the first choice is the")
-      .line("               FROM unit, the next one the TO unit")
-      .line(" F2            the units the highlighted one converts to")
-      .line(" F3            the conversion history")
-      .line(" F4            the abbreviations used in unit names")
-      .line(" F5            about KALVEX")
-      .line(" Esc           clear the chosen unit; with none chosen, leave KALVEX")
-      .line()
-      .line(" Once both units are chosen, the unit bar at the bottom takes over:")
-      .line(" F2 there puts an SI prefix in front of a unit, Enter goes on to the")
-      .line(" calculator, where you type the number to convert.");
-  h.topic("*HISTORY HELP")
-      .line(" The conversion history: the last 50 conversions, oldest first.")
-      .line()
-      .line(" Cursor keys, PgUp, PgDn, Home, End   scroll")
-      .line(" F2                                   print the history")
-      .line(" F4                                   erase the history (at once)")
-      .line(" Esc                                  back");
-  h.topic("*UNIT MENU")
-      .line(" Highlight a unit and press Enter. Press F1 for the keys of this")
-      .line(" screen, F2 for the units the highlighted one converts to.");
-  h.topic("*UNIT BAR")
-      .line(" The unit bar shows the FROM and the TO unit of the conversion.")
-      .line()
-      .line(" Tab, Shift-Tab  go to the other unit")
-      .line(" F2              pick an SI prefix for the unit (kilo, milli, ...)")
-      .line(" Enter           go on to the calculator")
-      .line(" Esc             clear the TO unit; again, the FROM unit");
-  h.topic("*FROM")
-      .line(" The unit you convert from. Press F2 to put an SI prefix in front of")
-      .line(" it: choosing kilo on meters makes kilometers.");
-  h.topic("*TO")
-      .line(" The unit you convert to. Press F2 to put an SI prefix in front of it:")
-      .line(" choosing milli on grams makes milligrams.");
-  h.topic("*VALUE FORM")
-      .line(" Type the number to convert and press Enter: the result appears on")
-      .line(" the right and is added to the history.")
-      .line()
-      .line(" F2   clear the calculator         F3    the conversion history")
-      .line(" Esc  back to the unit bar");
-  h.topic("*VALUE")
-      .line(" The number to convert, for example 12, -40, 2.5 or 6.02E23.")
-      .line(" Press Enter to convert it. Only temperatures may be zero or")
-      .line(" negative: any other quantity gives \" Invalid calculation\".");
-  h.topic("*RESULT")
-      .line(" The converted number, with 12 significant digits. Very large or")
-      .line(" very small numbers are shown with an exponent: 1E+12 is a million")
-      .line(" million, 1E-05 is 0.00001.");
-  h.topic(si_topic)
-      .line(" The 16 SI prefixes, from atto (1E-18) to exa (1E+18).")
-      .line(" On the unit bar, F2 puts one in front of the FROM or the TO unit.")
-      .line(" Press Esc to go back to the unit menu.");
+  const std::string fixed = read_template(templates / "help.txt");
+  for (std::size_t from = 0, end; (end = fixed.find('\n', from)) != std::string::npos;
+       from = end + 1) {
+    h.line(std::string_view(fixed).substr(from, end - from));
+  }
   for (const Quantity& q : kvx::quantities) {
     h.topic(quantity_topic(q));
     compatible_units(h, q);
@@ -522,14 +415,15 @@ bool write_file(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: kalvex_gen_data <output folder>\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: kalvex_gen_data <data folder> [<output folder>]\n";
     return 2;
   }
   kvx::build_prefix_factors();
-  const std::filesystem::path dir = argv[1];
-  const bool ok = write_file(dir / "kvx1.toml", screen_definitions()) &&
-                  write_file(dir / "help.dat", help_file()) &&
+  const std::filesystem::path templates = std::filesystem::path(argv[1]) / "templates";
+  const std::filesystem::path dir = argv[argc - 1];
+  const bool ok = write_file(dir / "kvx1.toml", screen_definitions(templates)) &&
+                  write_file(dir / "help.dat", help_file(templates)) &&
                   write_file(dir / "clist.dat", choice_lists());
   return ok ? 0 : 1;
 }

@@ -6,25 +6,6 @@ namespace kvx {
 
 namespace {
 
-// The quantities tile the unit list in order, and every unit carries one of
-// its quantity's markers: the converters rely on both.
-constexpr bool quantities_tile_units() {
-  std::size_t next = 0;
-  for (const Quantity& q : quantities) {
-    if (q.first != next) {
-      return false;
-    }
-    for (const UnitRecord& u : q.unit_records()) {
-      if (u.marker != q.markers[0] && u.marker != q.markers[1]) {
-        return false;
-      }
-    }
-    next += q.count;
-  }
-  return next == unit_count;
-}
-static_assert(quantities_tile_units());
-
 struct AliasEntry {
   std::string_view code;
   std::size_t unit;
@@ -89,6 +70,14 @@ bool compatible(std::string_view marker_a, std::string_view marker_b) {
     return (marker_a == one && marker_b == other) || (marker_a == other && marker_b == one);
   };
   return halves("_lena", "_lenb") || halves("_vola", "_volb");
+}
+
+std::string quantity_topic(const Quantity& q) {
+  std::string topic = "*";
+  for (char c : q.name) {
+    topic += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return topic;
 }
 
 const UnitRecord* find_unit(std::string_view name) {

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "units/name_index.h"
+#include "units/unit_table.h"
 
 namespace kvx {
 
@@ -35,239 +37,14 @@ inline std::optional<std::size_t> find_prefix(std::string_view name);
 // The text of a prefix slot (and of prefix_flag) meaning "no prefix".
 inline constexpr std::string_view no_prefix = "FALSE";
 
-// --- Quantity markers ------------------------------------------------------
+// --- Quantities and markers ---------------------------------------------------
 
-inline constexpr std::size_t marker_count = 24;
-
-inline constexpr std::array<std::string_view, marker_count> markers{
-    "_speed", "_pre",  "_mass", "_lu",   "_for",  "_flux", "_ec",   "_elco",
-    "_pa",    "_dose", "_pow",  "_lena", "_lenb", "_eh",   "_engy", "_elre",
-    "_area",  "_elpo", "_cap",  "_vola", "_volb", "_time", "_temp", "_act"};
-
-// --- Units -------------------------------------------------------------------
-
-struct UnitRecord {
-  std::string_view name;
-  std::string_view marker;
-  std::string_view alias;  // empty: the unit has no alias code
-};
-
-inline constexpr std::size_t unit_count = 176;
-
-// The area unit: "meters" then the code page 437 superscript two.
-inline constexpr std::string_view square_meters = "meters\xFD";
-
-// All units in catalogue order, grouped by quantity.
-inline constexpr std::array<UnitRecord, unit_count> units{{
-    // Speed
-    {"mps", "_speed", ""},
-    {"mph", "_speed", ""},
-    {"knots", "_speed", ""},
-    // Pressure
-    {"baryes", "_pre", ""},
-    {"pascals", "_pre", ""},
-    {"atmospheres", "_pre", ""},
-    {"bars", "_pre", ""},
-    {"inH2O", "_pre", ""},
-    {"mH2O", "_pre", ""},
-    {"inHg", "_pre", ""},
-    {"mHg", "_pre", ""},
-    {"psi", "_pre", ""},
-    {"torrs", "_pre", ""},
-    // Mass
-    {"carats", "_mass", ""},
-    {"grams", "_mass", ""},
-    {"grains", "_mass", ""},
-    {"pounds (avdp)", "_mass", "_r"},
-    {"pounds (Troy)", "_mass", "_s"},
-    {"ounces", "_mass", ""},
-    {"ounces (Troy)", "_mass", "_o"},
-    {"slugs", "_mass", ""},
-    {"tons (metric)", "_mass", "_v"},
-    {"tons (short)", "_mass", "_w"},
-    {"tons (long)", "_mass", "_u"},
-    {"u", "_mass", ""},
-    // Illuminance and luminance
-    {"lumens/sq meter", "_lu", "_al"},
-    {"footcandles", "_lu", ""},
-    {"footlamberts", "_lu", ""},
-    {"lamberts", "_lu", ""},
-    {"phots", "_lu", ""},
-    {"stilbs", "_lu", ""},
-    {"candles/sq meter", "_lu", "_ak"},
-    {"lux", "_lu", ""},
-    // Force
-    {"newtons", "_for", ""},
-    {"dynes", "_for", ""},
-    {"gf", "_for", ""},
-    {"lbf", "_for", ""},
-    {"poundals", "_for", ""},
-    // Magnetic flux
-    {"webers", "_flux", ""},
-    {"maxwells", "_flux", ""},
-    {"maxwells (int)", "_flux", "_av"},
-    {"lines", "_flux", ""},
-    {"voltseconds", "_flux", "_aw"},
-    // Electric current
-    {"amperes", "_ec", ""},
-    {"amperes (int)", "_ec", "_a"},
-    {"abamperes", "_ec", ""},
-    {"statamperes", "_ec", ""},
-    // Electric conductance
-    {"mhos", "_elco", ""},
-    {"mhos (int)", "_elco", "_ac"},
-    {"abmhos", "_elco", ""},
-    {"statmhos", "_elco", ""},
-    {"siemens", "_elco", ""},
-    // Plane angle
-    {"arcmin", "_pa", ""},
-    {"arcs", "_pa", ""},
-    {"grades", "_pa", ""},
-    {"radians", "_pa", ""},
-    // Radiation dose
-    {"grays", "_dose", ""},
-    {"rads", "_dose", ""},
-    {"sieverts", "_dose", ""},
-    {"rems", "_dose", ""},
-    // Power
-    {"watts", "_pow", ""},
-    {"joules/sec (int)", "_pow", "_bg"},
-    {"watts (int)", "_pow", "_ax"},
-    {"horsepower", "_pow", ""},
-    {"horsepower (blr)", "_pow", "_ay"},
-    {"horsepower (elec)", "_pow", "_az"},
-    {"horsepower (met)", "_pow", "_ba"},
-    {"horsepower (water)", "_pow", "_bb"},
-    {"btu/sec", "_pow", "_bc"},
-    {"foot-pounds/sec", "_pow", "_bf"},
-    {"joules/sec", "_pow", "_be"},
-    {"ergs/sec", "_pow", "_bd"},
-    // Length: both halves together
-    {"links (Ramden's)", "_lena", "_as"},
-    {"cables", "_lena", ""},
-    {"caliber", "_lena", ""},
-    {"chains (Ramden's)", "_lena", "_an"},
-    {"furlongs", "_lena", ""},
-    {"hands", "_lena", ""},
-    {"leagues (UK, naut)", "_lena", "_ao"},
-    {"leagues (int,naut)", "_lena", "_ap"},
-    {"leagues (stat)", "_lena", "_aq"},
-    {"links (Gunter's)", "_lena", "_ar"},
-    {"paces", "_lenb", ""},
-    {"perches", "_lenb", ""},
-    {"poles", "_lenb", ""},
-    {"skeins", "_lenb", ""},
-    {"miles (UK, naut)", "_lenb", "_au"},
-    {"miles (int, naut)", "_lenb", "_at"},
-    {"angstroms", "_lena", ""},
-    {"au", "_lena", ""},
-    {"chains (Gunter's)", "_lena", "_am"},
-    {"fathoms", "_lena", ""},
-    {"fermi", "_lena", ""},
-    {"feet (int)", "_lena", "_f"},
-    {"feet (US, stat)", "_lena", "_g"},
-    {"inches (int)", "_lena", "_k"},
-    {"lyr", "_lena", ""},
-    {"meters", "_lenb", ""},
-    {"miles (int)", "_lenb", "_l"},
-    {"miles (US, stat)", "_lenb", "_n"},
-    {"miles (US, naut)", "_lenb", "_m"},
-    {"mils", "_lenb", ""},
-    {"parsecs", "_lenb", ""},
-    {"rods", "_lenb", ""},
-    {"yards (int)", "_lenb", "_x"},
-    {"microns", "_lenb", ""},
-    // Electric charge
-    {"faradays (C-12)", "_eh", "_bh"},
-    {"faradays (chem)", "_eh", "_e"},
-    {"faradays (phys)", "_eh", "_z"},
-    {"coulombs", "_eh", ""},
-    {"coulombs (int)", "_eh", "_aa"},
-    {"abcoulombs", "_eh", ""},
-    {"statcoulombs", "_eh", ""},
-    // Energy
-    {"watthours", "_engy", ""},
-    {"footpounds", "_engy", ""},
-    {"horsepowerhours", "_engy", "_aj"},
-    {"joules (int)", "_engy", "_ah"},
-    {"joules", "_engy", ""},
-    {"calories", "_engy", ""},
-    {"calories (mean)", "_engy", "_ag"},
-    {"calories (IST)", "_engy", "_c"},
-    {"Btu", "_engy", ""},
-    {"Btu (IST)", "_engy", "_b"},
-    {"Btu (mean)", "_engy", "_af"},
-    {"footpoundals", "_engy", "_ai"},
-    {"eV", "_engy", ""},
-    {"ergs", "_engy", ""},
-    // Electric resistance
-    {"ohms", "_elre", ""},
-    {"ohms (int)", "_elre", "_ad"},
-    {"abohms", "_elre", ""},
-    {"statohms", "_elre", ""},
-    {"megohms", "_elre", ""},
-    // Area
-    {square_meters, "_area", "_t"},
-    {"ares", "_area", ""},
-    {"acres", "_area", ""},
-    {"barns", "_area", ""},
-    // Electric potential
-    {"volts", "_elpo", ""},
-    {"volts (int)", "_elpo", "_ae"},
-    {"abvolts", "_elpo", ""},
-    {"statvolts", "_elpo", ""},
-    // Capacitance
-    {"farads", "_cap", ""},
-    {"abfarads", "_cap", ""},
-    {"farads (int)", "_cap", "_ab"},
-    {"statfarads", "_cap", ""},
-    // Volume: both halves together
-    {"barrels", "_vola", ""},
-    {"bushels", "_vola", ""},
-    {"cups (US)", "_vola", "_d"},
-    {"fbm", "_vola", ""},
-    {"gallons (US)", "_vola", "_j"},
-    {"gallons (Can)", "_vola", "_h"},
-    {"gallons (UK)", "_vola", "_i"},
-    {"liters", "_vola", ""},
-    {"ounces (UK fl)", "_volb", "_p"},
-    {"ounces (US fl)", "_volb", "_q"},
-    {"pecks", "_volb", ""},
-    {"pints", "_volb", ""},
-    {"quarts", "_volb", ""},
-    {"steres", "_volb", ""},
-    {"tbsp", "_volb", ""},
-    {"tsp", "_volb", ""},
-    // Time
-    {"days (solar)", "_time", "_bl"},
-    {"hours (solar)", "_time", "_bk"},
-    {"minutes (solar)", "_time", "_bj"},
-    {"seconds (solar)", "_time", "_bi"},
-    {"years (tropical)", "_time", "_y"},
-    {"days (sidereal)", "_time", "_bp"},
-    {"hours (sidereal)", "_time", "_bo"},
-    {"minutes (sidereal)", "_time", "_bn"},
-    {"seconds (sidereal)", "_time", "_bm"},
-    {"years (sidereal)", "_time", "_bq"},
-    // Temperature
-    {"degreesC", "_temp", ""},
-    {"degreesF", "_temp", ""},
-    {"degreesK", "_temp", ""},
-    {"degreesR", "_temp", ""},
-    // Radioactivity
-    {"curies", "_act", ""},
-    {"becquerels", "_act", ""},
-}};
-
-// --- Quantities --------------------------------------------------------------
-
-// One quantity: its display name, its marker or markers (a length or volume
-// unit carries the marker of its half; both halves share one quantity) and
-// its run of units in the catalogue.
+// One quantity: its entry of the unit table and its run of units there.
 struct Quantity {
   std::string_view name;
   std::array<std::string_view, 2> markers;  // second empty unless split
-  std::size_t first;                        // index of its first unit in `units`
+  bool linear;
+  std::size_t first;  // index of its first unit in `units`
   std::size_t count;
 
   constexpr std::span<const UnitRecord> unit_records() const {
@@ -275,45 +52,106 @@ struct Quantity {
   }
 };
 
-inline constexpr std::size_t quantity_count = 22;
+namespace detail {
 
-inline constexpr std::array<Quantity, quantity_count> quantities{{
-    {"Speed", {"_speed", ""}, 0, 3},
-    {"Pressure", {"_pre", ""}, 3, 10},
-    {"Mass", {"_mass", ""}, 13, 12},
-    {"Illuminance and luminance", {"_lu", ""}, 25, 8},
-    {"Force", {"_for", ""}, 33, 5},
-    {"Magnetic flux", {"_flux", ""}, 38, 5},
-    {"Electric current", {"_ec", ""}, 43, 4},
-    {"Electric conductance", {"_elco", ""}, 47, 5},
-    {"Plane angle", {"_pa", ""}, 52, 4},
-    {"Radiation dose", {"_dose", ""}, 56, 4},
-    {"Power", {"_pow", ""}, 60, 12},
-    {"Length", {"_lena", "_lenb"}, 72, 34},
-    {"Electric charge", {"_eh", ""}, 106, 7},
-    {"Energy", {"_engy", ""}, 113, 14},
-    {"Electric resistance", {"_elre", ""}, 127, 5},
-    {"Area", {"_area", ""}, 132, 4},
-    {"Electric potential", {"_elpo", ""}, 136, 4},
-    {"Capacitance", {"_cap", ""}, 140, 4},
-    {"Volume", {"_vola", "_volb"}, 144, 16},
-    {"Time", {"_time", ""}, 160, 10},
-    {"Temperature", {"_temp", ""}, 170, 4},
-    {"Radioactivity", {"_act", ""}, 174, 2},
-}};
+constexpr bool has_marker(const QuantityEntry& q, std::string_view marker) {
+  return !marker.empty() && (q.markers[0] == marker || q.markers[1] == marker);
+}
+
+// Each quantity's run of units; a quantity without units, or one whose
+// units are not all together, stops the build.
+constexpr std::array<Quantity, quantity_count> build_quantities() {
+  std::array<Quantity, quantity_count> out{};
+  std::size_t next = 0;
+  for (std::size_t q = 0; q < quantity_count; ++q) {
+    const QuantityEntry& e = quantity_entries[q];
+    std::size_t count = 0;
+    while (next + count < unit_count && has_marker(e, units[next + count].marker)) {
+      ++count;
+    }
+    if (count == 0) {
+      throw "a quantity's units must follow the one before's, in the order of the quantities";
+    }
+    out[q] = {e.name, e.markers, e.linear, next, count};
+    next += count;
+  }
+  if (next != unit_count) {
+    throw "a unit's marker belongs to no quantity, or its quantity's run ended before it";
+  }
+  return out;
+}
+
+constexpr std::size_t count_markers() {
+  std::size_t n = 0;
+  for (const QuantityEntry& q : quantity_entries) {
+    n += q.markers[1].empty() ? 1 : 2;
+  }
+  return n;
+}
+
+}  // namespace detail
+
+inline constexpr std::array<Quantity, quantity_count> quantities = detail::build_quantities();
+
+inline constexpr std::size_t marker_count = detail::count_markers();
+
+// The markers in the order of the quantities, a split quantity's halves
+// first and second.
+inline constexpr std::array<std::string_view, marker_count> markers = [] {
+  std::array<std::string_view, marker_count> out{};
+  std::size_t m = 0;
+  for (const QuantityEntry& q : quantity_entries) {
+    for (std::string_view marker : q.markers) {
+      if (!marker.empty()) {
+        out[m++] = marker;
+      }
+    }
+  }
+  return out;
+}();
+
+inline constexpr std::string_view temperature_marker = "_temp";
+
+// Every linear unit has a positive factor, and the reference unit of each
+// linear quantity (the one with factor 1) exists.
+static_assert([] {
+  for (const Quantity& q : quantities) {
+    bool reference = !q.linear;
+    for (const UnitRecord& u : q.unit_records()) {
+      if (q.linear && !(u.factor > 0)) {
+        return false;
+      }
+      reference = reference || u.factor == 1;
+    }
+    if (!reference) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 // --- Alias codes -------------------------------------------------------------
 
-inline constexpr std::size_t alias_count = 69;
+inline constexpr std::size_t alias_count = [] {
+  std::size_t n = 0;
+  for (const UnitRecord& u : units) {
+    n += u.alias.empty() ? 0 : 1;
+  }
+  return n;
+}();
 
-// The codes in the order the program has always searched them.
-inline constexpr std::array<std::string_view, alias_count> alias_codes{
-    "_ax", "_ay", "_az", "_ba", "_bb", "_bc", "_bd", "_be", "_bf", "_bg", "_av", "_aw",
-    "_al", "_ak", "_t",  "_ad", "_ae", "_ac", "_ab", "_y",  "_a",  "_bi", "_bj", "_bk",
-    "_bl", "_bm", "_bn", "_bo", "_bp", "_bq", "_e",  "_bh", "_z",  "_aa", "_b",  "_aj",
-    "_ai", "_ah", "_ag", "_af", "_c",  "_d",  "_h",  "_i",  "_j",  "_p",  "_q",  "_f",
-    "_g",  "_k",  "_am", "_an", "_ar", "_as", "_ao", "_ap", "_aq", "_l",  "_at", "_au",
-    "_m",  "_n",  "_x",  "_o",  "_r",  "_s",  "_u",  "_v",  "_w"};
+// The codes in catalogue order. They are distinct, so the order in which
+// they are searched changes nothing.
+inline constexpr std::array<std::string_view, alias_count> alias_codes = [] {
+  std::array<std::string_view, alias_count> out{};
+  std::size_t a = 0;
+  for (const UnitRecord& u : units) {
+    if (!u.alias.empty()) {
+      out[a++] = u.alias;
+    }
+  }
+  return out;
+}();
 
 // What an alias code stands for.
 struct Alias {
@@ -332,6 +170,10 @@ CodeKind classify_code(std::string_view code);
 
 // Equal markers, or the two halves of length or of volume.
 bool compatible(std::string_view marker_a, std::string_view marker_b);
+
+// The help topic that lists a quantity's units: "*" and its name in
+// capitals ("*ELECTRIC CURRENT").
+std::string quantity_topic(const Quantity& q);
 
 // A square unit carries the byte 0xFD; a prefix on it applies twice.
 inline bool is_square_unit(std::string_view name) {

@@ -48,6 +48,43 @@ bool showable(double v, int sign_ok) {
   return 1;
 }
 
+// The field's own check has already given its message and tone: one
+// message is all the user gets, and the key bar comes back after the same
+// pause as after an invalid calculation. The result shown belonged to the
+// number before.
+[[gnu::cold]] int badly_formed_number(InputSeam& screen, ConvState& s) {
+  screen.clear_result_field();
+  screen.wait_seconds(invalid_pause_s);
+  screen.clear_field_message();
+  screen.put_msgbar(calc_bar);
+  s.sign_ok = 0;
+  return 1;
+}
+
+// The converted number with its prefixes, left in result_value; false when
+// no converter has the FROM unit's marker. A temperature's prefixes scale
+// its readings, every other prefix the converted number.
+bool convert_with_prefixes(ConvState& s) {
+  const bool prefixed = detail::same_text(s.prefix_flag, "TRUE");
+  const bool on_readings = prefixed && detail::same_text(s.from_quantity, temperature_marker);
+  double from_reading = s.input_value;
+  if (on_readings) [[unlikely]] {
+    apply_from_prefix(&from_reading, s.from_prefix);
+  }
+  const auto converted =
+      convert_by_marker(s.from_quantity, on_readings ? &from_reading : s.value_ptr, result_value,
+                        s.from_unit, s.to_unit);
+  if (converted) [[likely]] {
+    result_value = *converted;
+  }
+  if (on_readings) [[unlikely]] {
+    apply_to_prefix(&result_value, s.to_prefix);
+  } else if (prefixed) {
+    apply_prefixes(&result_value, s.from_prefix, s.to_prefix);
+  }
+  return converted.has_value();
+}
+
 }  // namespace
 
 void set_input_seam(InputSeam* new_seam) {
@@ -66,19 +103,14 @@ int get_input() {
   }
 
   result_value = 0.0;
+  if (!screen.validate_value_form()) [[unlikely]] {
+    return badly_formed_number(screen, s);
+  }
   s.input_value = screen.read_value_field();
-  screen.validate_value_form();
   s.value_ptr = &s.input_value;
 
-  if (const auto converted =
-          convert_by_marker(s.from_quantity, s.value_ptr, result_value, s.from_unit, s.to_unit)) {
-    result_value = *converted;
-  } else [[unlikely]] {
+  if (!convert_with_prefixes(s)) [[unlikely]] {
     console_write("function not found\a");
-  }
-
-  if (detail::same_text(s.prefix_flag, "TRUE")) {
-    apply_prefixes(&result_value, s.from_prefix, s.to_prefix);
   }
 
   if (!showable(result_value, s.sign_ok)) {

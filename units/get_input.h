@@ -21,8 +21,12 @@ class InputSeam {
   virtual int last_key_code() = 0;
   // The number typed in field 0 of "calc1", as the numeric field reads it.
   virtual double read_value_field() = 0;
-  // The library's check of the value form's current field.
-  virtual void validate_value_form() = 0;
+  // The library's check of the value form's current field: false when the
+  // entry is no number, after the library has said so (its message and
+  // tone), and true otherwise.
+  virtual bool validate_value_form() = 0;
+  // Takes the library's message of a failed check off the screen.
+  virtual void clear_field_message() = 0;
   // Field 1 of "calc1": the shown result.
   virtual void set_result_field(std::string_view text) = 0;
   virtual void clear_result_field() = 0;

@@ -8,7 +8,8 @@ class IdleSeam final : public InputSeam {
  public:
   int last_key_code() override { return 0; }
   double read_value_field() override { return 0.0; }
-  void validate_value_form() override {}
+  bool validate_value_form() override { return true; }
+  void clear_field_message() override {}
   void set_result_field(std::string_view) override {}
   void clear_result_field() override {}
   void put_msgbar(std::string_view) override {}

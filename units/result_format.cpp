@@ -23,6 +23,9 @@ void upper_case(char* first, char* last) {
 }  // namespace
 
 void format_general_into(std::string& out, double v, int digits) {
+  if (v == 0) {
+    v = 0.0;  // "-0" is no number anyone typed or means
+  }
   if (digits < 0) {
     digits = 6;  // printf's reading of a negative precision
   }

@@ -23,11 +23,11 @@ class ScreenInputSeam final : public InputSeam {
     const scr::Field* f = calc_field(0);
     return f == nullptr ? 0.0 : scr::field_get_value(*f);
   }
-  void validate_value_form() override {
-    if (scr::Object* calc = scr::object_find("calc1")) {
-      scr::field_validate(*calc);
-    }
+  bool validate_value_form() override {
+    scr::Object* calc = scr::object_find("calc1");
+    return calc == nullptr || scr::field_validate(*calc) != 0;
   }
+  void clear_field_message() override { scr::message_clear(); }
   void set_result_field(std::string_view text) override {
     if (scr::Field* f = calc_field(1)) {
       scr::field_set_text(*f, text);

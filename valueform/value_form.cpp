@@ -24,6 +24,12 @@ int open_calc(scr::Object*) {
   if (scr::Field* result = scr::field_at(*calc, 1)) {
     scr::field_clear(*result);
   }
+  // The number kept from before is offered as a whole: Enter converts it
+  // for the new units, and typing a new one replaces it instead of being
+  // appended to it.
+  if (scr::Field* value = scr::field_at(*calc, 0)) {
+    scr::field_mark(*value);
+  }
   scr::fm_up(*calc);
   scr::object_run(*calc, 0);
   return 1;

@@ -42,6 +42,9 @@ class Field {
 
   std::string text;  // a form field's entry, at most width bytes
   int cursor = 0;    // edit position within text
+  // The whole entry is marked: drawn in the form's highlight, replaced by
+  // the first character typed, unmarked by any other editing key.
+  bool marked = false;
 
   // Menu items.
   std::string display;  // the item's display text
@@ -66,6 +69,9 @@ class Object {
   std::uint8_t attr = 0x07;
   std::uint8_t field_attr = 0x70;
   std::uint8_t highlight = 0x70;
+  // A form's field with the focus, while the form is the one processed;
+  // none: drawn like the others.
+  std::optional<std::uint8_t> focus_attr;
   std::vector<FixedText> texts;
   std::vector<std::unique_ptr<Field>> fields;  // stable addresses
   Routine on_enter = nullptr;

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,7 +246,21 @@ struct ScreenRow {
   const char* name;
   Damage damage;
   const char* reason;  // in the line on standard error, after "kalvex: damaged.toml"
+  // When set, the reason follows ":<line>: ", the line of the intact file
+  // where this text first stands.
+  const char* at_line_of = nullptr;
 };
+
+// The reason as the message gives it.
+std::string expected_reason(const ScreenRow& row, const std::string& intact) {
+  if (row.at_line_of == nullptr) {
+    return row.reason;
+  }
+  const std::size_t at = intact.find(row.at_line_of);
+  EXPECT_NE(at, std::string::npos) << row.at_line_of;
+  const auto line = 1 + std::count(intact.begin(), intact.begin() + static_cast<long>(at), '\n');
+  return ":" + std::to_string(line) + ": " + row.reason;
+}
 
 void PrintTo(const ScreenRow& r, std::ostream* os) {
   *os << r.name;
@@ -261,7 +276,8 @@ TEST_P(DamagedScreens, AreRefusedNamingTheFile) {
   EXPECT_TRUE(run.shots.empty());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("kalvex: damaged.toml", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+  const std::string reason = expected_reason(GetParam(), file_bytes(source_data_paths().screens));
+  EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
   const std::string last = run.terminal->to_string();
   EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
@@ -272,12 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedScreens,
     ::testing::Values(
         ScreenRow{"cut_in_a_string",
-                  [](const std::string& g) { return cut_before(g, "N I T S \""); }, ":14: "},
+                  [](const std::string& g) { return cut_before(g, "N I T S \""); }, "",
+                  "N I T S \""},
         ScreenRow{"cut_before_the_menu",
                   [](const std::string& g) { return cut_before(g, "[[menu]]"); },
                   ": no menu \"mainmen1\""},
-        ScreenRow{"cut_in_half", [](const std::string& g) { return g.substr(0, g.size() / 2); },
-                  ": menu \"mainmen1\", item "},
+        ScreenRow{"cut_in_half",
+                  [](const std::string& g) { return g.substr(0, g.rfind('\n', g.size() / 2) + 1); },
+                  ": menu \"mainmen1\""},
         ScreenRow{"unknown_routine_of_an_item",
                   [](const std::string& g) {
                     return replaced(g, "on_select = \"getmsgbar\"", "on_select = \"getmsgbars\"");
@@ -287,12 +305,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) {
                     return replaced(g, "on_focus = \"set_key_mbar\"", "on_focus = \"setkeymbar\"");
                   },
-                  ":35: form \"msgbar1\", field \"from\": unknown routine \"setkeymbar\""},
+                  "form \"msgbar1\", field \"from\": unknown routine \"setkeymbar\"",
+                  "on_focus = \"set_key_mbar\""},
         ScreenRow{"unknown_routine_of_a_form",
                   [](const std::string& g) {
                     return replaced(g, "on_esc = \"clear_calc\"", "on_esc = \"clear\"");
                   },
-                  ":60: form \"calc1\": unknown routine \"clear\""},
+                  "form \"calc1\": unknown routine \"clear\"", "on_esc = \"clear_calc\""},
         ScreenRow{"nul_bytes",
                   [](const std::string& g) {
                     return inserted(g, "rows = 3", std::string("\0\0\0\n", 4));
@@ -485,8 +504,13 @@ TEST_P(TypedValue, IsShownOrAnInvalidCalculation) {
     EXPECT_EQ(msgbar(a), calc_bar);  // after the pause
     EXPECT_EQ(history, "");
   } else {
-    // The field's own check speaks first and stays until the next key.
-    EXPECT_EQ(msgbar(a), row.bar);
+    // The field's own check is the one message and tone; after its pause
+    // the key bar is back by itself.
+    EXPECT_TRUE(run.bar_showed(row.bar));
+    EXPECT_FALSE(run.bar_showed(invalid_calculation));
+    EXPECT_EQ(a.tones, t.tones + 1);
+    EXPECT_GE(a.clock - t.clock, 2000);
+    EXPECT_EQ(msgbar(a), calc_bar);
     EXPECT_EQ(history, "");
   }
 }
@@ -504,6 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"blanks_around", "mps", "mph", "  12  ", "12", 4, "26.8432355047", calc_bar},
         ValueRow{"decimal_comma", "mps", "mph", "1,5", "15", 1, "33.5540443808", calc_bar},
         ValueRow{"two_points", "mps", "mph", "1.2.3", "1.2.3", 0, "", not_a_number},
+        ValueRow{"exponent_without_digits", "mps", "mph", "1e", "1e", 0, "", not_a_number},
+        ValueRow{"point_alone", "mps", "mph", ".", ".", 0, "", not_a_number},
         ValueRow{"five_hundred_digits", "mps", "mph", std::string(500, '9'), "99999999999999999999",
                  480, "2.23693629205E+20", calc_bar},
         ValueRow{"temperature_overflow", "degreesC", "degreesF", "1e999", "1e999", 0, "",

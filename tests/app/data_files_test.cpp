@@ -56,8 +56,8 @@ TEST(DataFiles, CommittedFilesAreWhatTheGeneratorWritesFromTheCatalogue) {
   const fs::path out =
       fs::temp_directory_path() / ("kalvex_gen_data_test_" + std::to_string(getpid()));
   fs::create_directories(out);
-  const std::string cmd =
-      std::string(KALVEX_BINARY_DIR) + "/kalvex_gen_data " + out.string() + " 2>&1";
+  const std::string cmd = std::string(KALVEX_BINARY_DIR) + "/kalvex_gen_data " +
+                          KALVEX_SOURCE_DIR "/data " + out.string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   for (const char* name : {"kvx1.toml", "help.dat", "clist.dat"}) {
     EXPECT_EQ(read_bytes(out / name), read_bytes(source_data(name)))

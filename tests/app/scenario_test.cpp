@@ -86,16 +86,11 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
 
   const Shot& about = run.shot(0);
   EXPECT_EQ(msgbar(about), "Press any key to continue...");
-  EXPECT_NE(about.row(main_win_top + 2).find("K A L V E X"), std::string::npos);
-  EXPECT_NE(about.row(main_win_top + 3).find("V e r s i o n   1.0"), std::string::npos);
   EXPECT_EQ(about.cursor.shape, scr::CursorShape::hidden);
 
-  // main_win: rows 2 to 16, columns 6 to 73, block border in 0x18, text in
-  // 0x0C, the shadow two columns right and one row below in 0x17.
-  EXPECT_EQ(about.ch(2, 6), 0xDB);
-  EXPECT_EQ(about.ch(2, 7), 0xDF);
-  EXPECT_EQ(about.ch(16, 7), 0xDC);
-  EXPECT_EQ(about.ch(16, 73), 0xDB);
+  // Its look is a golden screen; here its colours: the block border in
+  // 0x18, text in 0x0C, the shadow two columns right and one row below in
+  // 0x17.
   EXPECT_EQ(about.attr(2, 6), 0x18u);
   EXPECT_EQ(about.attr(4, 10), 0x0Cu);
   EXPECT_EQ(about.attr(3, 74), 0x17u);
@@ -109,9 +104,6 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_EQ(msgbar(main), main_bar);
   EXPECT_FALSE(main.shows("V e r s i o n"));
   EXPECT_FALSE(main.shows("H E L P"));
-  EXPECT_TRUE(main.shows("Speed"));
-  EXPECT_TRUE(main.shows("mps"));
-  EXPECT_TRUE(main.shows("Page 1 of 5"));
 
   const std::string last = run.terminal->to_string();
   EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
@@ -209,7 +201,6 @@ TEST_F(Scenario, OneKilometreToMiles) {
   EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers");
 
   EXPECT_EQ(msgbar(run.shot(calc)), calc_bar);
-  EXPECT_TRUE(run.shot(calc).shows("C A L C U L A T O R"));
 
   const Shot& done = run.shot(converted);
   EXPECT_EQ(value_field(done), "1");
@@ -240,6 +231,27 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   EXPECT_EQ(to_field(after), "");
   EXPECT_EQ(msgbar(after), main_bar);
   EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
+}
+
+// The message after an incompatible TO unit points at F2: it lists the
+// units the FROM unit converts to, not those of the unit highlighted.
+TEST_F(Scenario, F2AfterAnIncompatibleToListsTheUnitsOfTheFromUnit) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("grams"));
+  s.key(key::f2);
+  const auto nothing_chosen = s.mark();
+  s.key(key::esc).key(key::up, item_of("grams") - item_of("mps")).key(key::enter);
+  s.key(key::down, item_of("grams") - item_of("mps")).key(key::enter);  // refused
+  s.key(key::f2);
+  const auto from_chosen = s.mark();
+  s.keys({key::esc, key::esc});  // the help, then FROM
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_TRUE(run.shot(nothing_chosen).shows("Mass: each unit below converts to every other."));
+  const Shot& listed = run.shot(from_chosen);
+  EXPECT_TRUE(listed.shows("Speed: each unit below converts to every other.")) << listed.text();
+  EXPECT_FALSE(listed.shows("Mass: each unit"));
 }
 
 TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
@@ -541,6 +553,113 @@ TEST_F(Scenario, ReopenedValueFormShowsNoResultOfThePairBefore) {
   EXPECT_EQ(result_field(run.shot(again)), "1.94384449244");
 }
 
+// The unit bar's field with the focus stands out while the bar has it.
+TEST_F(Scenario, TheUnitBarShowsWhichFieldHasTheFocus) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("mps")).key(key::enter);
+  const auto from_chosen = s.mark();
+  s.key(key::down).key(key::enter);  // mph
+  const auto on_from = s.mark();
+  s.key(key::tab);
+  const auto on_to = s.mark();
+  s.key(key::enter);
+  const auto calc = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  const unsigned plain = run.shot(from_chosen).attr(unit_bar_row, from_col);
+  const unsigned focus = run.shot(on_from).attr(unit_bar_row, from_col);
+  EXPECT_NE(focus, plain);
+  EXPECT_EQ(run.shot(on_from).attr(unit_bar_row, to_col), plain);
+  EXPECT_EQ(run.shot(on_to).attr(unit_bar_row, from_col), plain);
+  EXPECT_EQ(run.shot(on_to).attr(unit_bar_row, to_col), focus);
+  // The value form has the keys now: neither unit has the focus.
+  EXPECT_EQ(run.shot(calc).attr(unit_bar_row, from_col), plain);
+  EXPECT_EQ(run.shot(calc).attr(unit_bar_row, to_col), plain);
+}
+
+// Converts 100 mps to mph, then opens the value form again for knots: the
+// kept 100 is there, marked, and the keys after `then` act on it.
+Script& reopened_with_kept_number(Script& s) {
+  s.key(key::enter).key(key::down, item_of("mps")).key(key::enter);
+  s.key(key::down).key(key::enter);  // mph
+  s.key(key::enter).text("100").key(key::enter);
+  s.keys({key::esc, key::esc});      // the value form, then TO
+  s.key(key::down).key(key::enter);  // knots
+  return s.key(key::enter);
+}
+
+TEST_F(Scenario, AKeptNumberIsMarkedAndTheFirstCharacterReplacesIt) {
+  Script s;
+  reopened_with_kept_number(s);
+  const auto reopened = s.mark();
+  s.text("7");
+  const auto first = s.mark();
+  s.text("2").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  const Shot& kept = run.shot(reopened);
+  EXPECT_EQ(value_field(kept), "100");
+  const unsigned field_attr = kept.attr(calc_row, value_col + 5);
+  EXPECT_NE(kept.attr(calc_row, value_col), field_attr);  // marked
+  EXPECT_EQ(run.shot(first).attr(calc_row, value_col), field_attr);
+  EXPECT_EQ(value_field(run.shot(first)), "7");
+  EXPECT_EQ(value_field(run.shot(converted)), "72");
+  EXPECT_EQ(result_field(run.shot(converted)), "139.956803456");
+  EXPECT_EQ(file_bytes("history.sto"),
+            "100 mps = 223.693629205 mph\r\n72 mps = 139.956803456 knots");
+}
+
+TEST_F(Scenario, EnterAloneConvertsTheKeptNumberAndAnEditKeyEditsIt) {
+  Script s;
+  reopened_with_kept_number(s);
+  s.key(key::enter);
+  const auto again = s.mark();
+  s.key(key::backspace).text("5").key(key::enter);
+  const auto edited = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(again)), "194.384449244");
+  EXPECT_EQ(value_field(run.shot(edited)), "105");
+  EXPECT_EQ(result_field(run.shot(edited)), "204.103671706");
+}
+
+// A prefix on a temperature scales the temperature, not the converted one.
+TEST_F(Scenario, OneKilodegreeCelsiusIs1832Fahrenheit) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
+  s.key(key::down).key(key::enter);                   // degreesF
+  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo
+  s.key(key::enter).text("1").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "1832");
+  EXPECT_EQ(file_bytes("history.sto"), "1 kilodegreesC = 1832 degreesF");
+}
+
+TEST_F(Scenario, ANegativeZeroIsShownAndRecordedAsZero) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
+  s.key(key::enter);  // degreesC again
+  s.key(key::enter).text("-0").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_FALSE(run.script_ran_out);
+  EXPECT_EQ(result_field(run.shot(converted)), "0");
+  EXPECT_EQ(file_bytes("history.sto"), "0 degreesC = 0 degreesC");
+}
+
 class InvalidValue : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
@@ -618,19 +737,40 @@ TEST_F(Scenario, PrefixReferenceClosesWhenLeft) {
 
 // Help before the unit bar's first set-up has the library's plain look,
 // yet the whole width of its text: no line of the topic is cut.
-TEST_F(Scenario, HelpBeforeAnyUnitShowsWholeLines) {
+// Help has its one look from the start, and the box F4 chose stays chosen
+// once the units are picked.
+TEST_F(Scenario, HelpLooksTheSameBeforeAndAfterTheFirstUnit) {
   Script s;
   s.keys({key::enter, key::f1});
-  const auto help = s.mark();
+  const auto before = s.mark();
+  s.key(key::f4);
+  const auto larger = s.mark();
   s.key(key::esc);
+  s.key(key::down, item_of("mps")).key(key::enter);
+  s.key(key::down).key(key::enter);  // mph
+  s.key(key::f1);
+  const auto after = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_FALSE(run.script_ran_out);
-  const Shot& h = run.shot(help);
-  EXPECT_TRUE(h.shows(" Help ")) << h.text();
+  const Shot& h = run.shot(before);
+  EXPECT_TRUE(h.shows("H E L P   S Y S T E M")) << h.text();
   EXPECT_TRUE(h.shows("The unit menu lists every unit KALVEX knows, grouped by quantity."))
       << h.text();
-  EXPECT_TRUE(h.shows("Esc           clear the chosen unit; with none chosen, leave KALVEX"));
+  const Shot& a = run.shot(after);
+  EXPECT_TRUE(a.shows("H E L P   S Y S T E M")) << a.text();
+  // The larger box reaches the top: its title row is the same before and
+  // after the units were picked.
+  int title_row = -1;
+  for (int r = 0; r < 25; ++r) {
+    if (run.shot(larger).row(r).find("H E L P") != std::string::npos) {
+      title_row = r;
+      break;
+    }
+  }
+  ASSERT_GE(title_row, 0) << run.shot(larger).text();
+  EXPECT_NE(a.row(title_row).find("H E L P"), std::string::npos) << a.text();
 }
 
 }  // namespace

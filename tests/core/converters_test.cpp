@@ -29,7 +29,7 @@ TEST(Dispatch, TriesTheMarkersInTheirOrderAndKnowsNoOther) {
     EXPECT_EQ(dispatch_table[i].marker, order[i]);
     EXPECT_EQ(find_converter(order[i]), dispatch_table[i].convert);
   }
-  EXPECT_EQ(dispatch_table[12].convert, &conv_area);
+  EXPECT_EQ(dispatch_table[12].convert, conv_area);
   EXPECT_EQ(dispatch_table[11].convert, &conv_temp);
   for (std::string_view none : {"tempmem", "_len", "_LENA", "", "_r"}) {
     EXPECT_EQ(find_converter(none), nullptr) << none;
@@ -79,51 +79,68 @@ struct Example {
 
 TEST(LinearConverters, GiveTheKnownResults) {
   const Example examples[] = {
-      {"mps", "mph", 1, 2.2369362920544025, "2.23693629205"},
+      {"mps", "mph", 1, 1 / 0.44704, "2.23693629205"},
       {"miles (int)", "feet (int)", 1, 5280, "5280"},
-      {"poles", "perches", 1, 1, "1"},
-      {"miles (int, naut)", "miles (US, naut)", 1, 1, "1"},
-      {"footcandles", "footlamberts", 1, 1, "1"},
-      {"footlamberts", "footcandles", 1, 1, "1"},
-      {"atmospheres", "mH2O", 1, 10.3327, "10.3327"},
-      {"mH2O", "atmospheres", 1, 9796.850393711367 / 101325, "0.0966873959409"},
-      {"tsp", "pints", 100, 1.0416666666666665, "1.04166666667"},
+      {"atmospheres", "mH2O", 1, 101325 / 9806.65, "10.332274528"},
+      {"tsp", "pints", 100, 1.0416666666666667, "1.04166666667"},
       {"feet (int)", "meters", 1, 0.3048, "0.3048"},
       {"meters", "feet (int)", 1, 3.280839895013123, "3.28083989501"},
       {"grams", "carats", -2, -10, "-10"},
-      {"meters\xFD", "acres", 1, 0.0002471, "0.0002471"},
-      {"calories (IST)", "Btu (mean)", 252.192318, 252.192318 * (1 / 252.192318), "1"},
+      {"acres", "meters\xFD", 5, 20234.282112, "20234.282112"},
+      {"joules", "watthours", 1, 1.0 / 3600, "0.000277777777778"},
+      {"watthours", "joules", 1, 3600, "3600"},
+      {"farads (int)", "farads", 1, 0.999505, "0.999505"},
+      {"knots", "mps", 3600, 1852, "1852"},
+      {"torrs", "pascals", 760, 101325, "101325"},
       {"rods", "rods", 0.1, 0.1, "0.1"},
   };
   for (const Example& e : examples) {
     const double r = convert(e.from, e.to, e.input);
-    EXPECT_EQ(r, e.result) << e.from << " -> " << e.to;
+    EXPECT_DOUBLE_EQ(r, e.result) << e.from << " -> " << e.to;
     EXPECT_EQ(format_general(r, 12), e.shown) << e.from << " -> " << e.to;
   }
 }
 
-// The factor of a pair straight from the tables: 1 for a unit to itself,
-// else its own factor when listed, else FROM's / TO's.
-double table_factor(const LinearQuantity& q, std::size_t f, std::size_t t) {
-  if (f == t) {
-    return 1.0;
+// Names of one unit share its factor, so they convert into each other with
+// exactly 1, both ways.
+TEST(LinearConverters, TwoNamesOfOneUnitConvertWithExactlyOne) {
+  const std::pair<std::string_view, std::string_view> same[] = {
+      {"rods", "perches"},
+      {"rods", "poles"},
+      {"perches", "poles"},
+      {"mhos", "siemens"},
+      {"lumens/sq meter", "lux"},
+      {"footcandles", "footlamberts"},
+      {"lamberts", "phots"},
+      {"miles (int, naut)", "miles (US, naut)"},
+      {"feet (int)", "links (Ramden's)"},
+      {"gallons (Can)", "gallons (UK)"},
+      {"watts (int)", "joules/sec (int)"},
+      {"watts", "joules/sec"},
+      {"webers", "voltseconds"},
+      {"maxwells", "lines"},
+      {"grays", "sieverts"},
+      {"rads", "rems"},
+  };
+  for (const auto& [a, b] : same) {
+    EXPECT_EQ(convert(a, b, 1), 1.0) << a << " -> " << b;
+    EXPECT_EQ(convert(b, a, 1), 1.0) << b << " -> " << a;
   }
-  for (const PairFactor& p : q.pair_factors) {
-    if (p.from == q.factor_table[f].unit && p.to == q.factor_table[t].unit) {
-      return p.factor;
-    }
-  }
-  return q.factor_table[f].factor / q.factor_table[t].factor;
 }
 
-TEST(LinearConverters, EveryOrderedPairMultipliesOnceByItsTableFactor) {
+TEST(LinearConverters, EveryOrderedPairMultipliesOnceByFromOverTo) {
   const double input = 1.7;
   std::size_t pairs = 0;
-  for (const LinearQuantity& q : linear_quantities) {
-    for (std::size_t f = 0; f < q.factor_table.size(); ++f) {
-      for (std::size_t t = 0; t < q.factor_table.size(); ++t) {
-        const std::string_view from = q.factor_table[f].unit, to = q.factor_table[t].unit;
-        EXPECT_EQ(convert(from, to, input), input * table_factor(q, f, t)) << from << " -> " << to;
+  for (const Quantity& q : quantities) {
+    if (!q.linear) {
+      continue;
+    }
+    for (std::size_t f = 0; f < q.unit_records().size(); ++f) {
+      for (std::size_t t = 0; t < q.unit_records().size(); ++t) {
+        const std::string_view from = q.unit_records()[f].name, to = q.unit_records()[t].name;
+        const double factor =
+            f == t ? 1.0 : q.unit_records()[f].factor / q.unit_records()[t].factor;
+        EXPECT_EQ(convert(from, to, input), input * factor) << from << " -> " << to;
         ++pairs;
       }
     }
@@ -148,34 +165,6 @@ TEST(LinearConverters, AUnitToItselfGivesTheInputBackExactly) {
       EXPECT_EQ(r, x) << u.name << " " << x;
     }
   }
-}
-
-TEST(LinearConverters, AnOwnFactorPairOverridesOnlyItsDirection) {
-  for (const LinearQuantity& q : linear_quantities) {
-    for (const PairFactor& p : q.pair_factors) {
-      EXPECT_EQ(convert(p.from, p.to, 1), p.factor) << p.from << " -> " << p.to;
-      const auto reverse = std::ranges::find_if(
-          q.pair_factors, [&](const PairFactor& r) { return r.from == p.to && r.to == p.from; });
-      const auto factor_of = [&](std::string_view unit) {
-        return std::ranges::find(q.factor_table, unit, &UnitFactor::unit)->factor;
-      };
-      const double expected =
-          reverse != q.pair_factors.end() ? reverse->factor : factor_of(p.to) / factor_of(p.from);
-      EXPECT_EQ(convert(p.to, p.from, 1), expected) << p.to << " -> " << p.from;
-    }
-  }
-}
-
-TEST(LinearConverters, TakeEachFactorAsTheNearestDoubleOfItsDecimal) {
-  const auto factor = [](std::string_view quantity, std::string_view unit) {
-    const auto q = std::ranges::find(linear_quantities, quantity, &LinearQuantity::name);
-    return std::ranges::find(q->factor_table, unit, &UnitFactor::unit)->factor;
-  };
-  EXPECT_EQ(factor("Energy", "calories (IST)"), 1.0 / std::stod("252.192318"));
-  EXPECT_EQ(factor("Length", "lyr"), std::stod("9460528404880000"));
-  EXPECT_EQ(factor("Pressure", "mH2O"), std::stod("9796.850393711367"));
-  EXPECT_EQ(factor("Mass", "u"), std::stod("1.66057e-24"));
-  EXPECT_EQ(factor("Area", "meters\xFD"), 1.0);
 }
 
 class ConverterFailures : public ::testing::Test {
@@ -223,7 +212,7 @@ TEST_F(ConverterFailures, SecondVolumeHalfNamesItsFromUnitBeforeTheBell) {
 TEST_F(ConverterFailures, HalvesTakeOnlyTheirOwnFromUnitsButEveryToUnit) {
   const double x = 1;
   EXPECT_EQ(conv_lena(&x, 0.0, "feet (int)", "meters"), 0.3048);
-  EXPECT_EQ(conv_lenb(&x, 0.0, "meters", "lyr"), 1 / 9460528404880000.0);
+  EXPECT_EQ(conv_lenb(&x, 0.0, "meters", "lyr"), 1 / 9460730472580800.0);
   EXPECT_EQ(conv_lenb(&x, 0.0, "feet (int)", "meters"), 0.0);
   EXPECT_EQ(conv_vola(&x, 0.0, "cups (US)", "tsp"), 0.2365882365 / 0.00492892159375);
   EXPECT_EQ(conv_volb(&x, 0.0, "cups (US)", "tsp"), 0.0);

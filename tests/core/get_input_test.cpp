@@ -21,6 +21,7 @@ class FakeSeam : public InputSeam {
  public:
   int key = 13;
   double typed = 0.0;
+  bool well_formed = true;  // what the field's own check finds
   std::vector<std::string> log;
 
   int last_key_code() override { return key; }
@@ -28,7 +29,11 @@ class FakeSeam : public InputSeam {
     log.push_back("read");
     return typed;
   }
-  void validate_value_form() override { log.push_back("validate"); }
+  bool validate_value_form() override {
+    log.push_back("validate");
+    return well_formed;
+  }
+  void clear_field_message() override { log.push_back("clear message"); }
   void set_result_field(std::string_view text) override {
     log.push_back("result " + std::string(text));
   }
@@ -81,8 +86,8 @@ class GetInput : public ::testing::Test {
   }
 
   static std::vector<std::string> invalid_log() {
-    return {"read",
-            "validate",
+    return {"validate",
+            "read",
             "beep 125 100",
             "msgbar " + std::string(invalid_calculation),
             "clear",
@@ -124,7 +129,7 @@ TEST_F(GetInput, ShowsTheFormattedResultAndAppendsItToTheHistory) {
       {{"", "mps", "kilo", "mps"}, 1, "0.001"},
       {{"", "tsp", "", "pints"}, 100, "1.04166666667"},
       {{"", "feet (int)", "", "meters"}, 1, "0.3048"},
-      {{"", "lyr", "", "fermi"}, 1e12, "9.46052840488E+42"},
+      {{"", "lyr", "", "fermi"}, 1e12, "9.46073047258E+42"},
       {{"kilo", "meters\xFD", "", "meters\xFD"}, 1, "1000000"},
       {{"", "meters\xFD", "centi", "meters\xFD"}, 1, "10000"},
       {{"", "degreesC", "", "degreesF"}, 0, "32"},
@@ -132,12 +137,17 @@ TEST_F(GetInput, ShowsTheFormattedResultAndAppendsItToTheHistory) {
       {{"", "degreesK", "", "degreesC"}, 0, "-273.15"},
       {{"", "degreesC", "", "degreesC"}, 0, "0"},
       {{"", "degreesF", "", "degreesC"}, 212, "100"},
-      {{"kilo", "degreesC", "", "degreesK"}, 1, "274150"},
+      // A prefix on a temperature scales the reading it is written on.
+      {{"kilo", "degreesC", "", "degreesK"}, 1, "1273.15"},
+      {{"kilo", "degreesC", "", "degreesF"}, 1, "1832"},
+      {{"", "degreesC", "kilo", "degreesF"}, -40, "-0.04"},
+      {{"milli", "degreesC", "milli", "degreesF"}, -40000, "-40000"},
+      {{"", "degreesC", "", "degreesC"}, -0.0, "0"},
       {{"", "grams", "", "grams"}, 1e-5, "1E-05"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(request(c.pick, c.typed), 1);
-    const std::vector<std::string> expected{"read", "validate", "result " + std::string(c.shown),
+    const std::vector<std::string> expected{"validate", "read", "result " + std::string(c.shown),
                                             "history"};
     EXPECT_EQ(screen.log, expected) << c.pick.from << " -> " << c.pick.to;
     EXPECT_EQ(conv_state->result_buf, c.shown);
@@ -234,6 +244,20 @@ TEST_F(GetInput, AFailureLeavesThePreviousResultTextButNotOnScreen) {
   EXPECT_EQ(conv_state->result_buf, "2.23693629205");
   EXPECT_EQ(screen.log, invalid_log());
   EXPECT_EQ(result_value, -2.2369362920544025);
+}
+
+// The field's check has given its message and tone: nothing is converted,
+// and after the pause the key bar replaces that message.
+TEST_F(GetInput, ABadlyFormedNumberGetsOneMessageAndTheKeyBarBack) {
+  request({"", "mps", "", "mph"}, 1);
+  screen.well_formed = false;
+  request({"", "mps", "", "mph"}, 5);
+  const std::vector<std::string> expected{"validate", "clear", "wait 2", "clear message",
+                                          "msgbar " + std::string(calc_bar)};
+  EXPECT_EQ(screen.log, expected);
+  EXPECT_EQ(conv_state->result_buf, "2.23693629205");
+  EXPECT_EQ(conv_state->input_value, 0.0);
+  EXPECT_EQ(console.text(), "");
 }
 
 TEST_F(GetInput, WithoutASeamNothingHappens) {

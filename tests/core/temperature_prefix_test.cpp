@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "console_capture.h"
 #include "units/catalogue.h"
@@ -47,25 +50,64 @@ TEST_F(Temperature, GivesTheKnownReadings) {
   EXPECT_EQ(console.text(), "");
 }
 
-TEST_F(Temperature, UsesTheTwelveDigitFractionNotFiveNinths) {
-  const double f = temp("degreesF", "degreesC", 212);
-  EXPECT_EQ(f, 180 * 0.555555555556);
-  EXPECT_NE(f, 100.0);
-  const double r = temp("degreesR", "degreesC", 491.67);
-  EXPECT_GT(r, 0.0);
-  EXPECT_LT(r, 1e-9);
+// The reading in kelvins of a reading on each scale, and back, in long
+// double from the decimal as typed: the exact result to compare with.
+long double to_kelvin(std::string_view scale, long double x) {
+  if (scale == "degreesC") {
+    return x + 273.15L;
+  }
+  if (scale == "degreesF") {
+    return (x + 459.67L) * 5 / 9;
+  }
+  return scale == "degreesK" ? x : x * 5 / 9;
+}
+long double from_kelvin(std::string_view scale, long double k) {
+  if (scale == "degreesC") {
+    return k - 273.15L;
+  }
+  if (scale == "degreesF") {
+    return k * 9 / 5 - 459.67L;
+  }
+  return scale == "degreesK" ? k : k * 9 / 5;
 }
 
-// Celsius to Rankine adds 32 and then 459.67 as two rounded steps; the sum
-// taken as one constant would give a different last digit.
+TEST_F(Temperature, EveryPairShowsTheExactReadingTo12Digits) {
+  const std::string_view scales[] = {"degreesC", "degreesF", "degreesK", "degreesR"};
+  const char* typed[] = {"-459.67", "-40",     "-17.5", "0",      "0.5",    "1",
+                         "32",      "37",      "98.6",  "100",    "212",    "451",
+                         "1000",    "5000.25", "1e6",   "491.67", "273.15", "-273.15"};
+  for (const std::string_view from : scales) {
+    for (const std::string_view to : scales) {
+      for (const char* text : typed) {
+        const long double exact = from_kelvin(to, to_kelvin(from, std::strtold(text, nullptr)));
+        char want[64];
+        std::snprintf(want, sizeof want, "%.11Le", std::fabs(exact) < 1e-9L ? 0.0L : exact);
+        const double got = temp(from, to, std::strtod(text, nullptr));
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "%.11e", got);
+        EXPECT_EQ(std::string(shown), std::string(want)) << text << " " << from << " -> " << to;
+      }
+    }
+  }
+}
+
+// The freezing point typed on any scale is exactly 0 degreesC: no remainder
+// of a scaled offset.
+TEST_F(Temperature, TheFreezingPointIsExactlyZeroCelsius) {
+  EXPECT_EQ(temp("degreesR", "degreesC", 491.67), 0.0);
+  EXPECT_EQ(temp("degreesF", "degreesC", 32), 0.0);
+  EXPECT_EQ(temp("degreesK", "degreesC", 273.15), 0.0);
+}
+
+// Each formula is a fixed order of rounded steps, the offset first where
+// the reading goes through a fixed point.
 TEST_F(Temperature, EvaluatesEachFormulaInTheOrderWritten) {
   const double x = 0.03;
-  const double scaled = x * 1.8;
-  const double plus_32 = scaled + 32;
-  EXPECT_EQ(temp("degreesC", "degreesR", x), plus_32 + 459.67);
-  EXPECT_NE(plus_32 + 459.67, scaled + 491.67);
-  const double diff = 0.3 - 32;
-  EXPECT_EQ(temp("degreesF", "degreesK", 0.3), diff * 0.555555555556 + 273.15);
+  EXPECT_EQ(temp("degreesC", "degreesR", x), (x + 273.15) * 1.8);
+  EXPECT_EQ(temp("degreesF", "degreesK", x), (x + 459.67) / 1.8);
+  EXPECT_EQ(temp("degreesR", "degreesC", x), (x - 491.67) / 1.8);
+  EXPECT_EQ(temp("degreesF", "degreesC", x), (x - 32) / 1.8);
+  EXPECT_EQ(temp("degreesC", "degreesF", x), x * 1.8 + 32);
 }
 
 TEST_F(Temperature, MarksOnlyAConvertedPairAsSignFree) {
@@ -118,7 +160,6 @@ TEST_F(Prefixes, ScaleTheConvertedNumberOnEitherSide) {
       {"kilo", "meters", "FALSE", "feet (int)", 1, 1000 * (1 / 0.3048)},
       {"kilo", "meters\xFD", "FALSE", "meters\xFD", 1, 1000000},
       {"FALSE", "meters\xFD", "centi", "meters\xFD", 1, 10000},
-      {"kilo", "degreesC", "FALSE", "degreesK", 1, 1000 * (1 + 273.15)},
       {"milli", "grams", "milli", "grams", 5, 5},
       {"exa", "meters", "atto", "meters", 1, 1e18 / 1e-18},
       {"mega", "meters\xFD", "FALSE", "ares", 1, 1e6 * (1e6 * (1 / 100.0))},

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
+#include <utility>
 
 #include "units/catalogue.h"
 #include "units/name_index.h"
@@ -23,29 +23,47 @@ namespace kvx {
 using Converter = double (*)(const double* value, double seed, std::string_view from_unit,
                              std::string_view to_unit);
 
-double conv_speed(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_pre(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_mass(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_lu(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_for(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_flux(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_ec(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_elco(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_pa(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_dose(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_pow(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_lena(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_lenb(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_eh(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_engy(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_elre(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_area(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_elpo(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_cap(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_vola(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_volb(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_time(const double* value, double seed, std::string_view from, std::string_view to);
-double conv_act(const double* value, double seed, std::string_view from, std::string_view to);
+// The converter of each linear marker: finds FROM among the marker's units
+// and TO among all units of its quantity, and multiplies by the pair's
+// factor. Defined for every linear marker; named after the markers below.
+template <std::size_t Marker>
+double linear_converter(const double* value, double seed, std::string_view from,
+                        std::string_view to);
+
+namespace detail {
+constexpr std::size_t marker_at(std::string_view marker) {
+  for (std::size_t m = 0; m < marker_count; ++m) {
+    if (markers[m] == marker) {
+      return m;
+    }
+  }
+  throw "no such marker";
+}
+}  // namespace detail
+
+inline constexpr Converter conv_speed = &linear_converter<detail::marker_at("_speed")>;
+inline constexpr Converter conv_pre = &linear_converter<detail::marker_at("_pre")>;
+inline constexpr Converter conv_mass = &linear_converter<detail::marker_at("_mass")>;
+inline constexpr Converter conv_lu = &linear_converter<detail::marker_at("_lu")>;
+inline constexpr Converter conv_for = &linear_converter<detail::marker_at("_for")>;
+inline constexpr Converter conv_flux = &linear_converter<detail::marker_at("_flux")>;
+inline constexpr Converter conv_ec = &linear_converter<detail::marker_at("_ec")>;
+inline constexpr Converter conv_elco = &linear_converter<detail::marker_at("_elco")>;
+inline constexpr Converter conv_pa = &linear_converter<detail::marker_at("_pa")>;
+inline constexpr Converter conv_dose = &linear_converter<detail::marker_at("_dose")>;
+inline constexpr Converter conv_pow = &linear_converter<detail::marker_at("_pow")>;
+inline constexpr Converter conv_lena = &linear_converter<detail::marker_at("_lena")>;
+inline constexpr Converter conv_lenb = &linear_converter<detail::marker_at("_lenb")>;
+inline constexpr Converter conv_eh = &linear_converter<detail::marker_at("_eh")>;
+inline constexpr Converter conv_engy = &linear_converter<detail::marker_at("_engy")>;
+inline constexpr Converter conv_elre = &linear_converter<detail::marker_at("_elre")>;
+inline constexpr Converter conv_area = &linear_converter<detail::marker_at("_area")>;
+inline constexpr Converter conv_elpo = &linear_converter<detail::marker_at("_elpo")>;
+inline constexpr Converter conv_cap = &linear_converter<detail::marker_at("_cap")>;
+inline constexpr Converter conv_vola = &linear_converter<detail::marker_at("_vola")>;
+inline constexpr Converter conv_volb = &linear_converter<detail::marker_at("_volb")>;
+inline constexpr Converter conv_time = &linear_converter<detail::marker_at("_time")>;
+inline constexpr Converter conv_act = &linear_converter<detail::marker_at("_act")>;
 
 // Temperature: formulas with offsets. Sets sign_ok of *conv_state when it has
 // converted a known pair, so that a zero or negative reading is shown.
@@ -58,15 +76,30 @@ struct DispatchEntry {
   Converter convert;
 };
 
-// Tried in this order; the first marker equal to the FROM unit's wins.
-inline constexpr std::array<DispatchEntry, 24> dispatch_table{{
-    {"_lena", conv_lena}, {"_lenb", conv_lenb},   {"_vola", conv_vola}, {"_volb", conv_volb},
-    {"_mass", conv_mass}, {"_pre", conv_pre},     {"_engy", conv_engy}, {"_for", conv_for},
-    {"_lu", conv_lu},     {"_time", conv_time},   {"_pa", conv_pa},     {"_temp", conv_temp},
-    {"_area", conv_area}, {"_speed", conv_speed}, {"_dose", conv_dose}, {"_ec", conv_ec},
-    {"_eh", conv_eh},     {"_cap", conv_cap},     {"_elco", conv_elco}, {"_elre", conv_elre},
-    {"_elpo", conv_elpo}, {"_flux", conv_flux},   {"_act", conv_act},   {"_pow", conv_pow},
-}};
+// The markers in the order they are tried; the first equal to the FROM
+// unit's wins.
+inline constexpr std::array<std::string_view, marker_count> dispatch_order{
+    "_lena", "_lenb", "_vola", "_volb", "_mass", "_pre",   "_engy", "_for",
+    "_lu",   "_time", "_pa",   "_temp", "_area", "_speed", "_dose", "_ec",
+    "_eh",   "_cap",  "_elco", "_elre", "_elpo", "_flux",  "_act",  "_pow"};
+
+namespace detail {
+template <std::size_t Marker>
+constexpr Converter converter_of() {
+  if constexpr (markers[Marker] == temperature_marker) {
+    return &conv_temp;
+  } else {
+    return &linear_converter<Marker>;
+  }
+}
+template <std::size_t... I>
+constexpr std::array<DispatchEntry, marker_count> build_dispatch(std::index_sequence<I...>) {
+  return {{{dispatch_order[I], converter_of<marker_at(dispatch_order[I])>()}...}};
+}
+}  // namespace detail
+
+inline constexpr std::array<DispatchEntry, marker_count> dispatch_table =
+    detail::build_dispatch(std::make_index_sequence<marker_count>{});
 
 namespace detail {
 inline constexpr auto dispatch_marker_of = [](const DispatchEntry& e) { return e.marker; };
@@ -133,32 +166,6 @@ inline std::optional<double> convert_by_marker(std::string_view marker, const do
   return detail::convert_by_marker_dispatched(marker, value, seed, from, to);
 }
 
-// --- Factor tables of the linear quantities ------------------------------------
-
-// One unit's value in its quantity's reference unit.
-struct UnitFactor {
-  std::string_view unit;
-  double factor;
-};
-
-// An ordered pair of units that converts with a factor of its own.
-struct PairFactor {
-  std::string_view from;
-  std::string_view to;
-  double factor;
-};
-
-struct LinearQuantity {
-  std::string_view name;                     // as in the catalogue's quantities
-  std::span<const UnitFactor> factor_table;  // catalogue order
-  std::span<const PairFactor> pair_factors;
-};
-
-// The 21 linear quantities, in catalogue order (temperature is not one). A
-// pair converts with factor 1 when FROM is TO, else with its own factor when
-// listed, else with FROM's factor / TO's factor; the input is multiplied once.
-extern const std::array<LinearQuantity, 21> linear_quantities;
-
 // --- SI prefixes ---------------------------------------------------------------
 
 // Rescales *v by the FROM prefix (times its factor) and the TO prefix (divided
@@ -166,5 +173,11 @@ extern const std::array<LinearQuantity, 21> linear_quantities;
 // *conv_state is "FALSE", or whose prefix is no prefix name, is left alone.
 // Returns the rescaled number, which is also left in *v.
 double apply_prefixes(double* v, std::string_view from_prefix, std::string_view to_prefix);
+
+// The two sides on their own. A temperature is no multiple of its unit, so
+// its FROM prefix scales the reading before the scale conversion and its TO
+// prefix the converted reading after it.
+double apply_from_prefix(double* v, std::string_view from_prefix);
+double apply_to_prefix(double* v, std::string_view to_prefix);
 
 }  // namespace kvx

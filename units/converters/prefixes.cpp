@@ -5,10 +5,10 @@
 
 namespace kvx {
 
-// The prefix applies to the converted number, never to the converter's
-// input; a square unit's prefix scales the length before squaring, so it
-// applies twice. Every step is one multiplication or division.
-double apply_prefixes(double* v, std::string_view from_prefix, std::string_view to_prefix) {
+// A square unit's prefix scales the length before squaring, so it applies
+// twice. Every step is one multiplication or division.
+
+double apply_from_prefix(double* v, std::string_view from_prefix) {
   const ConvState& s = *conv_state;
   if (!detail::same_text(s.from_prefix, no_prefix)) {
     if (const auto i = find_prefix(from_prefix)) {
@@ -18,6 +18,11 @@ double apply_prefixes(double* v, std::string_view from_prefix, std::string_view 
       }
     }
   }
+  return *v;
+}
+
+double apply_to_prefix(double* v, std::string_view to_prefix) {
+  const ConvState& s = *conv_state;
   if (!detail::same_text(s.to_prefix, no_prefix)) {
     if (const auto j = find_prefix(to_prefix)) {
       *v = *v / prefix_factors[*j];
@@ -27,6 +32,13 @@ double apply_prefixes(double* v, std::string_view from_prefix, std::string_view 
     }
   }
   return *v;
+}
+
+// On a linear quantity both prefixes apply to the converted number, never
+// to the converter's input: a prefix is a factor, and factors commute.
+double apply_prefixes(double* v, std::string_view from_prefix, std::string_view to_prefix) {
+  apply_from_prefix(v, from_prefix);
+  return apply_to_prefix(v, to_prefix);
 }
 
 }  // namespace kvx

@@ -6,13 +6,15 @@ namespace kvx {
 
 namespace {
 
-// The size of a Fahrenheit degree in Celsius degrees as the program has
-// always used it: this 12-digit decimal, not 5/9.
-constexpr double f_to_c = 0.555555555556;
+// A Celsius or kelvin degree is 1.8 Fahrenheit or Rankine degrees. The way
+// back divides by 1.8: a 12-digit 5/9 (0.555555555556) is off by 8e-13,
+// which changed the 12th shown digit of a third of all conversions to
+// Celsius.
 constexpr double c_to_f = 1.8;
 constexpr double freezing_f = 32;
 constexpr double zero_c_in_k = 273.15;
 constexpr double zero_f_in_r = 459.67;
+constexpr double zero_c_in_r = 491.67;  // 273.15 x 1.8
 
 enum class Scale { c, f, k, r, none };
 
@@ -33,7 +35,9 @@ Scale scale_of(std::string_view name) {
 }
 
 // Each formula is evaluated left to right as written; the build forbids
-// fusing a multiply and an add, so every step rounds to a double.
+// fusing a multiply and an add, so every step rounds to a double. An offset
+// is taken before a scaling wherever that keeps a reading at a fixed point
+// (freezing, absolute zero) exact.
 double convert(Scale from, Scale to, double x) {
   switch (from) {
     case Scale::c:
@@ -43,16 +47,17 @@ double convert(Scale from, Scale to, double x) {
         case Scale::k:
           return x + zero_c_in_k;
         case Scale::r:
-          return x * c_to_f + freezing_f + zero_f_in_r;
+          // Through kelvins: absolute zero is exactly 0 degreesR.
+          return (x + zero_c_in_k) * c_to_f;
         default:
           return x;
       }
     case Scale::f:
       switch (to) {
         case Scale::c:
-          return (x - freezing_f) * f_to_c;
+          return (x - freezing_f) / c_to_f;
         case Scale::k:
-          return (x - freezing_f) * f_to_c + zero_c_in_k;
+          return (x + zero_f_in_r) / c_to_f;
         case Scale::r:
           return x + zero_f_in_r;
         default:
@@ -72,11 +77,13 @@ double convert(Scale from, Scale to, double x) {
     case Scale::r:
       switch (to) {
         case Scale::c:
-          return x * f_to_c - zero_c_in_k;
+          // The offset first: the freezing point's reading gives exactly 0,
+          // where scaling first left a remainder of 6E-14.
+          return (x - zero_c_in_r) / c_to_f;
         case Scale::f:
           return x - zero_f_in_r;
         case Scale::k:
-          return x * f_to_c;
+          return x / c_to_f;
         default:
           return x;
       }

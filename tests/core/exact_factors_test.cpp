@@ -1,0 +1,264 @@
+// Every factor and every shown conversion against an independent reference:
+// the definitions of the units, written out to 15 significant digits in
+// tests/data/units-reference.tsv.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console_capture.h"
+#include "units/catalogue.h"
+#include "units/conv_state.h"
+#include "units/converters/converters.h"
+#include "units/get_input.h"
+
+namespace kvx {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
+// The reference names units as the screen shows them, in UTF-8; the
+// catalogue holds the square metre in code page 437.
+std::string catalogue_name(std::string name) {
+  const std::string squared = "\xC2\xB2";
+  if (const auto at = name.find(squared); at != std::string::npos) {
+    name.replace(at, squared.size(), "\xFD");
+  }
+  return name;
+}
+
+struct Reference {
+  std::string text;  // the factor as written
+  long double factor = 0;
+  long double uncertainty = 0;  // relative: what rounding to 15 digits may hide
+};
+
+// A factor written with all 15 digits may have been rounded there; one
+// written shorter is exact.
+long double rounding_uncertainty(const std::string& text, long double value) {
+  int digits = 0;
+  bool leading = true;
+  for (char c : text) {
+    if (c == 'e' || c == 'E') {
+      break;
+    }
+    if (c >= '0' && c <= '9') {
+      leading = leading && c == '0';
+      digits += leading ? 0 : 1;
+    }
+  }
+  if (digits < 15) {
+    return 0;
+  }
+  const long double last = std::pow(10.0L, std::floor(std::log10(value)) - (digits - 1));
+  return last / 2 / value;
+}
+
+// quantity (lower case) -> unit -> its factor.
+using ReferenceTable = std::map<std::string, std::map<std::string, Reference>>;
+
+const ReferenceTable& reference() {
+  static const ReferenceTable table = [] {
+    ReferenceTable t;
+    std::ifstream in(std::string(KALVEX_SOURCE_DIR) + "/tests/data/units-reference.tsv");
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      std::vector<std::string> cols;
+      std::size_t from = 0;
+      for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+        cols.push_back(line.substr(from, tab - from));
+      }
+      cols.push_back(line.substr(from));
+      if (cols.size() >= 4) {
+        const long double v = std::strtold(cols[3].c_str(), nullptr);
+        t[cols[0]][catalogue_name(cols[1])] = {cols[3], v, rounding_uncertainty(cols[3], v)};
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+const Reference& reference_of(const Quantity& q, std::string_view unit) {
+  static const Reference none{};
+  const ReferenceTable& t = reference();
+  const auto quantity = t.find(lower(q.name));
+  if (quantity == t.end()) {
+    return none;
+  }
+  const auto u = quantity->second.find(std::string(unit));
+  return u == quantity->second.end() ? none : u->second;
+}
+
+TEST(ExactFactors, TheReferenceNamesEveryUnitOfTheCatalogue) {
+  std::size_t rows = 0;
+  for (const auto& [quantity, table] : reference()) {
+    rows += table.size();
+  }
+  EXPECT_EQ(rows, units.size());
+  for (const Quantity& q : quantities) {
+    if (!q.linear) {
+      continue;
+    }
+    for (const UnitRecord& u : q.unit_records()) {
+      EXPECT_GT(reference_of(q, u.name).factor, 0) << q.name << ": " << u.name;
+    }
+  }
+}
+
+TEST(ExactFactors, EveryUnitFactorIsItsDefinition) {
+  for (const Quantity& q : quantities) {
+    if (!q.linear) {
+      continue;
+    }
+    for (const UnitRecord& u : q.unit_records()) {
+      const Reference& r = reference_of(q, u.name);
+      const long double difference = std::fabs((u.factor - r.factor) / r.factor);
+      EXPECT_LE(difference, 1e-14L)
+          << q.name << ": " << u.name << " is " << u.factor << ", its definition " << r.text;
+    }
+  }
+}
+
+// Takes the shown result of each request.
+class ResultSeam final : public InputSeam {
+ public:
+  double typed = 0;
+  std::string shown;
+  int last_key_code() override { return 13; }
+  double read_value_field() override { return typed; }
+  bool validate_value_form() override { return true; }
+  void clear_field_message() override {}
+  void set_result_field(std::string_view text) override { shown.assign(text); }
+  void clear_result_field() override { shown = "(refused)"; }
+  void put_msgbar(std::string_view) override {}
+  void beep(int, int) override {}
+  void wait_seconds(int) override {}
+  void append_history() override {}
+};
+
+// The exact value rounded to 12 significant digits, as the screen would
+// show it.
+long double rounded_to_12(long double exact) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.11Le", exact);
+  return std::strtold(buf, nullptr);
+}
+
+// True when the shown text is the exact value rounded to 12 digits, or the
+// exact value lies so near the middle between two 12-digit numbers (within
+// 1e-15 of itself, and within what the reference's own 15 digits leave
+// open) that either may be shown.
+bool shows_exactly(const std::string& shown, long double exact, long double uncertainty) {
+  const long double s = std::strtold(shown.c_str(), nullptr);
+  const long double e = rounded_to_12(exact);
+  if (s == e) {
+    return true;
+  }
+  const long double digit = std::pow(10.0L, std::floor(std::log10(std::fabs(exact))) - 11);
+  const bool neighbours = std::fabs(s - e) <= digit * 1.000001L;
+  return neighbours && std::fabs(exact - (s + e) / 2) <= (1e-15L + uncertainty) * std::fabs(exact);
+}
+
+class ExactPairs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_conv_state();
+    init_strings();
+    build_prefix_factors();
+    set_input_seam(&screen);
+  }
+  void TearDown() override {
+    set_input_seam(nullptr);
+    reset_conv_state();
+  }
+
+  // The request as the unit bar leaves it: an empty prefix is none.
+  const std::string& shown(std::string_view from, std::string_view to, std::string_view from_prefix,
+                           std::string_view to_prefix, double typed) {
+    ConvState& s = *conv_state;
+    s.from_unit = from;
+    s.to_unit = to;
+    s.from_quantity = find_unit(from)->marker;
+    s.to_quantity = find_unit(to)->marker;
+    s.from_prefix = from_prefix.empty() ? no_prefix : from_prefix;
+    s.to_prefix = to_prefix.empty() ? no_prefix : to_prefix;
+    s.prefix_flag = from_prefix.empty() && to_prefix.empty() ? "FALSE" : "TRUE";
+    screen.typed = typed;
+    get_input();
+    return screen.shown;
+  }
+
+  ResultSeam screen;
+  ConsoleCapture console;
+};
+
+// A prefix's power of ten, exact where a long double holds it; a square
+// unit takes it twice.
+long double prefix_power(std::size_t prefix, std::string_view unit) {
+  const int exponents[] = {-18, -15, -12, -9, -6, -3, -2, -1, 1, 2, 3, 6, 9, 12, 15, 18};
+  const long double p = std::pow(10.0L, exponents[prefix]);
+  return is_square_unit(unit) ? p * p : p;
+}
+
+TEST_F(ExactPairs, EveryPairWithAndWithoutPrefixesShowsTheExactRatioTo12Digits) {
+  ASSERT_EQ(prefix_names.size(), 16u);
+  ASSERT_EQ(prefix_factors[0], 1e-18);
+  ASSERT_EQ(prefix_factors[8], 10);
+  const std::size_t none = prefix_names.size();
+  int wrong = 0;
+  for (const Quantity& q : quantities) {
+    if (!q.linear) {
+      continue;
+    }
+    for (const UnitRecord& from : q.unit_records()) {
+      for (const UnitRecord& to : q.unit_records()) {
+        const Reference& rf = reference_of(q, from.name);
+        const Reference& rt = reference_of(q, to.name);
+        const long double ratio = rf.factor / rt.factor;
+        const long double uncertainty = rf.uncertainty + rt.uncertainty;
+        for (std::size_t fp = 0; fp <= none; ++fp) {
+          for (std::size_t tp = 0; tp <= none; ++tp) {
+            const long double scale = (fp == none ? 1 : prefix_power(fp, from.name)) /
+                                      (tp == none ? 1 : prefix_power(tp, to.name));
+            for (const double typed : {1.0, 2.5, 7e-3}) {
+              if (typed != 1.0 && (fp != none || tp != none)) {
+                continue;  // other inputs without prefixes only
+              }
+              const long double exact = typed * ratio * scale;
+              const std::string& got = shown(from.name, to.name, fp == none ? "" : prefix_names[fp],
+                                             tp == none ? "" : prefix_names[tp], typed);
+              if (!shows_exactly(got, exact, uncertainty) && ++wrong <= 20) {
+                char want[64];
+                std::snprintf(want, sizeof want, "%.11LE", exact);
+                ADD_FAILURE() << typed << " " << (fp == none ? "" : prefix_names[fp]) << from.name
+                              << " -> " << (tp == none ? "" : prefix_names[tp]) << to.name
+                              << ": shows " << got << ", exact " << want;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(console.text(), "");
+}
+
+}  // namespace
+}  // namespace kvx
