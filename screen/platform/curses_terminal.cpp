@@ -29,7 +29,6 @@
 #include "screen/platform/cp437.h"
 #include "screen/platform/key_decoder.h"
 #include "screen/platform/stop_signals.h"
-#include "screen/platform/terminal_entry.h"
 #include "screen/platform/too_small.h"
 
 namespace scr {
@@ -63,6 +62,16 @@ int ms_until(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+std::string named(const char* term, const char* what) {
+  return std::string("This terminal (TERM=") + term + ") " + what;
+}
+
+// The terminal entry has cursor addressing (TERM=dumb has none).
+bool can_place_cursor() {
+  const char* cup = tigetstr("cup");
+  return cup != nullptr && cup != reinterpret_cast<char*>(-1);
 }
 
 // How the locale's characters come in: UTF-8, or a byte each.
@@ -210,17 +219,29 @@ class CursesTerminal : public Terminal {
       return false;
     }
     const char* term = std::getenv("TERM");
-    if (std::string why = unusable_terminal(term); !why.empty()) {
-      set(error, std::move(why));
+    if (term == nullptr || *term == '\0') {
+      set(error,
+          "TERM is not set: KALVEX needs to know the terminal's type (for example "
+          "TERM=xterm-256color).");
       return false;
     }
     catch_winch();
     termios before{};
     const bool have_modes = ::tcgetattr(STDOUT_FILENO, &before) == 0;
+    // Nothing is drawn before the first refresh: a terminal refused here
+    // only needs its settings back.
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
-      set(error,
-          std::string("This terminal (TERM=") + term + ") is not known to the terminal database.");
+      set(error, named(term, "is not known to the terminal database."));
+      return false;
+    }
+    if (!can_place_cursor()) {
+      delscreen(screen_);
+      screen_ = nullptr;
+      if (have_modes) {
+        ::tcsetattr(STDOUT_FILENO, TCSANOW, &before);  // as newterm found them
+      }
+      set(error, named(term, "cannot place the cursor, which KALVEX needs to draw its screen."));
       return false;
     }
     active_ = true;

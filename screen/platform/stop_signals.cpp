@@ -17,8 +17,11 @@ namespace {
 
 constexpr int stop_signals[] = {SIGTERM, SIGHUP, SIGINT};
 
+// The signal's English name from the C library's own table: no message
+// catalogue is loaded, and the last resort's lines, made at start-up, read
+// as the ones written through the shutdown.
 std::string describe(int sig) {
-  const char* name = ::strsignal(sig);
+  const char* name = ::sigdescr_np(sig);
   return "terminated by signal " + std::to_string(sig) + " (" +
          (name != nullptr ? name : "unknown") + ")";
 }
