@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "screen/platform/cp437.h"
 
@@ -215,11 +216,7 @@ void KeyDecoder::byte(unsigned char b, std::vector<InputEvent>& out) {
       }
       return;
     case State::x10:
-      x10_[static_cast<std::size_t>(x10_got_++)] = b;
-      if (x10_got_ == 3) {
-        state_ = State::ground;
-        emit_mouse(mouse_event(x10_[0] - 32, x10_[1] - 32, x10_[2] - 32, std::nullopt), out);
-      }
+      x10_byte(b, out);
       return;
     case State::utf8:
       if ((b & 0xC0) != 0x80) {
@@ -243,6 +240,36 @@ void KeyDecoder::byte(unsigned char b, std::vector<InputEvent>& out) {
       }
       return;
   }
+}
+
+// A byte of an X10 report. A terminal in UTF-8 mouse mode (1005) sends a
+// coordinate beyond 95 as two bytes; a lead byte not followed by a
+// continuation was a coordinate of its own.
+void KeyDecoder::x10_byte(unsigned char b, std::vector<InputEvent>& out) {
+  const auto take = [&](int value) {
+    x10_[static_cast<std::size_t>(x10_got_++)] = value;
+    if (x10_got_ == 3) {
+      state_ = State::ground;
+      emit_mouse(mouse_event(x10_[0] - 32, x10_[1] - 32, x10_[2] - 32, std::nullopt), out);
+    }
+  };
+  if (x10_lead_ != 0) {
+    const unsigned char lead = std::exchange(x10_lead_, 0);
+    if ((b & 0xC0) == 0x80) {
+      take(((lead & 0x1F) << 6) | (b & 0x3F));
+      return;
+    }
+    take(lead);
+    if (state_ != State::x10) {
+      byte(b, out);  // the report is whole: this byte is the next input
+      return;
+    }
+  }
+  if (charset_.utf8 && b >= 0xC2 && b <= 0xDF) {
+    x10_lead_ = b;
+    return;
+  }
+  take(b);
 }
 
 void KeyDecoder::ground(unsigned char b, std::vector<InputEvent>& out) {
@@ -366,6 +393,7 @@ void KeyDecoder::control_sequence(unsigned char b, std::vector<InputEvent>& out)
     } else if (b == 'M' && params_.empty()) {
       state_ = State::x10;
       x10_got_ = 0;
+      x10_lead_ = 0;
     } else {
       finish_csi(b, out);
     }

@@ -78,7 +78,7 @@ class KeyDecoder {
     ss3,         // after ESC O
     string,      // OSC, DCS, APC, PM, SOS: up to ST (or BEL)
     string_esc,  // an ESC inside a string: ST if a backslash follows
-    x10,         // after ESC [ M: three raw bytes
+    x10,         // after ESC [ M: three coordinates, a byte each (or UTF-8)
     utf8,        // inside a multi-byte character
   };
 
@@ -102,8 +102,11 @@ class KeyDecoder {
   char32_t utf8_char_ = 0;
   int utf8_left_ = 0;
   int utf8_len_ = 0;
-  std::array<unsigned char, 3> x10_{};
+  void x10_byte(unsigned char b, std::vector<InputEvent>& out);
+
+  std::array<int, 3> x10_{};
   int x10_got_ = 0;
+  unsigned char x10_lead_ = 0;  // a UTF-8 lead byte whose coordinate may go on
 };
 
 // The events of a complete input: `bytes`, then nothing more.

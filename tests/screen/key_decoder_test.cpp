@@ -133,6 +133,11 @@ std::vector<Case> cases() {
              &MouseEvent::ctrl)}},
       {"x10_press_release", "\x1b[M !!\x1b[M#!!", {mouse(0, true, 0, 0), mouse(3, false, 0, 0)}},
       {"x10_far_corner", "\x1b[Ma\xff\xfe", {mouse(65, true, 221, 222)}},
+      {"x10_utf8_coordinates", "\x1b[M \xc4\x80\xc3\xbf", {mouse(0, true, 222, 223)}},
+      {"x10_lead_byte_alone",
+       "\x1b[M \xc4"
+       "5",
+       {mouse(0, true, 20, 163)}},
       {"urxvt", "\x1b[32;10;5M", {mouse(0, true, 4, 9)}},
       {"typed_digit_then_wheel", "5\x1b[<65;12;18M", {k('5'), mouse(65, true, 17, 11)}},
   };
