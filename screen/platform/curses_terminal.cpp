@@ -1,6 +1,6 @@
-// The only file that draws with curses. Curses draws; the keyboard is read
-// here as bytes and decoded by the key decoder, so that every sequence a
-// terminal sends is taken whole, whatever its terminal entry knows.
+// The terminal on curses, the only file that draws with it. The keyboard
+// is read here as bytes and decoded by the key decoder, so that every
+// sequence a terminal sends is taken whole, whatever its entry knows.
 
 #define NCURSES_WIDECHAR 1
 #include "screen/platform/curses_terminal.h"
