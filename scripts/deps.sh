@@ -6,7 +6,7 @@
 set -eu
 
 run_pkgs="g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev libcups2-dev"
-test_pkgs="$run_pkgs libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux cups-daemon cups-client"
+test_pkgs="$run_pkgs libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux cups-daemon cups-client locales"
 fuzz_pkgs="$run_pkgs clang libclang-rt-14-dev"
 
 case "${1:-}" in

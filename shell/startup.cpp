@@ -189,11 +189,12 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     // Help has its one look from the start, and keeps the box chosen.
     configure_help_window();
     init_strings();
-    scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
-    show_info_box(nullptr);
-    scr::screen_clear();
-    failure = fetch_objects(paths);
+    // The screen definitions are read while the About box waits for its
+    // key; definitions that cannot be used end the program before the box
+    // asks for one, as missing ones do.
+    failure = about_box_while([&paths] { return fetch_objects(paths); });
     if (failure.empty()) {
+      scr::screen_clear();
       scr::menu_run(*scr::object_find(names::unit_menu), 0);
     }
   } catch (const scr::Stopped& stop) {

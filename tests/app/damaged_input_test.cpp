@@ -7,8 +7,9 @@
 //                    file with none makes F1 sound the error tone
 //   prefix lists     load what they can: the list shows what is left, or
 //                    "No choices available" and the error tone
-//   screen defs      refused: exit code 1, the terminal given back, and on
-//                    standard error the reason, naming the file
+//   screen defs      refused before the About box: exit code 1, the terminal
+//                    given back, and on standard error the reason, naming
+//                    the file
 //   history file     one that cannot be read shows as an empty history; one
 //                    that cannot be written gives its message on the bar and
 //                    the result stays; a long one keeps its lines and shows
@@ -282,10 +283,9 @@ class DamagedScreens : public ScenarioTest, public ::testing::WithParamInterface
 TEST_P(DamagedScreens, AreRefusedNamingTheFile) {
   DataPaths paths = source_data_paths();
   paths.screens = damaged_copy(paths.screens, GetParam().damage, "damaged.toml");
-  Script s;
-  s.key(key::enter);  // the About box comes first
-  const Outcome run = run_script(s, paths);
+  const Outcome run = run_script(Script{}, paths);  // refused before the About box asks a key
   ASSERT_FALSE(run.script_ran_out);
+  EXPECT_TRUE(run.shots.empty());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("kalvex: damaged.toml", 0), 0u) << run.err;
   const std::string reason = expected_reason(GetParam(), file_bytes(source_data_paths().screens));

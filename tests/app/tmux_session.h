@@ -74,6 +74,18 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   void send(const std::string& keys) { tmux("send-keys -t 0 " + keys); }
+  // Bytes as the terminal would send them, whatever they are.
+  void send_bytes(const std::string& bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string args;
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      args += ' ';
+      args += hex[b >> 4];
+      args += hex[b & 0xF];
+    }
+    tmux("send-keys -t 0 -H" + args);
+  }
   void send_repeated(const std::string& key, int n) {
     tmux("send-keys -t 0 -N " + std::to_string(n) + " " + key);
   }

@@ -120,7 +120,11 @@ TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
     EXPECT_EQ(rows[2].substr(6, 4), "####") << rows[2];
     EXPECT_NE(rows[2].find("# P R O B E #"), std::string::npos) << rows[2];
     EXPECT_NE(rows[3].find("#meters2 "), std::string::npos) << rows[3];
-    EXPECT_NE(rows[4].find("+=+|++:%####"), std::string::npos) << rows[4];
+    // Lines from the terminal's own line-drawing set (shown here as the
+    // letters that select them), blocks as stand-ins.
+    EXPECT_NE(rows[4].find("lqkxmjaaa###"), std::string::npos) << rows[4];
+    const std::string drawn = capture(tmux() + " capture-pane -e -p -t probe");
+    EXPECT_NE(drawn.find("\x0elqkxmjaaa\x0f###"), std::string::npos) << drawn;
   }
 
   // The shadow: the dots under it keep their characters and turn blue.
