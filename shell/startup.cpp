@@ -164,9 +164,9 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
   if (!data_files_usable(paths, err)) {
     return 1;
   }
-  // Arithmetic gives infinities and not-a-numbers, never traps: a program
-  // starts with every floating-point exception masked, and the conversion's
-  // range test catches them.
+  // The floating-point exceptions stay masked, as every process starts:
+  // arithmetic gives infinities and not-a-numbers, never traps, and the
+  // conversion's range test refuses them.
   reset_conv_state();
   program() = Program{};
   if (!scr::lib_start(std::move(terminal))) {
