@@ -35,6 +35,7 @@
 #include "scenario.h"
 #include "units/base/catalogue.h"
 #include "units/get_input.h"
+#include "unprivileged.h"
 
 namespace kvx::test {
 namespace {
@@ -392,11 +393,7 @@ std::vector<std::string> history_messages(const Outcome& run) {
 
 class DamagedHistory : public ScenarioTest, public ::testing::WithParamInterface<HistoryRow> {};
 
-TEST_P(DamagedHistory, ViewAndNextConversion) {
-  const HistoryRow& row = GetParam();
-  if (row.needs_permissions && ::geteuid() == 0) {
-    GTEST_SKIP() << "running as root: file permissions do not stop reading";
-  }
+void view_and_next_conversion(const HistoryRow& row) {
   row.make();
   Script s;
   s.keys({key::enter, key::f3});  // the view, from the main menu
@@ -428,6 +425,15 @@ TEST_P(DamagedHistory, ViewAndNextConversion) {
             std::vector<std::string>(row.messages.begin(), row.messages.end()));
   EXPECT_EQ(run.terminal->console_output(), "");
   row.check();
+}
+
+TEST_P(DamagedHistory, ViewAndNextConversion) {
+  const HistoryRow& row = GetParam();
+  if (row.needs_permissions) {
+    as_unprivileged_user(dir(), [&] { view_and_next_conversion(row); });
+  } else {
+    view_and_next_conversion(row);
+  }
 }
 
 // history.sto a link to `file` (a path from the test's directory, as the
