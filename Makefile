@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build bench sanitize fuzz clean
+.PHONY: run test build bench sanitize fuzz format-check clean
 
 run:
 	@scripts/deps.sh run
@@ -24,6 +24,11 @@ sanitize:
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The sources as .clang-format lays them out; nothing is rewritten.
+format-check:
+	@scripts/deps.sh format
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # Every libFuzzer target for FUZZ_SECONDS from its seed corpus; a crash
 # fails. New inputs go to a scratch copy, never into the tree.

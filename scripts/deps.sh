@@ -1,6 +1,6 @@
 #!/bin/sh
 # Make sure the Debian packages a build needs are present.
-# Usage: scripts/deps.sh run|test|fuzz
+# Usage: scripts/deps.sh run|test|fuzz|format
 # As root the missing packages are installed; otherwise the exact apt-get
 # line is printed and the script fails, so nothing half-builds.
 set -eu
@@ -8,12 +8,14 @@ set -eu
 run_pkgs="g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev libcups2-dev"
 test_pkgs="$run_pkgs libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux cups-daemon cups-client locales"
 fuzz_pkgs="$run_pkgs clang libclang-rt-14-dev"
+format_pkgs="clang-format"
 
 case "${1:-}" in
   run) wanted=$run_pkgs ;;
   test) wanted=$test_pkgs ;;
   fuzz) wanted=$fuzz_pkgs ;;
-  *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;
+  format) wanted=$format_pkgs ;;
+  *) echo "usage: $0 run|test|fuzz|format" >&2; exit 2 ;;
 esac
 
 missing=""
