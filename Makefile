@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export BUILD JOBS
 
-.PHONY: run test deb build bench sanitize fuzz clean
+.PHONY: run test deb build bench sanitize fuzz format-check clean
 
 run:
 	@./build.sh run
@@ -22,7 +22,13 @@ sanitize:
 	@scripts/deps.sh test
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DKALVEX_TESTS=ON -DKALVEX_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
-	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		ctest --output-on-failure -j $(JOBS)
+
+# The sources as .clang-format lays them out; nothing is rewritten.
+format-check:
+	@scripts/deps.sh format
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # Every libFuzzer target for FUZZ_SECONDS from its seed corpus; a crash
 # fails. New inputs go to a scratch copy, never into the tree.

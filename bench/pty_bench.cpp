@@ -629,8 +629,8 @@ int main(int argc, char** argv) {
     report(what, cost(&KeyCost::least_bytes), cost(&KeyCost::bytes), "B", 2.0, "changed");
     std::printf("%-40s %-10s %9.2f B   (KALVEX at %.2f times that); %g cells changed, %.2f ms\n",
                 "", "chars only", cost(&KeyCost::changed_bytes),
-                cost(&KeyCost::bytes) / cost(&KeyCost::changed_bytes), cost(&KeyCost::changed_cells),
-                cost(&KeyCost::ms));
+                cost(&KeyCost::bytes) / cost(&KeyCost::changed_bytes),
+                cost(&KeyCost::changed_cells), cost(&KeyCost::ms));
   }
   return 0;
 }

@@ -24,7 +24,7 @@ Object* object_register(std::unique_ptr<Object> obj) {
 }
 
 void error_tone() {
-  tone(125, 100);
+  tone(error_tone_hz, error_tone_ms);
 }
 
 int call_routine(Routine r, Object& obj) {

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Make sure the Debian packages a build needs are present.
-# Usage: scripts/deps.sh run|test|deb|fuzz
+# Usage: scripts/deps.sh run|test|deb|fuzz|format
 # As root the missing packages are installed; otherwise the exact apt-get
 # line is printed and the script fails, so nothing half-builds.
 set -eu
 
 run_pkgs="g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev libcups2-dev"
-test_pkgs="$run_pkgs dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux cups-daemon cups-client"
+test_pkgs="$run_pkgs dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux cups-daemon cups-client locales"
 fuzz_pkgs="$run_pkgs clang libclang-rt-14-dev"
+format_pkgs="clang-format"
 # dpkg-shlibdeps reads the package's library dependencies from the program.
 deb_pkgs="$run_pkgs dpkg-dev"
 
@@ -16,7 +17,8 @@ case "${1:-}" in
   test) wanted=$test_pkgs ;;
   deb) wanted=$deb_pkgs ;;
   fuzz) wanted=$fuzz_pkgs ;;
-  *) echo "usage: $0 run|test|deb|fuzz" >&2; exit 2 ;;
+  format) wanted=$format_pkgs ;;
+  *) echo "usage: $0 run|test|deb|fuzz|format" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "screen/app/colours.h"
@@ -43,15 +46,11 @@ void wait_any_key() {
   scr::set_last_key_code(last);
 }
 
-}  // namespace
-
-int show_info_box(scr::Object*) {
-  scr::Window* win = program().main_win.get();
-  if (win == nullptr) {
-    return 1;
-  }
+// Puts up the box the last key asks for (none yet, or F5: the About box;
+// F4: the abbreviations) with its prompt. Returns the bar it covers.
+std::optional<std::string> open_info_box(scr::Window* win) {
   scr::cursor_set_shape(scr::CursorShape::hidden);
-  const std::optional<std::string> saved = conv_state->msgbar_text;
+  std::optional<std::string> saved = conv_state->msgbar_text;
   scr::window_clear_options(*win, scroll_bars);
   conv_state->last_key = scr::key::low_byte(scr::last_key_code());
   if (conv_state->last_key == '?' || conv_state->last_key == 0) {
@@ -67,12 +66,44 @@ int show_info_box(scr::Object*) {
     }
   }
   put_msgbar("Press any key to continue...");
-  wait_any_key();
+  return saved;
+}
+
+void close_info_box(scr::Window* win, const std::optional<std::string>& saved) {
   put_msgbar(nullptr);
   put_msgbar(saved ? saved->c_str() : nullptr);
   scr::window_set_options(*win, scroll_bars);
   scr::window_hide(*win);
+}
+
+}  // namespace
+
+int show_info_box(scr::Object*) {
+  scr::Window* win = program().main_win.get();
+  if (win == nullptr) {
+    return 1;
+  }
+  const std::optional<std::string> saved = open_info_box(win);
+  wait_any_key();
+  close_info_box(win, saved);
   return 1;
+}
+
+std::string about_box_while(const std::function<std::string()>& work) {
+  scr::Window* win = program().main_win.get();
+  if (win == nullptr) {
+    return work();
+  }
+  scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
+  const std::optional<std::string> saved = open_info_box(win);
+  scr::refresh();
+  std::string failure = work();
+  if (!failure.empty()) {
+    return failure;  // nothing to ask a key for
+  }
+  wait_any_key();
+  close_info_box(win, saved);
+  return failure;
 }
 
 }  // namespace kvx

@@ -3,7 +3,9 @@
 // field_function_table) and the key routines it binds into the library's
 // key tables. Every one takes the library's object argument and ignores it.
 
+#include <functional>
 #include <span>
+#include <string>
 
 #include "screen/datalib.h"
 
@@ -34,6 +36,9 @@ int menu_page(scr::Object* obj);
 
 // F5 (and start-up): the About box; F4: the abbreviations reference.
 int show_info_box(scr::Object* obj);
+// Start-up's About box: shown, then `work` runs while it waits for its key.
+// A failure `work` reports ends it at once, without asking for the key.
+std::string about_box_while(const std::function<std::string()>& work);
 
 // Help: F1 on the main screen and in the history view.
 int menu_help(scr::Object* obj);

@@ -164,9 +164,9 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
   if (!data_files_usable(paths, err)) {
     return 1;
   }
-  // Arithmetic gives infinities and not-a-numbers, never traps: a program
-  // starts with every floating-point exception masked, and the conversion's
-  // range test catches them.
+  // The floating-point exceptions stay masked, as every process starts:
+  // arithmetic gives infinities and not-a-numbers, never traps, and the
+  // conversion's range test refuses them.
   reset_conv_state();
   program() = Program{};
   if (!scr::lib_start(std::move(terminal))) {
@@ -189,11 +189,12 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     // Help has its one look from the start, and keeps the box chosen.
     configure_help_window();
     init_strings();
-    scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
-    show_info_box(nullptr);
-    scr::screen_clear();
-    failure = fetch_objects(paths);
+    // The screen definitions are read while the About box waits for its
+    // key; definitions that cannot be used end the program before the box
+    // asks for one, as missing ones do.
+    failure = about_box_while([&paths] { return fetch_objects(paths); });
     if (failure.empty()) {
+      scr::screen_clear();
       scr::menu_run(*scr::object_find(names::unit_menu), 0);
     }
   } catch (const scr::Stopped& stop) {

@@ -1,7 +1,8 @@
 #pragma once
 // The library's one context for the run, shared by its modules. lib_start
-// creates it afresh and lib_end drops it; nothing else in the library keeps
-// state across runs.
+// creates it afresh and lib_end drops it. The fetched objects and the run
+// stack (the forms module) and help's state are kept by their own modules,
+// which lib_start and lib_end reset with it.
 //
 // Invariants: `shown` holds exactly the windows whose displayed flag is set,
 // bottom first; `windows` holds every live Window, so that releasing a

@@ -18,6 +18,39 @@ char cp437_to_ascii(std::uint8_t byte);
 // The byte that shows as `ch` (bytes 0x20..0xFF), if any.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 
+// What a byte is among the characters a terminal's own alternate character
+// set draws (curses' ACS), for terminals whose locale lacks the character:
+// double lines become single ones, the three shades one checkerboard.
+enum class LineGlyph {
+  none,
+  hline,
+  vline,
+  ulcorner,
+  urcorner,
+  llcorner,
+  lrcorner,
+  ltee,
+  rtee,
+  ttee,
+  btee,
+  plus,
+  block,
+  ckboard,
+  degree,
+  plminus,
+  bullet,
+  uarrow,
+  darrow,
+  larrow,
+  rarrow,
+  lequal,
+  gequal,
+  pi,
+  sterling,
+  diamond,
+};
+LineGlyph cp437_line_glyph(std::uint8_t byte);
+
 // Whole texts, for programs that read and write UTF-8 outside the screen:
 // every byte as its character; and back, no value when a character has no
 // byte or the text is not UTF-8.

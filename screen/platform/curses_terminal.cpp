@@ -1,4 +1,6 @@
-// The only file that includes curses.
+// The terminal on curses, the only file that draws with it. The keyboard
+// is read here as bytes and decoded by the key decoder, so that every
+// sequence a terminal sends is taken whole, whatever its entry knows.
 
 #define NCURSES_WIDECHAR 1
 #include "screen/platform/curses_terminal.h"
@@ -6,215 +8,48 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <deque>
 #include <string_view>
+#include <vector>
 
+#include "screen/platform/colours.h"
 #include "screen/platform/cp437.h"
+#include "screen/platform/key_decoder.h"
 #include "screen/platform/stop_signals.h"
+#include "screen/platform/too_small.h"
 
 namespace scr {
 
 namespace {
 
-// --- keys -----------------------------------------------------------------
-
-// Curses codes given to the sequences that terminfo entries disagree on:
-// Shift-, Ctrl- and Alt-F1..F10 as xterm numbers them.
-constexpr int curses_shift_f(int n) {
-  return KEY_F(12 + n);
-}
-constexpr int curses_ctrl_f(int n) {
-  return KEY_F(24 + n);
-}
-constexpr int curses_alt_f(int n) {
-  return KEY_F(48 + n);
-}
-
-// Curses codes given to the numeric keypad's characters as a terminal in
-// application keypad mode sends them (ESC O p for 0 and so on): the code
-// for a character is this base plus the character. Far above KEY_MAX,
-// where curses numbers the extended keys of a terminfo entry.
-constexpr int curses_keypad_base = 0x2000;
-constexpr int curses_keypad(char c) {
-  return curses_keypad_base + static_cast<unsigned char>(c);
-}
-
-struct KeyMap {
-  int curses;
-  KeyCode dos;
-};
-
-// The one table from curses keys to DOS key codes.
-const std::array key_table = [] {
-  std::array<KeyMap, 64> t{};
-  std::size_t i = 0;
-  for (int n = 1; n <= 10; ++n) {
-    t[i++] = {KEY_F(n), key::f(n)};
-    t[i++] = {curses_shift_f(n), key::shift_f(n)};
-    t[i++] = {curses_ctrl_f(n), key::ctrl_f(n)};
-    t[i++] = {curses_alt_f(n), key::alt_f(n)};
-  }
-  const KeyMap rest[] = {
-      {KEY_HOME, key::home},      {KEY_A1, key::home},
-      {KEY_END, key::end},        {KEY_C1, key::end},
-      {KEY_UP, key::up},          {KEY_DOWN, key::down},
-      {KEY_LEFT, key::left},      {KEY_RIGHT, key::right},
-      {KEY_PPAGE, key::pgup},     {KEY_A3, key::pgup},
-      {KEY_NPAGE, key::pgdn},     {KEY_C3, key::pgdn},
-      {KEY_IC, key::ins},         {KEY_DC, key::del},
-      {KEY_BTAB, key::shift_tab}, {KEY_BACKSPACE, key::backspace},
-      {KEY_ENTER, key::enter},    {KEY_RESIZE, key::resize},
-  };
-  for (const KeyMap& m : rest) {
-    t[i++] = m;
-  }
-  return t;
-}();
-
-KeyCode dos_key(int curses_key) {
-  if (curses_key > curses_keypad_base && curses_key < curses_keypad(0x7F)) {
-    return static_cast<KeyCode>(curses_key - curses_keypad_base);
-  }
-  for (const KeyMap& m : key_table) {
-    if (m.curses == curses_key && m.dos != 0) {
-      return m.dos;
-    }
-  }
-  return key::none;
-}
-
-// Sequences curses must know whatever TERM says: tmux sends Home, End and
-// the modified function keys as xterm does, and under TERM=screen the
-// modified function keys would otherwise arrive as loose characters.
-void define_keys() {
-  // The editing and cursor keys as xterm and tmux send them, for terminal
-  // entries (vt100 and the like) that lack them.
-  const struct {
-    const char* seq;
-    int code;
-  } editing[] = {
-      {"\x1b[2~", KEY_IC},  {"\x1b[3~", KEY_DC}, {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
-      {"\x1b[Z", KEY_BTAB}, {"\x1b[A", KEY_UP},  {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT},
-      {"\x1b[D", KEY_LEFT}, {"\x1bOA", KEY_UP},  {"\x1bOB", KEY_DOWN},   {"\x1bOC", KEY_RIGHT},
-      {"\x1bOD", KEY_LEFT},
-  };
-  for (const auto& e : editing) {
-    define_key(e.seq, e.code);
-  }
-  define_key("\x1b[1~", KEY_HOME);
-  define_key("\x1b[7~", KEY_HOME);
-  define_key("\x1b[H", KEY_HOME);
-  define_key("\x1bOH", KEY_HOME);
-  define_key("\x1b[4~", KEY_END);
-  define_key("\x1b[8~", KEY_END);
-  define_key("\x1b[F", KEY_END);
-  define_key("\x1bOF", KEY_END);
-  // The numeric keypad in application mode, which keypad() turns on, where
-  // the terminal's entry does not name them (tmux and screen entries name
-  // none): ESC O M would be read as Esc (the exit question) and two letters.
-  const auto keypad_key = [](const char* seq, int code) {
-    if (key_defined(seq) == 0) {
-      define_key(seq, code);
-    }
-  };
-  keypad_key("\x1bOM", KEY_ENTER);
-  for (char c = '0'; c <= '9'; ++c) {
-    const char seq[] = {'\x1b', 'O', static_cast<char>('p' + (c - '0')), '\0'};
-    keypad_key(seq, curses_keypad(c));
-  }
-  const struct {
-    const char* seq;
-    char ch;
-  } keypad_signs[] = {{"\x1bOj", '*'}, {"\x1bOk", '+'}, {"\x1bOl", ','}, {"\x1bOm", '-'},
-                      {"\x1bOn", '.'}, {"\x1bOo", '/'}, {"\x1bOX", '='}};
-  for (const auto& k : keypad_signs) {
-    keypad_key(k.seq, curses_keypad(k.ch));
-  }
-  const char* pfkeys = "PQRS";
-  const int tilde[] = {15, 17, 18, 19, 20, 21};  // F5..F10
-  char plain[16];
-  for (int n = 1; n <= 4; ++n) {
-    std::snprintf(plain, sizeof plain, "\x1b[%d~", 10 + n);
-    define_key(plain, KEY_F(n));
-    std::snprintf(plain, sizeof plain, "\x1bO%c", pfkeys[n - 1]);
-    define_key(plain, KEY_F(n));
-  }
-  for (int n = 5; n <= 10; ++n) {
-    std::snprintf(plain, sizeof plain, "\x1b[%d~", tilde[n - 5]);
-    define_key(plain, KEY_F(n));
-  }
-  const struct {
-    int mod;
-    int (*code)(int);
-  } mods[] = {{2, +[](int n) { return curses_shift_f(n); }},
-              {5, +[](int n) { return curses_ctrl_f(n); }},
-              {3, +[](int n) { return curses_alt_f(n); }}};
-  char seq[16];
-  for (const auto& m : mods) {
-    for (int n = 1; n <= 4; ++n) {
-      std::snprintf(seq, sizeof seq, "\x1b[1;%d%c", m.mod, pfkeys[n - 1]);
-      define_key(seq, m.code(n));
-      std::snprintf(seq, sizeof seq, "\x1bO%d%c", m.mod, pfkeys[n - 1]);
-      define_key(seq, m.code(n));
-    }
-    for (int n = 5; n <= 10; ++n) {
-      std::snprintf(seq, sizeof seq, "\x1b[%d;%d~", tilde[n - 5], m.mod);
-      define_key(seq, m.code(n));
-    }
-  }
-}
-
-// --- colours --------------------------------------------------------------
-
-// DOS colour numbers (blue = 1, red = 4) to curses's (red = 1, blue = 4).
-constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// How bright a CGA colour looks, to decide the highlight without colour.
-int brightness(int c) {
-  static constexpr int base[8] = {0, 11, 59, 70, 30, 41, 60, 85};
-  return base[c & 7] + ((c & 8) ? 40 : 0);
-}
-
-enum class ColourMode { none, eight, sixteen };
-
-// The smallest screen the program can be drawn on.
-constexpr int min_rows = 25;
-constexpr int min_cols = 80;
-
-// --- the terminal ---------------------------------------------------------
-
 class CursesTerminal;
 CursesTerminal* live_terminal = nullptr;
 
-void restore_live();
+// --- resizes ----------------------------------------------------------------
 
-// Curses notes a resize in its own SIGWINCH handler; ours calls that one
-// and wakes the wait for a key, which then asks curses for KEY_RESIZE.
-struct sigaction curses_winch {};
+// Set by SIGWINCH; the wait for a key then reads the new size. Installed
+// before curses starts, so that curses leaves SIGWINCH to it.
+volatile std::sig_atomic_t size_changed = 0;
 
-extern "C" void on_winch(int sig) {
-  if (curses_winch.sa_handler != SIG_DFL && curses_winch.sa_handler != SIG_IGN &&
-      (curses_winch.sa_flags & SA_SIGINFO) == 0) {
-    curses_winch.sa_handler(sig);
-  }
+extern "C" void on_winch(int) {
+  size_changed = 1;
   wake_from_signal_handler();
 }
 
-void chain_winch() {
-  struct sigaction now {};
-  if (::sigaction(SIGWINCH, nullptr, &now) != 0 || now.sa_handler == on_winch) {
-    return;
-  }
-  curses_winch = now;
+void catch_winch() {
   struct sigaction sa {};
   sa.sa_handler = on_winch;
   sigemptyset(&sa.sa_mask);
@@ -228,6 +63,138 @@ int ms_until(std::chrono::steady_clock::time_point deadline) {
       deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
+
+std::string named(const char* term, const char* what) {
+  return std::string("This terminal (TERM=") + term + ") " + what;
+}
+
+// The terminal entry has cursor addressing (TERM=dumb has none).
+bool can_place_cursor() {
+  const char* cup = tigetstr("cup");
+  return cup != nullptr && cup != reinterpret_cast<char*>(-1);
+}
+
+// How the locale's characters come in: UTF-8, or a byte each.
+Charset locale_charset(bool utf8) {
+  Charset c;
+  c.utf8 = utf8;
+  if (!utf8) {
+    for (std::size_t b = 0; b < c.byte_to_unicode.size(); ++b) {
+      const wint_t w = std::btowc(static_cast<int>(b));
+      c.byte_to_unicode[b] = w == WEOF ? 0 : static_cast<char32_t>(w);
+    }
+  }
+  return c;
+}
+
+// The terminal entry's strings that end full-screen mode, padding
+// removed: what endwin would send, for the last resort.
+std::string leave_full_screen() {
+  std::string out;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    const char* s = tigetstr(cap);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) {
+      continue;
+    }
+    for (std::string_view rest = s; !rest.empty();) {
+      if (rest.starts_with("$<")) {
+        const std::size_t end = rest.find('>');
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        continue;
+      }
+      out += rest.front();
+      rest.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+// --- characters -----------------------------------------------------------------
+
+chtype acs_of(LineGlyph g) {
+  switch (g) {
+    case LineGlyph::none:
+      return 0;
+    case LineGlyph::hline:
+      return ACS_HLINE;
+    case LineGlyph::vline:
+      return ACS_VLINE;
+    case LineGlyph::ulcorner:
+      return ACS_ULCORNER;
+    case LineGlyph::urcorner:
+      return ACS_URCORNER;
+    case LineGlyph::llcorner:
+      return ACS_LLCORNER;
+    case LineGlyph::lrcorner:
+      return ACS_LRCORNER;
+    case LineGlyph::ltee:
+      return ACS_LTEE;
+    case LineGlyph::rtee:
+      return ACS_RTEE;
+    case LineGlyph::ttee:
+      return ACS_TTEE;
+    case LineGlyph::btee:
+      return ACS_BTEE;
+    case LineGlyph::plus:
+      return ACS_PLUS;
+    case LineGlyph::block:
+      return ACS_BLOCK;
+    case LineGlyph::ckboard:
+      return ACS_CKBOARD;
+    case LineGlyph::degree:
+      return ACS_DEGREE;
+    case LineGlyph::plminus:
+      return ACS_PLMINUS;
+    case LineGlyph::bullet:
+      return ACS_BULLET;
+    case LineGlyph::uarrow:
+      return ACS_UARROW;
+    case LineGlyph::darrow:
+      return ACS_DARROW;
+    case LineGlyph::larrow:
+      return ACS_LARROW;
+    case LineGlyph::rarrow:
+      return ACS_RARROW;
+    case LineGlyph::lequal:
+      return ACS_LEQUAL;
+    case LineGlyph::gequal:
+      return ACS_GEQUAL;
+    case LineGlyph::pi:
+      return ACS_PI;
+    case LineGlyph::sterling:
+      return ACS_STERLING;
+    case LineGlyph::diamond:
+      return ACS_DIAMOND;
+  }
+  return 0;
+}
+
+// How one code page 437 byte is drawn: as its Unicode character where the
+// locale has it, else with the terminal's line-drawing set, else as an
+// ASCII stand-in; never as bytes the locale does not have.
+struct Glyph {
+  wchar_t wide = 0;  // the character, when the locale has it
+  chtype narrow = 0;
+};
+
+std::array<Glyph, 256> glyphs_for_locale(bool utf8) {
+  std::array<Glyph, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(i);
+    const char32_t u = cp437_to_unicode(b);
+    Glyph& g = table[i];
+    if (utf8 || u < 0x80 || std::wctob(static_cast<wint_t>(u)) != EOF) {
+      g.wide = static_cast<wchar_t>(u);
+    } else if (const chtype acs = acs_of(cp437_line_glyph(b)); acs != 0) {
+      g.narrow = acs;
+    } else {
+      g.narrow = static_cast<unsigned char>(cp437_to_ascii(b));
+    }
+  }
+  return table;
+}
+
+// --- the terminal ---------------------------------------------------------------
 
 class CursesTerminal : public Terminal {
  public:
@@ -246,30 +213,52 @@ class CursesTerminal : public Terminal {
 
   bool start(std::string* error) {
     std::setlocale(LC_ALL, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
       set(error, "KALVEX needs a terminal on standard input and output.");
       return false;
     }
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+      set(error,
+          "TERM is not set: KALVEX needs to know the terminal's type (for example "
+          "TERM=xterm-256color).");
+      return false;
+    }
+    catch_winch();
+    termios before{};
+    const bool have_modes = ::tcgetattr(STDOUT_FILENO, &before) == 0;
+    // Nothing is drawn before the first refresh: a terminal refused here
+    // only needs its settings back.
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
-      const char* term = std::getenv("TERM");
-      set(error, std::string("This terminal (TERM=") + (term ? term : "") +
-                     ") is not known to the terminal database.");
+      set(error, named(term, "is not known to the terminal database."));
+      return false;
+    }
+    if (!can_place_cursor()) {
+      delscreen(screen_);
+      screen_ = nullptr;
+      if (have_modes) {
+        ::tcsetattr(STDOUT_FILENO, TCSANOW, &before);  // as newterm found them
+      }
+      set(error, named(term, "cannot place the cursor, which KALVEX needs to draw its screen."));
       return false;
     }
     active_ = true;
     live_terminal = this;
+    if (have_modes) {
+      arm_last_resort(STDOUT_FILENO, before, leave_full_screen());
+    }
     raw();
     noecho();
     nonl();
+    // Only for the terminal's keypad mode (its Enter then differs from
+    // Ctrl-J): curses never reads a key here.
     keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
-    intrflush(stdscr, FALSE);
-    set_escdelay(25);
-    chain_winch();
-    define_keys();
-    setup_colours();
+    decoder_ = KeyDecoder(locale_charset(utf8));
+    glyphs_ = glyphs_for_locale(utf8);
+    const char* no_color = std::getenv("NO_COLOR");
+    setup_colours(no_color != nullptr && *no_color != '\0');
     shown_valid_ = false;
     return wait_for_room(error);
   }
@@ -318,7 +307,7 @@ class CursesTerminal : public Terminal {
       }
       const KeyCode k = next_key(left);
       if (k == key::none) {
-        continue;  // woken without a key, or a key without a DOS code
+        continue;  // woken without a key
       }
       if (k == key::resize) {
         shown_valid_ = false;
@@ -376,6 +365,16 @@ class CursesTerminal : public Terminal {
     }
   }
 
+  // The error tone drops the input already waiting: a paste on a screen
+  // that refuses it sounds once, not once a character, and a key pressed
+  // after it acts at once.
+  void tone(int hz, int ms) override {
+    (void)hz;
+    bell();
+    discard_waiting_input();
+    sleep_ms(ms);
+  }
+
   // A stop signal cuts the pause short.
   void sleep_ms(int ms) override {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -405,6 +404,7 @@ class CursesTerminal : public Terminal {
     active_ = false;
     curs_set(1);
     endwin();
+    disarm_last_resort();
   }
 
  private:
@@ -414,83 +414,32 @@ class CursesTerminal : public Terminal {
     }
   }
 
-  void setup_colours() {
+  void setup_colours(bool no_color) {
     mode_ = ColourMode::none;
-    if (!has_colors() || start_color() == ERR) {
+    if (no_color || !has_colors() || start_color() == ERR) {
       return;
     }
-    // Pair 0 cannot be defined: it is made light grey on black, the
-    // commonest attribute, and black on black takes that pair's number.
+    // Pair 0 is light grey on black (see cell_look).
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    if (COLORS >= 16 && COLOR_PAIRS >= 256) {
-      mode_ = ColourMode::sixteen;
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-      mode_ = ColourMode::eight;
-    }
+    mode_ = colour_mode(true, COLORS, COLOR_PAIRS, false);
     paired_.fill(false);
   }
 
-  // The pair of a DOS attribute, made when first used.
-  short pair_for(std::uint8_t attr, attr_t* extra) {
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x0F;
-    int number = 0;
-    int light_grey = 0x07;
-    short cfg = 0;
-    short cbg = 0;
-    if (mode_ == ColourMode::sixteen) {
-      number = attr;
-      cfg = static_cast<short>(curses_colour[fg & 7] + ((fg & 8) ? 8 : 0));
-      cbg = static_cast<short>(curses_colour[bg & 7] + ((bg & 8) ? 8 : 0));
-    } else {
-      // Eight colours: a bright foreground becomes bold, the background
-      // loses its brightness.
-      if (fg & 8) {
-        *extra |= A_BOLD;
-      }
-      number = (fg & 7) + 8 * (bg & 7);
-      cfg = curses_colour[fg & 7];
-      cbg = curses_colour[bg & 7];
-    }
-    if (number == light_grey) {
-      return 0;
-    }
-    if (number == 0) {
-      number = light_grey;
-    }
-    auto& made = paired_[static_cast<std::size_t>(number)];
-    if (!made) {
-      init_pair(static_cast<short>(number), cfg, cbg);
-      made = true;
-    }
-    return static_cast<short>(number);
-  }
-
-  attr_t mono_attr(std::uint8_t attr) {
-    const int fg = attr & 0x0F;
-    const int bg = (attr >> 4) & 0x0F;
-    if (brightness(bg) > brightness(fg)) {
-      return A_REVERSE;  // a highlight stays visible
-    }
-    return (fg & 8) ? A_BOLD : A_NORMAL;
-  }
-
   void draw(int r, int c, const Cell& cell) {
-    attr_t a = A_NORMAL;
-    short pair = 0;
-    if (mode_ == ColourMode::none) {
-      a = mono_attr(cell.attr);
-    } else {
-      pair = pair_for(cell.attr, &a);
+    const CellLook look = cell_look(cell.attr, mode_);
+    if (look.pair != 0 && !paired_[static_cast<std::size_t>(look.pair)]) {
+      init_pair(look.pair, look.fg, look.bg);
+      paired_[static_cast<std::size_t>(look.pair)] = true;
     }
-    if (utf8_) {
-      wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+    const attr_t a = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+    const Glyph& g = glyphs_[cell.ch];
+    if (g.wide != 0) {
+      const wchar_t text[2] = {g.wide, L'\0'};
       cchar_t cc;
-      setcchar(&cc, text, a, pair, nullptr);
+      setcchar(&cc, text, a, look.pair, nullptr);
       mvwadd_wch(stdscr, r, c, &cc);
     } else {
-      const auto ch = static_cast<chtype>(static_cast<unsigned char>(cp437_to_ascii(cell.ch)));
-      mvwaddch(stdscr, r, c, ch | a | static_cast<chtype>(COLOR_PAIR(pair)));
+      mvwaddch(stdscr, r, c, g.narrow | a | static_cast<chtype>(COLOR_PAIR(look.pair)));
     }
   }
 
@@ -505,128 +454,120 @@ class CursesTerminal : public Terminal {
           std::clamp(cursor.col, 0, std::max(0, cols() - 1)));
   }
 
-  // A typed character as a DOS key: DEL is Backspace on most terminals;
-  // a character outside code page 437 is not a key.
-  static KeyCode plain_key(wint_t ch) {
-    if (ch == 127) {
-      return key::backspace;
-    }
-    if (ch < 0x80) {
-      return static_cast<KeyCode>(ch);
-    }
-    if (auto b = unicode_to_cp437(static_cast<char32_t>(ch))) {
-      return *b;
-    }
-    return key::none;
-  }
+  // --- the keyboard ---
 
-  // One key from curses as a DOS key code; key::none when nothing came in
-  // time, a signal woke the wait, or the key has no DOS code. Throws
-  // Stopped once a stop signal has arrived or the terminal has gone.
-  //
-  // Curses is asked only for what is already there; the wait itself is a
-  // poll on the terminal and the signal pipe, so that a signal arriving
-  // just before it still wakes it.
+  // The next key as a DOS key code; key::resize when the size changed;
+  // key::none when nothing came within `timeout` or a signal woke the
+  // wait. Throws Stopped once a stop signal has arrived or the terminal
+  // has gone. The wait is a poll on the terminal and the signal pipe, so
+  // that a signal arriving just before it still wakes it.
   KeyCode next_key(int timeout) {
-    throw_if_stopped();
-    wint_t ch = 0;
-    int got = ready_key(0, &ch);
-    if (got == ERR) {
-      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
-      const int n = ::poll(fds, wake_fd() >= 0 ? 2 : 1, timeout);
-      if (n == 0) {
-        return key::none;
+    for (;;) {
+      throw_if_stopped();
+      if (size_changed != 0) {
+        size_changed = 0;
+        adopt_size();
+        return key::resize;
       }
-      if (n < 0) {
-        got = ready_key(0, &ch);  // a resize (an interrupted poll) is taken at once
-        return key_of(got, ch);
-      }
-      if (fds[1].revents != 0) {
-        drain_wake_fd();
-        throw_if_stopped();
-      }
-      if ((fds[0].revents & POLLIN) != 0) {
-        // The key has begun to arrive: the rest of a sequence or a
-        // character follows at once.
-        got = ready_key(escape_wait_ms, &ch);
-        if (got == ERR && ((fds[0].revents & POLLHUP) != 0 || ++empty_reads_ > max_empty_reads)) {
-          throw Stopped::hung_up();  // readable for ever, but nothing to read
+      while (!events_.empty()) {
+        const InputEvent e = events_.front();
+        events_.pop_front();
+        if (e.kind == InputEvent::Kind::key) {
+          return e.key;
         }
-      } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        throw Stopped::hung_up();
-      } else {
-        got = ready_key(0, &ch);  // woken by a resize
+        // Mouse reports: the program has no use for them yet.
       }
-    }
-    if (got != ERR) {
-      empty_reads_ = 0;
-    }
-    if (got == OK && ch == 27) {
-      return escape_key();
-    }
-    return key_of(got, ch);
-  }
-
-  // Esc alone is Esc. Bytes that came in with it are one key the terminal
-  // entry does not know: an Alt chord (ESC and a character) or a control
-  // sequence (ESC [ ... final byte, ESC O and a byte). Taken whole and
-  // dropped, so that such a key neither leaves the screen as Esc nor types
-  // its characters (Alt-y at the main menu was Esc, then yes to the exit).
-  static KeyCode escape_key() {
-    wint_t next = 0;
-    const int got = ready_key(0, &next);
-    if (got == ERR) {
-      return key::esc;
-    }
-    if (got == KEY_CODE_YES || next == 27) {
-      give_back(got, next);  // a key of its own follows the Esc
-      return key::esc;
-    }
-    if (next == '[') {
-      skip_control_sequence();
-    } else if (next == 'O') {
-      ready_key(0, &next);
-    }
-    return key::none;
-  }
-
-  // The rest of ESC [: parameter and intermediate bytes up to the final one.
-  static void skip_control_sequence() {
-    constexpr int longest = 32;
-    for (int i = 0; i < longest; ++i) {
-      wint_t b = 0;
-      const int got = ready_key(0, &b);
-      if (got == ERR) {
-        return;
+      // The rest of a sequence or a character follows at once; an ESC
+      // alone waits only the short while that tells it from a sequence.
+      int wait = timeout;
+      if (decoder_.pending()) {
+        wait = decoder_.lone_escape() ? escape_wait_ms : sequence_wait_ms;
       }
-      if (got == KEY_CODE_YES || b < 0x20 || b > 0x7E) {
-        give_back(got, b);
-        return;
-      }
-      if (b >= 0x40) {
-        return;  // the final byte
+      switch (wait_for_input(wait)) {
+        case Input::bytes:
+          continue;
+        case Input::nothing:
+          if (decoder_.pending()) {
+            std::vector<InputEvent> out;
+            decoder_.flush(out);
+            events_.insert(events_.end(), out.begin(), out.end());
+            continue;
+          }
+          return key::none;
+        case Input::woken:
+          if (decoder_.pending() || size_changed != 0 || caught_stop_signal() != 0) {
+            continue;
+          }
+          return key::none;
       }
     }
   }
 
-  static void give_back(int got, wint_t ch) {
-    if (got == KEY_CODE_YES) {
-      ungetch(static_cast<int>(ch));
-    } else {
-      unget_wch(static_cast<wchar_t>(ch));
+  enum class Input { bytes, nothing, woken };
+
+  Input wait_for_input(int timeout) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+    const int n = ::poll(fds, wake_fd() >= 0 ? 2 : 1, timeout);
+    if (n == 0) {
+      return Input::nothing;
+    }
+    if (n < 0) {
+      return Input::woken;
+    }
+    if (fds[1].revents != 0) {
+      drain_wake_fd();
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+      read_bytes();
+      return Input::bytes;
+    }
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      throw Stopped::hung_up();
+    }
+    return Input::woken;
+  }
+
+  // What the terminal has sent, through the decoder. Throws Stopped when
+  // the terminal has gone (readable, but nothing to read).
+  void read_bytes() {
+    char buf[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      throw Stopped::hung_up();
+    }
+    if (n > 0) {
+      std::vector<InputEvent> out;
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), out);
+      events_.insert(events_.end(), out.begin(), out.end());
     }
   }
 
-  static int ready_key(int timeout, wint_t* ch) {
-    wtimeout(stdscr, timeout);
-    return wget_wch(stdscr, ch);
+  // Drops the keys already there, decoded so that a sequence cut in two
+  // is still read whole.
+  void discard_waiting_input() {
+    events_.clear();
+    for (std::size_t taken = 0; taken < longest_discard;) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) {
+        break;
+      }
+      char buf[4096];
+      const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) {
+        break;  // the next read says what happened
+      }
+      std::vector<InputEvent> dropped;
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), dropped);
+      taken += static_cast<std::size_t>(n);
+    }
   }
 
-  static KeyCode key_of(int got, wint_t ch) {
-    if (got == ERR) {
-      return key::none;
+  void adopt_size() {
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      resizeterm(ws.ws_row, ws.ws_col);
     }
-    return got == KEY_CODE_YES ? dos_key(static_cast<int>(ch)) : plain_key(ch);
+    shown_valid_ = false;
   }
 
   bool too_small() const { return rows() < min_rows || cols() < min_cols; }
@@ -634,14 +575,12 @@ class CursesTerminal : public Terminal {
   // Said in plain words, instead of a broken screen.
   void show_too_small() {
     werase(stdscr);
-    char size[64];
-    std::snprintf(size, sizeof size, "This one has %d x %d.", cols(), rows());
-    const std::string lines[] = {"KALVEX needs a terminal of at least 80 columns and 25 rows.",
-                                 size, "Please enlarge the window."};
-    for (int i = 0; i < 3; ++i) {
-      int r = rows() / 2 - 1 + i;
+    const std::vector<std::string> lines = too_small_message(cols(), rows());
+    const int top = std::max(0, (rows() - static_cast<int>(lines.size())) / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
       const int len = static_cast<int>(lines[i].size());
-      mvwaddnstr(stdscr, std::max(0, r), std::max(0, (cols() - len) / 2), lines[i].c_str(), cols());
+      mvwaddnstr(stdscr, top + static_cast<int>(i), std::max(0, (cols() - len) / 2),
+                 lines[i].c_str(), cols());
     }
     curs_set(0);
     wrefresh(stdscr);
@@ -663,15 +602,18 @@ class CursesTerminal : public Terminal {
     return true;
   }
 
-  // How long the rest of a key may take once its first byte is there.
-  static constexpr int escape_wait_ms = 100;
-  // A terminal that keeps saying "readable" but gives nothing has gone.
-  static constexpr int max_empty_reads = 100;
+  // How long an ESC waits for the rest of a sequence before it is Esc.
+  static constexpr int escape_wait_ms = 25;
+  // How long the rest of a sequence may take once it has begun.
+  static constexpr int sequence_wait_ms = 100;
+  // A paste larger than this is dropped in more than one go.
+  static constexpr std::size_t longest_discard = 1 << 20;
 
   SCREEN* screen_ = nullptr;
-  int empty_reads_ = 0;
   bool active_ = false;
-  bool utf8_ = false;
+  KeyDecoder decoder_;
+  std::deque<InputEvent> events_;
+  std::array<Glyph, 256> glyphs_{};
   ColourMode mode_ = ColourMode::none;
   std::array<bool, 256> paired_{};
   CellGrid shown_;  // what the terminal shows, as last presented

@@ -36,10 +36,18 @@ inline constexpr KeyCode ins = 0x152;
 inline constexpr KeyCode del = 0x153;
 
 // F1..F10 with a modifier: n is 1..10.
-constexpr KeyCode f(int n) { return 0x13A + n; }
-constexpr KeyCode shift_f(int n) { return 0x153 + n; }
-constexpr KeyCode ctrl_f(int n) { return 0x15D + n; }
-constexpr KeyCode alt_f(int n) { return 0x167 + n; }
+constexpr KeyCode f(int n) {
+  return 0x13A + n;
+}
+constexpr KeyCode shift_f(int n) {
+  return 0x153 + n;
+}
+constexpr KeyCode ctrl_f(int n) {
+  return 0x15D + n;
+}
+constexpr KeyCode alt_f(int n) {
+  return 0x167 + n;
+}
 
 // Not a DOS key: the terminal changed size. The library handles it itself
 // (redraw) and never hands it to the program.
@@ -47,7 +55,9 @@ inline constexpr KeyCode resize = 0x1000;
 
 // The low byte of a key code, which is all the program's routines look at
 // (F4 reads as '>', F5 as '?').
-constexpr unsigned char low_byte(KeyCode k) { return static_cast<unsigned char>(k & 0xFF); }
+constexpr unsigned char low_byte(KeyCode k) {
+  return static_cast<unsigned char>(k & 0xFF);
+}
 }  // namespace key
 
 }  // namespace scr

@@ -42,6 +42,12 @@ void MemoryTerminal::push_text(std::string_view text) {
   }
 }
 
+void MemoryTerminal::push_paste(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    script_.push_back({Step::Kind::key, static_cast<unsigned char>(text[i]), i > 0 ? 1 : 0});
+  }
+}
+
 void MemoryTerminal::push_pause(int ms) {
   script_.push_back({Step::Kind::pause, ms, 0});
 }
@@ -167,6 +173,9 @@ void MemoryTerminal::bell() {
 }
 
 void MemoryTerminal::tone(int hz, int ms) {
+  while (!script_.empty() && script_.front().kind == Step::Kind::key && script_.front().b == 1) {
+    script_.pop_front();
+  }
   tones_.push_back({hz, ms, now_});
   now_ += ms;
 }

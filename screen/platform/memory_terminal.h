@@ -34,9 +34,12 @@ class MemoryTerminal : public Terminal {
   // --- the script ---
   void push_key(KeyCode k);
   void push_keys(std::initializer_list<KeyCode> keys);
-  void push_text(std::string_view text);  // one key per byte
-  void push_pause(int ms);                // virtual time passes before the next key
-  void push_resize(int rows, int cols);   // the terminal changes size
+  void push_text(std::string_view text);  // one key per byte, typed one by one
+  // One key per byte, all arriving at once: after the first, the rest is
+  // input already waiting, which the error tone drops.
+  void push_paste(std::string_view text);
+  void push_pause(int ms);               // virtual time passes before the next key
+  void push_resize(int rows, int cols);  // the terminal changes size
   std::size_t keys_left() const;
 
   // --- what the screen shows (the physical cells) ---
@@ -61,7 +64,9 @@ class MemoryTerminal : public Terminal {
   KeyCode read_key(int timeout_ms) override;
   void console_write(std::string_view bytes) override;
   void bell() override;
-  void tone(int hz, int ms) override;  // recorded, and the clock moves on by ms
+  // Recorded, the input already waiting dropped, and the clock moves on
+  // by ms.
+  void tone(int hz, int ms) override;
   void sleep_ms(int ms) override { now_ += ms; }
   std::int64_t now_ms() override { return now_; }
   void restore() override {}
@@ -70,7 +75,7 @@ class MemoryTerminal : public Terminal {
   struct Step {
     enum class Kind { key, pause, resize } kind;
     int a;
-    int b;
+    int b;  // a key: 1 when it arrives with the key before it (a paste)
   };
   CellGrid screen_;
   CellGrid last_;  // what was last presented (console text is not in it)

@@ -8,9 +8,19 @@
 // first, since no wait happens inside one.
 //
 // In raw mode Ctrl-C is an ordinary key, so SIGINT only comes from kill.
+//
+// A call that no signal interrupts (a device that never answers, output
+// to a terminal that no longer reads) would keep the program from its
+// waits. So while the terminal is taken over, a last resort stands by: if
+// the program has not ended a short while after a stop signal, the
+// handler gives the terminal back itself, writes the same reason and ends
+// the process with the same exit code.
+
+#include <termios.h>
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace scr {
 
@@ -47,5 +57,16 @@ int wake_fd();
 void drain_wake_fd();
 // Wake a wait from a signal handler of another signal (async-signal-safe).
 void wake_from_signal_handler();
+
+// How long the program has to end through its shutdown after a stop
+// signal before the last resort ends it.
+inline constexpr int last_resort_ms = 400;
+
+// The terminal on `fd` is taken over: the last resort would set `modes`
+// (the terminal's settings before) and write `leave` (the bytes that end
+// full-screen mode: attributes, cursor, keypad, main screen).
+void arm_last_resort(int fd, const termios& modes, std::string_view leave);
+// The terminal has been given back: from now on nothing can block.
+void disarm_last_resort();
 
 }  // namespace scr

@@ -26,7 +26,8 @@ struct Cell {
 class CellGrid {
  public:
   CellGrid() = default;
-  CellGrid(int rows, int cols, Cell fill = {}) : rows_(rows), cols_(cols), cells_(rows * cols, fill) {}
+  CellGrid(int rows, int cols, Cell fill = {})
+      : rows_(rows), cols_(cols), cells_(rows * cols, fill) {}
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   bool contains(int r, int c) const { return r >= 0 && c >= 0 && r < rows_ && c < cols_; }
@@ -72,7 +73,8 @@ class Terminal {
   virtual void bell() = 0;
 
   // The error tone: the bell, then the wait. A backend that can play the
-  // real frequency may do so.
+  // real frequency may do so. Both backends also drop the input already
+  // waiting, so that a refused paste sounds once.
   virtual void tone(int hz, int ms) {
     (void)hz;
     bell();

@@ -7,8 +7,9 @@
 //                    file with none makes F1 sound the error tone
 //   prefix lists     load what they can: the list shows what is left, or
 //                    "No choices available" and the error tone
-//   screen defs      refused: exit code 1, the terminal given back, and on
-//                    standard error the reason, naming the file
+//   screen defs      refused before the About box: exit code 1, the terminal
+//                    given back, and on standard error the reason, naming
+//                    the file
 //   history file     one that cannot be read shows as an empty history; one
 //                    that cannot be written gives its message on the bar and
 //                    the result stays; a long one keeps its lines and shows
@@ -34,6 +35,7 @@
 #include "scenario.h"
 #include "units/base/catalogue.h"
 #include "units/get_input.h"
+#include "unprivileged.h"
 
 namespace kvx::test {
 namespace {
@@ -282,10 +284,9 @@ class DamagedScreens : public ScenarioTest, public ::testing::WithParamInterface
 TEST_P(DamagedScreens, AreRefusedNamingTheFile) {
   DataPaths paths = source_data_paths();
   paths.screens = damaged_copy(paths.screens, GetParam().damage, "damaged.toml");
-  Script s;
-  s.key(key::enter);  // the About box comes first
-  const Outcome run = run_script(s, paths);
+  const Outcome run = run_script(Script{}, paths);  // refused before the About box asks a key
   ASSERT_FALSE(run.script_ran_out);
+  EXPECT_TRUE(run.shots.empty());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("kalvex: damaged.toml", 0), 0u) << run.err;
   const std::string reason = expected_reason(GetParam(), file_bytes(source_data_paths().screens));
@@ -392,11 +393,7 @@ std::vector<std::string> history_messages(const Outcome& run) {
 
 class DamagedHistory : public ScenarioTest, public ::testing::WithParamInterface<HistoryRow> {};
 
-TEST_P(DamagedHistory, ViewAndNextConversion) {
-  const HistoryRow& row = GetParam();
-  if (row.needs_permissions && ::geteuid() == 0) {
-    GTEST_SKIP() << "running as root: file permissions do not stop reading";
-  }
+void view_and_next_conversion(const HistoryRow& row) {
   row.make();
   Script s;
   s.keys({key::enter, key::f3});  // the view, from the main menu
@@ -428,6 +425,15 @@ TEST_P(DamagedHistory, ViewAndNextConversion) {
             std::vector<std::string>(row.messages.begin(), row.messages.end()));
   EXPECT_EQ(run.terminal->console_output(), "");
   row.check();
+}
+
+TEST_P(DamagedHistory, ViewAndNextConversion) {
+  const HistoryRow& row = GetParam();
+  if (row.needs_permissions) {
+    as_unprivileged_user(dir(), [&] { view_and_next_conversion(row); });
+  } else {
+    view_and_next_conversion(row);
+  }
 }
 
 // history.sto a link to `file` (a path from the test's directory, as the

@@ -3,8 +3,13 @@
 // time the terminal is given back (its modes as before, the shell's screen
 // back), the reason is on standard error and the exit code says it.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -77,6 +82,38 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, StopSignal,
                            return std::to_string(p.param.signal) + "_" + p.param.where;
                          });
 
+// A print server that takes the connection and never answers holds the
+// program in a call no signal interrupts; a stop signal still ends it at
+// once, the terminal given back.
+TEST_F(RealTerminal, StopSignalWhileThePrintServerNeverAnswers) {
+  const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(server, 4), 0);
+  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  TmuxStart start;
+  start.env += " CUPS_SERVER=127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  TmuxSession t(name(), start);
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  t.send("F3");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::history_bar))) << t.screen();
+  t.send("F2");
+  pollfd connected{server, POLLIN, 0};  // the program's connection waits to be accepted
+  ASSERT_EQ(::poll(&connected, 1, 10'000), 1) << "the program never asked the print server";
+  ASSERT_EQ(::kill(t.pid(), SIGTERM), 0);
+  EXPECT_EQ(t.exit_code(), std::to_string(128 + SIGTERM));
+  EXPECT_EQ(t.stderr_text(),
+            "kalvex: terminated by signal 15 (" + std::string(::strsignal(SIGTERM)) + ")\n");
+  expect_terminal_given_back(t);
+  ::close(server);
+}
+
 // Started on a terminal too small, the program waits for it to grow: Esc
 // gives up, and a stop signal ends the wait as it ends any other.
 TEST_F(RealTerminal, TooSmallAtStartGivesUpOnEscOrASignal) {
@@ -107,15 +144,13 @@ TEST_F(RealTerminal, TooSmallAtStartGivesUpOnEscOrASignal) {
   }
 }
 
-// Screen definitions that are refused end the program after the About box:
-// the terminal comes back and the reason names the file.
+// Screen definitions that are refused end the program before the About
+// box: the terminal comes back and the reason names the file.
 TEST_F(RealTerminal, RefusedScreenDefinitionsGiveTheTerminalBackAndTheReason) {
   TmuxStart start;
   // The current directory is searched first: a broken copy there wins.
   start.before = "printf '[[form]]\\nname = 1\\n' > kvx1.toml";
   TmuxSession t(name(), start);
-  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
-  t.send("Enter");
   EXPECT_EQ(t.exit_code(), "1");
   EXPECT_EQ(t.stderr_text().rfind("kalvex: kvx1.toml:", 0), 0u) << t.stderr_text();
   expect_terminal_given_back(t);

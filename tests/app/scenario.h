@@ -126,28 +126,35 @@ class Script {
     scr::KeyCode key = 0;
     int rows = 0;  // a resize when above 0
     int cols = 0;
+    std::string paste;  // keys arriving at once, when not empty
   };
   Script& keys(std::initializer_list<scr::KeyCode> ks) {
     for (scr::KeyCode k : ks) {
-      keys_.push_back({k});
+      keys_.push_back({k, 0, 0, {}});
     }
     return *this;
   }
   Script& key(scr::KeyCode k, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      keys_.push_back({k});
+      keys_.push_back({k, 0, 0, {}});
     }
     return *this;
   }
   Script& text(std::string_view t) {
     for (char c : t) {
-      keys_.push_back({static_cast<unsigned char>(c)});
+      keys_.push_back({static_cast<unsigned char>(c), 0, 0, {}});
     }
+    return *this;
+  }
+  // Keys arriving at once, as a paste does: one step, as long as the
+  // program takes only the first (the error tone drops the rest).
+  Script& paste(std::string_view t) {
+    keys_.push_back({0, 0, 0, std::string(t)});
     return *this;
   }
   // The terminal changes size; the program redraws before the next key.
   Script& resize(int rows, int cols) {
-    keys_.push_back({0, rows, cols});
+    keys_.push_back({0, rows, cols, {}});
     return *this;
   }
   std::size_t mark() const { return keys_.size(); }
@@ -216,6 +223,8 @@ inline Outcome run_script(const Script& script, const DataPaths& paths = source_
   for (const Script::Step& step : script.all()) {
     if (step.rows > 0) {
       run.terminal->push_resize(step.rows, step.cols);
+    } else if (!step.paste.empty()) {
+      run.terminal->push_paste(step.paste);
     } else {
       run.terminal->push_key(step.key);
     }

@@ -1,7 +1,8 @@
 // The whole program on terminals as people have them: one that is made too
 // small and then large again, one without a UTF-8 locale, one without
-// colours. Each stays usable: the same conversion goes through and lands in
-// the history.
+// colours (or with NO_COLOR). Each stays usable: the same conversion goes
+// through and lands in the history. A terminal that sends what nobody
+// typed types nothing; one that cannot be drawn on is refused.
 
 #include <gtest/gtest.h>
 
@@ -68,14 +69,16 @@ void pick_units(TmuxSession& t) {
   ASSERT_TRUE(t.wait_for("From: meters")) << t.screen();
 }
 
-// TO the next unit (miles (int)), 1 converted, and out.
-void convert_one_and_leave(TmuxSession& t) {
+// TO the next unit (miles (int)), on to the value form.
+void open_value_form(TmuxSession& t) {
   t.send("Down Enter");
   ASSERT_TRUE(t.wait_for(std::string(kvx::unit_bar))) << t.screen();
   t.send("Enter");
   ASSERT_TRUE(t.wait_for(std::string(kvx::calc_bar))) << t.screen();
-  t.send("1 Enter");
-  ASSERT_TRUE(t.wait_for("0.000621371192237")) << t.screen();
+}
+
+// From the value form out of the program.
+void leave_value_form(TmuxSession& t) {
   t.send("Escape Escape Escape");
   ASSERT_TRUE(t.wait_gone("From: meters")) << t.screen();
   t.send("Escape");
@@ -83,6 +86,14 @@ void convert_one_and_leave(TmuxSession& t) {
   t.send("y");
   EXPECT_EQ(t.exit_code(), "0");
   EXPECT_EQ(t.stderr_text(), "");
+}
+
+// 1 meter to miles (int), and out.
+void convert_one_and_leave(TmuxSession& t) {
+  open_value_form(t);
+  t.send("1 Enter");
+  ASSERT_TRUE(t.wait_for("0.000621371192237")) << t.screen();
+  leave_value_form(t);
   EXPECT_EQ(file_text(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
 }
 
@@ -97,6 +108,9 @@ TEST_F(RealTerminal, TooSmallMidwayThenEnlargedCarriesOn) {
   ASSERT_TRUE(t.wait_for("This one has 70 x 20.")) << t.screen();
   EXPECT_NE(t.screen().find("KALVEX needs a terminal of at least 80 columns and 25 rows."),
             std::string::npos);
+  t.resize(20, 3);
+  ASSERT_TRUE(t.wait_for("This one is 20x3.")) << t.screen();
+  EXPECT_EQ(split_rows(t.screen())[0], "KALVEX needs 80x25.");
   t.resize(79, 30);
   ASSERT_TRUE(t.wait_for("This one has 79 x 30.")) << t.screen();
   t.resize(80, 25);
@@ -163,8 +177,71 @@ INSTANTIATE_TEST_SUITE_P(
     People, TerminalKind,
     ::testing::Values(Kind{"ascii", "LANG=C LC_ALL=C TERM=xterm-256color", false, true},
                       Kind{"vt100", "LANG=C.UTF-8 TERM=vt100", true, false},
-                      Kind{"mono_ascii", "LANG=C LC_ALL=C TERM=xterm-mono", false, false}),
+                      Kind{"mono_ascii", "LANG=C LC_ALL=C TERM=xterm-mono", false, false},
+                      Kind{"no_color", "LANG=C.UTF-8 TERM=xterm-256color NO_COLOR=1", true, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// What a terminal sends that nobody typed: mouse reports from a terminal
+// left in mouse mode, replies to queries of another program, sequences
+// longer than any key. Written into the value form between typed digits,
+// none of it reaches the field or the history.
+TEST_F(RealTerminal, OnlyTypedDigitsReachTheValueForm) {
+  TmuxSession t(name());
+  pick_units(t);
+  open_value_form(t);
+
+  const std::string not_typed[] = {
+      "\x1b[<65;12;18M",                       // SGR wheel down
+      "\x1b[<0;40;17M\x1b[<0;40;17m",          // SGR click
+      "\x1b[M`5(",                             // X10 wheel up
+      "\x1b[" + std::string(60, '1') + ";2~",  // a sequence longer than any key
+      "\x1b]11;rgb:1c1c/1c1c/1c1c\x1b\\",      // a colour reply
+      "\x1bP1$r0;38;5;12m\x1b\\",              // a status reply
+      "\x1b_Gi=7;OK\x1b\\",                    // an APC reply
+      "\x1b]52;c;" + std::string(5000, 'Q') + "\a",
+      "\x1b[?64;1;2;4c",  // device attributes
+  };
+  t.send("5");
+  for (const std::string& bytes : not_typed) {
+    t.send_bytes(bytes);
+  }
+  t.send("1");
+  ASSERT_TRUE(t.wait_for("Value: 51 ")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for("0.0316899")) << t.screen();
+  leave_value_form(t);
+  EXPECT_EQ(file_text(t.dir() / "history.sto").rfind("51 meters = 0.0316899", 0), 0u)
+      << file_text(t.dir() / "history.sto");
+}
+
+// A terminal that cannot place the cursor, or none named: refused with the
+// reason before anything is drawn, as an unknown one is.
+TEST_F(RealTerminal, TerminalsItCannotDrawOnAreRefused) {
+  struct Case {
+    const char* name;
+    const char* env;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"dumb", "LANG=C.UTF-8 TERM=dumb",
+       "kalvex: This terminal (TERM=dumb) cannot place the cursor, which KALVEX needs to draw its "
+       "screen.\n"},
+      {"unset", "-u TERM LANG=C.UTF-8",
+       "kalvex: TERM is not set: KALVEX needs to know the terminal's type (for example "
+       "TERM=xterm-256color).\n"},
+      {"unknown", "LANG=C.UTF-8 TERM=no-such-terminal",
+       "kalvex: This terminal (TERM=no-such-terminal) is not known to the terminal database.\n"},
+  };
+  for (const Case& c : cases) {
+    TmuxStart start;
+    start.env = c.env;
+    TmuxSession t(name() + c.name, start);
+    EXPECT_EQ(t.exit_code(), "1") << c.name;
+    EXPECT_EQ(t.stderr_text(), c.reason) << c.name;
+    EXPECT_TRUE(t.modes_restored()) << c.name;
+    EXPECT_EQ(t.pane_format("#{alternate_on}"), "0") << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace kvx::test

@@ -83,7 +83,10 @@ TEST_F(RealTerminal, NumericKeypadPicksUnitsAndTypesTheNumber) {
   t.send("KPEnter");
   ASSERT_TRUE(t.wait_for(" Invalid calculation")) << t.screen();  // a negative speed
   ASSERT_TRUE(t.wait_for(std::string(kvx::calc_bar))) << t.screen();
-  t.send("KP/ KP* KP+ F2");  // no part of a number, but no Esc either
+  // No part of a number, but no Esc either: arriving together, the three
+  // give one tone and the last two are dropped.
+  t.send("KP/ KP* KP+");
+  t.send("F2");
   ASSERT_TRUE(t.wait_gone("-1.50")) << t.screen();
   EXPECT_NE(t.screen().find("C A L C U L A T O R"), std::string::npos) << t.screen();
   t.send("KP2 KP3 KP4 KP6 KP7 KP8 KP9 KPEnter");

@@ -68,18 +68,17 @@ TEST(Catalogue, SplitQuantitiesAreHalvedAlphabetically) {
   }
 }
 
-TEST(Catalogue, QuantitiesGroupTheUnitsInOrder) {
-  std::size_t next = 0;
+// The runs are checked when they are built; the lookups built from them
+// must agree, by index and by name.
+TEST(Catalogue, EachUnitIsFoundInItsQuantity) {
   for (const Quantity& q : quantities) {
-    EXPECT_EQ(q.first, next) << q.name;
+    const auto qi = static_cast<std::size_t>(&q - quantities.data());
     for (const UnitRecord& u : q.unit_records()) {
-      EXPECT_TRUE(u.marker == q.markers[0] || u.marker == q.markers[1]) << u.name;
-      EXPECT_EQ(quantity_of_unit(static_cast<std::size_t>(&u - units.data())),
-                static_cast<std::size_t>(&q - quantities.data()));
+      EXPECT_EQ(quantity_of_unit(static_cast<std::size_t>(&u - units.data())), qi) << u.name;
+      EXPECT_EQ(find_unit_place(u.name).quantity, qi) << u.name;
+      EXPECT_EQ(markers[find_unit_place(u.name).marker], u.marker) << u.name;
     }
-    next += q.count;
   }
-  EXPECT_EQ(next, units.size());
   EXPECT_EQ(units.front().name, "mps");
   EXPECT_EQ(units.back().name, "becquerels");
 }

@@ -25,9 +25,12 @@
 #include <vector>
 
 #include "screen/memfile.h"
+#include "unprivileged.h"
 
 namespace kvx {
 namespace {
+
+using test::as_unprivileged_user;
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,7 @@ class HistoryDir : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   AppendOutcome append(std::string_view line) { return append_history_line(dir_, line, sink()); }
+  void read_only_directory_case();
 
   fs::path dir_;
   std::string console_;
@@ -414,9 +418,10 @@ TEST_F(HistoryDir, ScratchNameThatIsALinkNeverWritesTheLinkedFile) {
 // A trim that cannot be done is never silent, keeps the line just
 // appended, and is done at the next append that can.
 TEST_F(HistoryDir, ReadOnlyDirectoryKeepsTheLineAndTrimsLater) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "running as root: a read-only directory does not stop root";
-  }
+  as_unprivileged_user(dir_, [&] { read_only_directory_case(); });
+}
+
+void HistoryDir::read_only_directory_case() {
   write(lines(1, 50));
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   AppendOutcome out = append("new");

@@ -5,17 +5,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "tmux_tools.h"
+#include "tmux_session.h"
 
 namespace {
 
-using kvx::test::capture;
 using kvx::test::have_tmux;
 using kvx::test::split_rows;
+using kvx::test::TmuxSession;
+using kvx::test::TmuxStart;
 
 struct Setting {
   const char* name;
@@ -36,55 +38,34 @@ class CursesInTmux : public ::testing::TestWithParam<Setting> {
     if (!have_tmux()) {
       GTEST_SKIP() << "tmux is not installed";
     }
-    sock = "kvxprobe" + std::to_string(::getpid()) + GetParam().name;
-    channel = "ready" + std::to_string(::getpid());
-    const std::string probe = KALVEX_CURSES_PROBE;
-    const std::string cmd =
-        tmux() + " -f /dev/null new-session -d -x " + std::to_string(cols) + " -y " +
-        std::to_string(rows) + " -s probe 'env LANG=" + GetParam().lang +
-        " LC_ALL= TERM=" + GetParam().term + " PROBE_CHANNEL=" + channel + " " + probe + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    started = true;
+    channel = "ready" + std::to_string(::getpid()) + GetParam().name;
+    TmuxStart how;
+    how.env = std::string("LANG=") + GetParam().lang + " LC_ALL= TERM=" + GetParam().term +
+              " PROBE_CHANNEL=" + channel;
+    how.program = KALVEX_CURSES_PROBE;
+    how.cols = cols;
+    how.rows = rows;
+    session = std::make_unique<TmuxSession>(std::string("probe_") + GetParam().name, how);
     if (wait) {
       wait_ready();
     }
   }
 
-  void resize(int cols, int rows) {
-    const std::string cmd = tmux() + " resize-window -t probe -x " + std::to_string(cols) + " -y " +
-                            std::to_string(rows);
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-
-  void TearDown() override {
-    if (started) {
-      std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
-    }
-  }
-
-  std::string tmux() const { return "tmux -L " + sock; }
+  void resize(int cols, int rows) { session->resize(cols, rows); }
 
   // Bounded, so that a key the probe never sees fails the test instead of
   // hanging it.
-  void wait_ready() {
-    ASSERT_EQ(std::system(("timeout 10 " + tmux() + " wait-for " + channel).c_str()), 0);
-  }
+  void wait_ready() { ASSERT_TRUE(session->wait_channel(channel)); }
 
-  // The pane as text; asked again (a bounded number of times) until it
-  // holds `want`, since tmux may not have read all output yet.
+  // The pane as text; read again (for a bounded time) until it holds
+  // `want`, since tmux may not have read all output yet.
   std::string capture_until(const std::string& want) {
-    std::string pane;
-    for (int i = 0; i < 1000; ++i) {
-      pane = capture(tmux() + " capture-pane -p -t probe");
-      if (pane.find(want) != std::string::npos) {
-        break;
-      }
-    }
-    return pane;
+    session->wait_for(want);
+    return session->screen();
   }
 
   std::string key_code_after(const std::string& tmux_key, int n) {
-    std::system((tmux() + " send-keys -t probe " + tmux_key).c_str());
+    session->send(tmux_key);
     wait_ready();
     const std::string prefix = "key " + std::to_string(n) + ": ";
     const std::string pane = capture_until(prefix);
@@ -96,9 +77,8 @@ class CursesInTmux : public ::testing::TestWithParam<Setting> {
     return pane.substr(from, pane.find(' ', from) - from);
   }
 
-  std::string sock;
+  std::unique_ptr<TmuxSession> session;
   std::string channel;
-  bool started = false;
 };
 
 TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
@@ -120,13 +100,16 @@ TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
     EXPECT_EQ(rows[2].substr(6, 4), "####") << rows[2];
     EXPECT_NE(rows[2].find("# P R O B E #"), std::string::npos) << rows[2];
     EXPECT_NE(rows[3].find("#meters2 "), std::string::npos) << rows[3];
-    EXPECT_NE(rows[4].find("+=+|++:%####"), std::string::npos) << rows[4];
+    // Lines from the terminal's own line-drawing set (shown here as the
+    // letters that select them), blocks as stand-ins.
+    EXPECT_NE(rows[4].find("lqkxmjaaa###"), std::string::npos) << rows[4];
+    const std::string drawn = session->screen_with_attributes();
+    EXPECT_NE(drawn.find("\x0elqkxmjaaa\x0f###"), std::string::npos) << drawn;
   }
 
   // The shadow: the dots under it keep their characters and turn blue.
   EXPECT_EQ(rows[17], std::string(80, '.'));
-  const std::vector<std::string> coloured =
-      split_rows(capture(tmux() + " capture-pane -e -p -t probe"));
+  const std::vector<std::string> coloured = split_rows(session->screen_with_attributes());
   ASSERT_GE(coloured.size(), 18u);
   if (std::string(GetParam().term) == "vt100") {
     // No colours: the highlight is reverse video.
@@ -158,7 +141,7 @@ TEST_P(CursesInTmux, DrawsTheWindowAndReadsDosKeyCodes) {
   for (const KeyCase& k : keys) {
     EXPECT_EQ(key_code_after(k.tmux_key, n++), k.code) << k.tmux_key;
   }
-  std::system((tmux() + " send-keys -t probe q").c_str());
+  session->send("q");
 }
 
 // Too small a terminal says so and waits; enlarged, it draws the screen.
@@ -185,7 +168,7 @@ TEST_P(TooSmall, SaysSoAndDrawsOnceEnlarged) {
   pane = capture_until("meters");
   EXPECT_NE(pane.find("P R O B E"), std::string::npos) << pane;
   EXPECT_EQ(key_code_after("F2", 0), "0x13C");
-  std::system((tmux() + " send-keys -t probe q").c_str());
+  session->send("q");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TooSmall,

@@ -1,8 +1,9 @@
 #pragma once
-// The built program in a real terminal: a tmux server of the test's own
-// (its socket in the test's scratch directory), one pane running KALVEX in
-// that directory, keys sent as a user types them, the screen read back
-// with capture-pane.
+// The one tmux driver of the tests: a program in a real terminal, a tmux
+// server of the test's own (its socket in the test's scratch directory),
+// one pane running the program (KALVEX unless told otherwise) in that
+// directory, keys sent as a user types them, the screen read back with
+// capture-pane.
 //
 // The pane's shell records the terminal's modes before and after the run
 // (stty -a), the program's pid, its standard error and its exit code, so
@@ -20,10 +21,49 @@
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include "tmux_tools.h"
+#include <vector>
 
 namespace kvx::test {
+
+inline std::string shell_quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+// The command's standard output (empty when it cannot be started).
+inline std::string capture(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) {
+      out.append(buf.data(), n);
+    }
+    pclose(p);
+  }
+  return out;
+}
+
+inline bool have_tmux() {
+  return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+inline std::vector<std::string> split_rows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    rows.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return rows;
+}
 
 inline std::string file_text(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -74,8 +114,26 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   void send(const std::string& keys) { tmux("send-keys -t 0 " + keys); }
+  // Bytes as the terminal would send them, whatever they are.
+  void send_bytes(const std::string& bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string args;
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      args += ' ';
+      args += hex[b >> 4];
+      args += hex[b & 0xF];
+    }
+    tmux("send-keys -t 0 -H" + args);
+  }
   void send_repeated(const std::string& key, int n) {
     tmux("send-keys -t 0 -N " + std::to_string(n) + " " + key);
+  }
+  // Waits (bounded) until a program in the pane signals `channel` with
+  // `tmux wait-for -S`.
+  bool wait_channel(const std::string& channel) {
+    const std::string cmd = "timeout 10 " + tmux_cmd() + " wait-for " + channel;
+    return std::system(cmd.c_str()) == 0;
   }
   void resize(int cols, int rows) {
     tmux("resize-window -t 0 -x " + std::to_string(cols) + " -y " + std::to_string(rows));

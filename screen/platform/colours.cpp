@@ -1,0 +1,70 @@
+#include "screen/platform/colours.h"
+
+namespace scr {
+
+namespace {
+
+// DOS colour numbers (blue = 1, red = 4) to curses's (red = 1, blue = 4);
+// curses fixes its eight numbers, so no curses header is needed here.
+constexpr short curses_colour[8] = {0 /* black */, 4 /* blue */,    2 /* green */,  6 /* cyan */,
+                                    1 /* red */,   5 /* magenta */, 3 /* yellow */, 7 /* white */};
+
+// How bright a CGA colour looks, to decide the highlight without colour.
+int brightness(int c) {
+  static constexpr int base[8] = {0, 11, 59, 70, 30, 41, 60, 85};
+  return base[c & 7] + ((c & 8) ? 40 : 0);
+}
+
+}  // namespace
+
+CellLook cell_look(std::uint8_t attr, ColourMode mode) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x0F;
+  CellLook look;
+  if (mode == ColourMode::none) {
+    if (brightness(bg) > brightness(fg)) {
+      look.reverse = true;  // a highlight stays visible
+    } else {
+      look.bold = (fg & 8) != 0;
+    }
+    return look;
+  }
+  int number = 0;
+  if (mode == ColourMode::sixteen) {
+    number = attr;
+    look.fg = static_cast<short>(curses_colour[fg & 7] + ((fg & 8) ? 8 : 0));
+    look.bg = static_cast<short>(curses_colour[bg & 7] + ((bg & 8) ? 8 : 0));
+  } else {
+    // Eight colours: a bright foreground becomes bold, the background
+    // loses its brightness.
+    look.bold = (fg & 8) != 0;
+    number = (fg & 7) + 8 * (bg & 7);
+    look.fg = curses_colour[fg & 7];
+    look.bg = curses_colour[bg & 7];
+  }
+  // Pair 0 cannot be defined: it is light grey on black, the commonest
+  // attribute, and black on black takes that pair's number.
+  constexpr int light_grey = 0x07;
+  if (number == light_grey) {
+    number = 0;
+  } else if (number == 0) {
+    number = light_grey;
+  }
+  look.pair = static_cast<short>(number);
+  return look;
+}
+
+ColourMode colour_mode(bool has_colours, int colours, int pairs, bool no_color) {
+  if (no_color || !has_colours) {
+    return ColourMode::none;
+  }
+  if (colours >= 16 && pairs >= 256) {
+    return ColourMode::sixteen;
+  }
+  if (colours >= 8 && pairs >= 64) {
+    return ColourMode::eight;
+  }
+  return ColourMode::none;
+}
+
+}  // namespace scr
