@@ -17,8 +17,8 @@ inline constexpr int history_mf_width = 200;
 // Append the conversion just shown; trims to the 50 newest lines. Returns 1.
 int append_history();
 
-// How a conversion is recorded when another process holds the history's
-// lock: it waits for a second and a half at the most.
+// How the history's changes wait for another process that holds its lock:
+// a second and a half at the most.
 LockWait history_lock_wait();
 
 // F3 in every form and menu: the history view. Returns 1.
