@@ -123,17 +123,25 @@ bool TypedConversion::resolve(std::string_view typed, bool from_side) {
     message_ = unknown_name_message("unknown unit", typed, name, false);
     return false;
   }
-  const UnitRecord& record = units[u->unit];
-  const std::string_view prefix = u->prefix ? prefix_names[*u->prefix] : no_prefix;
-  if (u->prefix) {
-    field.assign(prefix);
+  // The state's texts change only with the unit or the prefix.
+  const int side = from_side ? 0 : 1;
+  const int unit = static_cast<int>(u->unit);
+  const int prefix = u->prefix ? static_cast<int>(*u->prefix) : -1;
+  if (unit != unit_[side] || prefix != prefix_[side]) {
+    const UnitRecord& record = units[u->unit];
+    const std::string_view prefix_text = u->prefix ? prefix_names[*u->prefix] : no_prefix;
+    field.assign(u->prefix ? prefix_text : std::string_view());
     field += record.name;
-  } else {
-    set_text(field, record.name);
+    if (unit != unit_[side]) {
+      (from_side ? s.from_unit : s.to_unit).assign(record.name);
+      set_text(from_side ? s.from_quantity : s.to_quantity, record.marker);
+    }
+    if (prefix != prefix_[side]) {
+      (from_side ? s.from_prefix : s.to_prefix).assign(prefix_text);
+    }
+    unit_[side] = unit;
+    prefix_[side] = prefix;
   }
-  set_text(from_side ? s.from_unit : s.to_unit, record.name);
-  set_text(from_side ? s.from_quantity : s.to_quantity, record.marker);
-  set_text(from_side ? s.from_prefix : s.to_prefix, prefix);
   if (typed != field) {
     known = typed;  // another spelling: ignoring case, ^2, UTF-8
   }

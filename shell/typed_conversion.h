@@ -53,6 +53,10 @@ class TypedConversion {
   bool resolve(std::string_view typed, bool from_side);
 
   ConvState state_;
+  // The unit and prefix (-1: none) state_ holds for FROM and TO; -1 and -2
+  // until it holds one.
+  int unit_[2] = {-1, -1};
+  int prefix_[2] = {-2, -2};
   // A typed name state_ holds resolved, when it is spelt otherwise than
   // the field text; empty when there is none.
   std::string typed_from_;
