@@ -1,8 +1,8 @@
 // The cost of one --batch line (split, value read, names looked up, the
 // conversion request, the 12-digit format, the answer appended) against
-// formatting its result alone. The input is all 2434 ordered pairs of
-// units of every quantity, "1.5<TAB>FROM<TAB>TO", repeated to a million
-// lines.
+// formatting its result alone, and against formatting it into the output.
+// The input is all 2434 ordered pairs of units of every quantity,
+// "1.5<TAB>FROM<TAB>TO", repeated to a million lines.
 
 #include <benchmark/benchmark.h>
 
@@ -84,5 +84,25 @@ void BM_BatchFormatOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(batch_lines));
 }
 BENCHMARK(BM_BatchFormatOnly)->Unit(benchmark::kMillisecond);
+
+// The same results formatted into the batch's output: each result and its
+// line end appended, as the batch writes them.
+void BM_BatchFormatOutput(benchmark::State& state) {
+  const BatchInput& in = input();
+  std::string text;
+  std::string out;
+  out.reserve(in.text.size());
+  for (auto _ : state) {
+    out.clear();
+    for (double v : in.results) {
+      kvx::format_general_into(text, v, 12);
+      out += text;
+      out += '\n';
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(batch_lines));
+}
+BENCHMARK(BM_BatchFormatOutput)->Unit(benchmark::kMillisecond);
 
 }  // namespace
