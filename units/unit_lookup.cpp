@@ -81,8 +81,14 @@ std::optional<std::size_t> closeness(std::string_view typed, std::string_view na
   if (starts_ignoring_case(name, typed)) {
     return 0;
   }
+  const std::size_t limit = std::max<std::size_t>(1, (typed.size() + 2) / 3);
+  // Each edit changes the length by one at most.
+  const std::size_t longer = std::max(typed.size(), name.size());
+  if (longer - std::min(typed.size(), name.size()) > limit) {
+    return std::nullopt;
+  }
   const std::size_t d = typing_distance(typed, name);
-  if (d > std::max<std::size_t>(1, (typed.size() + 2) / 3)) {
+  if (d > limit) {
     return std::nullopt;
   }
   return d;
