@@ -91,7 +91,9 @@ int run_batch(int in_fd, std::FILE* out, BatchOptions options,
     const std::size_t done = batch.convert_lines(std::string_view(input.data(), filled), output);
     input.erase(0, done);
     pending = filled - done;
-    written = write_all(out, output) && written;
+    // Out with the answers to what has come in: a program that writes a
+    // line and waits for its answer gets it.
+    written = write_all(out, output) && std::fflush(out) == 0 && written;
     output.clear();
   }
   if (pending > 0) {

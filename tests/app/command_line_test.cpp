@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,6 +266,43 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
   const Result empty = run({"--batch"});
   EXPECT_EQ(empty.exit_code, 0);
   EXPECT_EQ(empty.out, "");
+}
+
+// A program that writes a line and waits for its answer gets it before it
+// writes the next one.
+TEST_F(Shell, BatchAnswersEachLineBeforeTheNextComes) {
+  int to_child[2];
+  int from_child[2];
+  ASSERT_EQ(::pipe2(to_child, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(from_child, O_CLOEXEC), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(to_child[0], STDIN_FILENO);
+    ::dup2(from_child[1], STDOUT_FILENO);
+    const std::string exe = std::string(KALVEX_BINARY_DIR) + "/kalvex";
+    ::execl(exe.c_str(), exe.c_str(), "--batch", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  const auto answer = [&](const std::string& line) {
+    EXPECT_EQ(::write(to_child[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    pollfd p{from_child[0], POLLIN, 0};
+    // Long enough for any machine; the answer would never come without a flush.
+    if (::poll(&p, 1, 10000) != 1) {
+      return std::string("(no answer)");
+    }
+    char buf[256];
+    const ssize_t n = ::read(from_child[0], buf, sizeof buf);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  };
+  EXPECT_EQ(answer("1\tmps\tmph\n"), "2.23693629205\n");
+  EXPECT_EQ(answer("0\tmps\tmph\n"), "error: Invalid calculation\n");
+  ::close(to_child[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  ::close(from_child[0]);
 }
 
 TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
