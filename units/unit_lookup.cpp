@@ -119,15 +119,6 @@ std::optional<NamedUnit> detail::find_named_unit_slowly(std::string_view name) {
   return found;
 }
 
-std::string named_unit_text(const NamedUnit& u) {
-  std::string text;
-  if (u.prefix) {
-    text = prefix_names[*u.prefix];
-  }
-  text += units[u.unit].name;
-  return text;
-}
-
 std::optional<std::size_t> find_quantity_named(std::string_view name) {
   for (std::size_t q = 0; q < quantity_count; ++q) {
     if (same_ignoring_case(name, quantities[q].name)) {

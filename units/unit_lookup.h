@@ -37,9 +37,6 @@ inline std::optional<NamedUnit> find_named_unit(std::string_view name) {
   return detail::find_named_unit_slowly(name);
 }
 
-// The prefix and the unit name run together, as the unit bar shows them.
-std::string named_unit_text(const NamedUnit& u);
-
 // The quantity whose name ("Length", "Electric current") matches ignoring
 // case; nothing when none does.
 std::optional<std::size_t> find_quantity_named(std::string_view name);
