@@ -168,6 +168,86 @@ TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
   EXPECT_EQ(file_bytes("history.sto"), "1 meters = 0.000621371192237 miles (int)");
 }
 
+// Keys, and the key bar they leave up; `shows` (when not empty) is on the
+// screen then, and `tones` is how many error tones the keys sounded.
+struct BarStep {
+  std::vector<scr::KeyCode> keys;
+  std::string_view bar;
+  std::string_view shows = {};
+  std::size_t tones = 0;
+};
+struct BarWalk {
+  const char* name;
+  std::vector<BarStep> steps;
+};
+
+std::vector<scr::KeyCode> to_units(std::string_view from, std::string_view to) {
+  std::vector<scr::KeyCode> keys{key::enter};
+  keys.insert(keys.end(), static_cast<std::size_t>(item_of(from)), key::down);
+  keys.push_back(key::enter);
+  keys.push_back(key::home);
+  keys.insert(keys.end(), static_cast<std::size_t>(item_of(to)), key::down);
+  keys.push_back(key::enter);
+  return keys;
+}
+
+// Help, a prefix list and the SI prefixes form show the keys that work
+// there, and each gives back the bar it covered.
+TEST_F(Scenario, EachScreenOfTheLibraryShowsItsOwnKeys) {
+  const std::vector<BarWalk> walks{
+      {"help",
+       {{{key::enter, key::f1}, help_box_bar, "The unit menu lists every unit"},
+        {{key::f4}, help_large_box_bar},
+        {{key::esc}, main_bar},
+        {{key::f1}, help_large_box_bar},  // the box chosen stays chosen
+        {{key::f4}, help_box_bar},
+        {{key::enter}, main_bar}}},
+      {"prefix reference",
+       {{{key::enter, key::end, key::enter}, prefix_reference_bar, "S I   P R E F I X E S"},
+        {{key::f1}, help_box_bar, "The 16 SI prefixes, from atto"},
+        {{key::esc}, prefix_reference_bar},
+        {{key::f2}, prefix_reference_bar, "S I   P R E F I X E S", 1},
+        {{key::f3}, history_bar},
+        {{key::esc}, prefix_reference_bar},
+        {{key::esc}, main_bar}}},
+      {"prefix list",
+       {{to_units("meters", "miles (int)"), unit_bar},
+        {{key::f2}, prefix_list_bar, "atto    1E-18"},
+        {{key::f1}, help_box_bar},
+        {{key::esc}, prefix_list_bar},
+        {{key::esc}, unit_bar},
+        {{key::f2, key::enter}, unit_bar, "attometers"}}},
+      {"help over the history view",
+       {{{key::enter, key::f3}, history_bar},
+        {{key::f1}, help_box_bar, "The conversion history"},
+        {{key::esc}, history_bar},
+        {{key::esc}, main_bar}}},
+  };
+  for (const BarWalk& walk : walks) {
+    SCOPED_TRACE(walk.name);
+    Script s;
+    std::vector<std::size_t> marks;
+    for (const BarStep& step : walk.steps) {
+      for (const scr::KeyCode k : step.keys) {
+        s.key(k);
+      }
+      marks.push_back(s.mark());
+    }
+    const Outcome run = run_script(s);
+    std::size_t tones = run.shot(marks.front()).tones;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      const BarStep& step = walk.steps[i];
+      const Shot& shot = run.shot(marks[i]);
+      EXPECT_EQ(msgbar(shot), step.bar) << "after step " << i;
+      EXPECT_TRUE(step.shows.empty() || shot.shows(step.shows)) << shot.text();
+      if (i > 0) {
+        EXPECT_EQ(shot.tones - tones, step.tones) << "after step " << i;
+      }
+      tones = shot.tones;
+    }
+  }
+}
+
 // The road of one conversion: 1 kilometre to miles.
 TEST_F(Scenario, OneKilometreToMiles) {
   Script s;
