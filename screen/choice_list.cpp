@@ -3,7 +3,9 @@
 // is searched first; Enter runs what it holds there and closes the list.
 
 #include <algorithm>
+#include <utility>
 
+#include "screen/internal/hooks.h"
 #include "screen/internal/object_model.h"
 #include "screen/library.h"
 
@@ -18,10 +20,17 @@ std::uint8_t swapped(std::uint8_t a) {
 }
 
 struct ListView {
+  Object& form;
   Field& field;
   Window& window;
   int top = 0;  // first entry shown
 };
+
+// The list open now (a list is modal: there is at most one).
+ListView*& open_list() {
+  static ListView* view = nullptr;
+  return view;
+}
 
 int entry_count(const Field& f) {
   return static_cast<int>(f.choices.size());
@@ -129,6 +138,18 @@ Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
 
 }  // namespace
 
+namespace detail {
+
+// The list stays beside its field, wherever the form now is.
+void list_resized() {
+  if (ListView* v = open_list()) {
+    place_list(v->form, v->field, v->window);
+    draw_list(*v);
+  }
+}
+
+}  // namespace detail
+
 int lib_choice_list(Object* obj) {
   Object* form = obj != nullptr ? obj : object_active();
   Field* f = form == nullptr ? nullptr : field_at(*form, form->current);
@@ -146,7 +167,15 @@ int lib_choice_list(Object* obj) {
   Window& w = *f->list_window;
   place_list(*form, *f, w);
   window_show(w);
-  ListView view{*f, w};
+  ListView view{*form, *f, w};
+  struct Open {
+    ListView* outer = std::exchange(open_list(), nullptr);
+    explicit Open(ListView& v) { open_list() = &v; }
+    ~Open() { open_list() = outer; }
+    Open(const Open&) = delete;
+    Open& operator=(const Open&) = delete;
+  } open(view);
+  detail::screen_changed({ScreenKind::choice_list, ScreenChange::up});
   detail::type_ahead_reset();
   for (;;) {
     draw_list(view);
@@ -158,6 +187,7 @@ int lib_choice_list(Object* obj) {
   window_hide(w);
   detail::type_ahead_reset();
   detail::redraw_if_shown(form);
+  detail::screen_changed({ScreenKind::choice_list, ScreenChange::gone});
   return 1;
 }
 

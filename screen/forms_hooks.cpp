@@ -22,6 +22,11 @@ void forms_resized() {
   for (auto& [name, obj] : forms().objects) {
     redraw_if_shown(obj.get());
   }
+  // The cursor is placed on the screen, not in a window: it moves with the
+  // field it is in.
+  if (!forms().stack.empty() && object_displayed(*forms().stack.back())) {
+    place_cursor(*forms().stack.back());
+  }
 }
 
 void help_reset() {

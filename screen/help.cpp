@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "screen/internal/hooks.h"
 #include "screen/internal/object_model.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
@@ -19,12 +20,21 @@ namespace {
 
 constexpr int help_line_width = 512;
 
+struct Scroll {
+  int top = 0;
+  int left = 0;
+};
+
 struct HelpState {
   MemFile* text = nullptr;  // owned by the program (help_load's result)
   std::unique_ptr<Window> window;
   std::optional<Box> normal;  // unset: the default boxes
   std::optional<Box> alternative;
+  bool swapped = false;  // F4: help is in the alternative box
   bool showing = false;  // help is modal: no help within help
+  // While showing: the topic's lines and where they are scrolled to.
+  const std::vector<std::string>* lines = nullptr;
+  Scroll* scroll = nullptr;
 };
 
 HelpState& help_state() {
@@ -59,20 +69,36 @@ void place_in(Window& w, Box b) {
   window_place(w, b.top, b.left, rows, cols);
 }
 
-struct Scroll {
-  int top = 0;
-  int left = 0;
-};
+// The box help is shown in, and the other one.
+Box current_box() {
+  const HelpState& st = help_state();
+  return st.swapped ? st.alternative.value_or(default_alternative())
+                    : st.normal.value_or(default_normal());
+}
+Box other_box() {
+  const HelpState& st = help_state();
+  return st.swapped ? st.normal.value_or(default_normal())
+                    : st.alternative.value_or(default_alternative());
+}
 
-void draw_help(Window& w, const std::vector<std::string>& lines, Scroll& s) {
-  int rows = window_text_rows(w);
-  int cols = window_text_cols(w);
+// How far the lines can be scrolled in the window as it is now.
+Scroll shown_scroll(const Window& w, const std::vector<std::string>& lines, Scroll s) {
   int longest = 0;
   for (const std::string& l : lines) {
     longest = std::max(longest, static_cast<int>(l.size()));
   }
-  s.top = std::clamp(s.top, 0, std::max(0, static_cast<int>(lines.size()) - rows));
-  s.left = std::clamp(s.left, 0, std::max(0, longest - cols));
+  s.top = std::clamp(s.top, 0, std::max(0, static_cast<int>(lines.size()) - window_text_rows(w)));
+  s.left = std::clamp(s.left, 0, std::max(0, longest - window_text_cols(w)));
+  return s;
+}
+
+// Draws the lines as far scrolled as the window allows; the asked scroll
+// is kept, so that a box grown for a while and shrunk again shows what it
+// showed before.
+void draw_help(Window& w, const std::vector<std::string>& lines, Scroll asked) {
+  int rows = window_text_rows(w);
+  int cols = window_text_cols(w);
+  const Scroll s = shown_scroll(w, lines, asked);
   w.view_top = s.top;  // for the scroll bars
   w.view_left = s.left;
   window_clear(w);
@@ -101,9 +127,12 @@ void help_loop(const std::vector<std::string>& lines) {
   HelpState& st = help_state();
   Window& w = help_window();
   Scroll s;
+  st.lines = &lines;
+  st.scroll = &s;
   for (;;) {
     draw_help(w, lines, s);
     KeyCode k = key_get();
+    s = shown_scroll(w, lines, s);  // a key moves from what is shown
     if (Routine r = help_keys().find(k)) {
       if (r(object_active()) == 0) {
         return;
@@ -139,16 +168,13 @@ void help_loop(const std::vector<std::string>& lines) {
       case key::right:
         ++s.left;
         break;
-      case key::f4: {
-        Box now = st.normal.value_or(default_normal());
-        Box other = st.alternative.value_or(default_alternative());
-        st.normal = other;
-        st.alternative = now;
+      case key::f4:
+        st.swapped = !st.swapped;
         window_hide(w);
-        place_in(w, *st.normal);
+        place_in(w, current_box());
         window_show(w);
+        detail::screen_changed({ScreenKind::help, ScreenChange::box_swapped});
         break;
-      }
       default:
         detail::error_tone();
         break;
@@ -176,6 +202,15 @@ void help_drop() {
   help_state() = HelpState{};
 }
 
+void help_resized() {
+  HelpState& st = help_state();
+  if (st.showing && st.lines != nullptr && st.scroll != nullptr) {
+    Window& w = help_window();
+    place_in(w, current_box());
+    draw_help(w, *st.lines, *st.scroll);
+  }
+}
+
 }  // namespace detail
 
 std::unique_ptr<MemFile> help_load(const std::string& path, int lines) {
@@ -196,7 +231,7 @@ int help_show(const HelpRequest& request) {
     return 1;
   }
   Window& w = help_window();
-  place_in(w, st.normal.value_or(default_normal()));
+  place_in(w, current_box());
   // The topic as a memory file of the window, so that its scroll bars show
   // where the view is.
   MemFile topic(static_cast<int>(lines->size()), help_line_width);
@@ -206,18 +241,24 @@ int help_show(const HelpRequest& request) {
   cursor_set_shape(CursorShape::hidden);
   st.showing = true;
   window_show(w);
-  struct Restore {
-    HelpState& st;
-    Window& w;
-    CursorShape shape;
-    ~Restore() {
-      window_hide(w);
-      w.mf = nullptr;
-      st.showing = false;
-      cursor_set_shape(shape);
-    }
-  } restore{st, w, shape};
-  help_loop(*lines);
+  detail::screen_changed({ScreenKind::help, ScreenChange::up});
+  {
+    struct Restore {
+      HelpState& st;
+      Window& w;
+      CursorShape shape;
+      ~Restore() {
+        window_hide(w);
+        w.mf = nullptr;
+        st.showing = false;
+        st.lines = nullptr;
+        st.scroll = nullptr;
+        cursor_set_shape(shape);
+      }
+    } restore{st, w, shape};
+    help_loop(*lines);
+  }
+  detail::screen_changed({ScreenKind::help, ScreenChange::gone});
   return 1;
 }
 
@@ -232,6 +273,12 @@ Window& help_window() {
 void help_set_boxes(Box normal, Box alternative) {
   help_state().normal = normal;
   help_state().alternative = alternative;
+}
+
+bool help_in_larger_box() {
+  const Box now = current_box();
+  const Box other = other_box();
+  return now.rows * now.cols > other.rows * other.cols;
 }
 
 int lib_context_help(Object* obj) {

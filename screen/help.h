@@ -36,8 +36,11 @@ struct Box {
   int cols;
 };
 // The help window itself, for its look (title, attributes, border, options,
-// shadow), and its two boxes.
+// shadow), and its two boxes. Setting the boxes again (for a new screen
+// size) keeps the one F4 chose.
 Window& help_window();
 void help_set_boxes(Box normal, Box alternative);
+// Whether help opens (or is shown) in the larger of its two boxes.
+bool help_in_larger_box();
 
 }  // namespace scr

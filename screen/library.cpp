@@ -30,11 +30,12 @@ class NoPrinter : public Printer {
   bool print(std::string_view) override { return false; }
 };
 
-// The terminal changed size: the screen base follows, the rest is composed
-// anew at the next refresh. Windows keep their places; one that would now
-// reach past the bottom or the right edge (placed on a larger screen) moves
-// in just far enough to be whole again, so the key bar on the last row and
-// the right half of a centred window are never lost.
+// The terminal changed size: the screen is laid out anew as it would be
+// laid out on a screen of that size, keeping everything it shows. Every
+// window goes where it asked to be (a centred one centred again), the
+// message area to the new bottom row; the program then lays out the
+// windows whose size follows the screen's; last, each module draws what it
+// shows again, innermost last.
 void adopt_terminal_size() {
   detail::Context& c = ctx();
   CellGrid base(c.term->rows(), c.term->cols());
@@ -45,13 +46,18 @@ void adopt_terminal_size() {
   }
   c.base = std::move(base);
   for (Window* w : c.windows) {
-    w->top = std::max(0, std::min(w->top, c.base.rows() - w->rows));
-    w->left = std::max(0, std::min(w->left, c.base.cols() - w->cols));
+    detail::window_follow_screen(*w);
   }
   if (c.message_area) {
-    detail::window_reshape(*c.message_area, c.base.rows() - 1, 0, 1, c.base.cols());
+    window_reshape(*c.message_area, c.base.rows() - 1, 0, 1, c.base.cols());
+  }
+  if (c.resize_hook) {
+    c.resize_hook();
   }
   detail::forms_resized();
+  detail::views_resized();
+  detail::list_resized();
+  detail::help_resized();
 }
 
 KeyCode read_key(int timeout_ms) {
@@ -82,6 +88,12 @@ Window& message_area() {
 namespace detail {
 Context* context() {
   return the_context.get();
+}
+
+void screen_changed(const ScreenEvent& e) {
+  if (the_context && the_context->screen_hook) {
+    the_context->screen_hook(e);
+  }
 }
 }  // namespace detail
 
@@ -272,6 +284,14 @@ void form_template_set_attr(std::uint8_t attr) {
 
 std::uint8_t form_template_attr() {
   return ctx().template_attr;
+}
+
+void resize_hook_set(std::function<void()> hook) {
+  ctx().resize_hook = std::move(hook);
+}
+
+void screen_hook_set(std::function<void(const ScreenEvent&)> hook) {
+  ctx().screen_hook = std::move(hook);
 }
 
 }  // namespace scr

@@ -9,6 +9,7 @@
 // starts from the same state.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 namespace scr {
 
 struct Window;
+class Object;
 
 // Take over the terminal. Returns false (and takes nothing over) when the
 // library cannot start.
@@ -83,5 +85,28 @@ void message_area_free();  // shutdown releases it; later use recreates it
 // (its choice lists) are made.
 void form_template_set_attr(std::uint8_t attr);
 std::uint8_t form_template_attr();
+
+// --- following the screen ---
+
+// The program's part in a resize: run once the screen has its new size and
+// every window is placed again as it would be placed on that screen (a
+// centred one centred anew), before what is shown is drawn again. The
+// program lays out there the windows whose size follows the screen's.
+void resize_hook_set(std::function<void()> hook);
+
+// The library's own screens (help, a choice list) and the objects it runs
+// come and go; a program that shows what works where (a key bar) follows
+// them through this hook. `up` comes once the screen is shown (an object:
+// as its run starts), `gone` once it has left (an object: as its run
+// ends, before the object that ran it goes on); help's F4 gives
+// `box_swapped`.
+enum class ScreenKind { help, choice_list, object };
+enum class ScreenChange { up, box_swapped, gone };
+struct ScreenEvent {
+  ScreenKind kind;
+  ScreenChange change;
+  const Object* object = nullptr;  // the object run (ScreenKind::object)
+};
+void screen_hook_set(std::function<void(const ScreenEvent&)> hook);
 
 }  // namespace scr

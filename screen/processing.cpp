@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "screen/internal/hooks.h"
 #include "screen/internal/object_model.h"
 #include "screen/library.h"
 
@@ -381,6 +382,7 @@ int run_loop(Object& obj, int pos) {
   if (!object_displayed(obj)) {
     fm_up(obj);
   }
+  detail::screen_changed({ScreenKind::object, ScreenChange::up, &obj});
   int code = 0;
   int rounds = 0;
   for (;;) {
@@ -409,6 +411,7 @@ int run_loop(Object& obj, int pos) {
     }
   }
   leave(obj, code);
+  detail::screen_changed({ScreenKind::object, ScreenChange::gone, &obj});
   return code;
 }
 

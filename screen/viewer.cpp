@@ -3,7 +3,9 @@
 // would leave it.
 
 #include <algorithm>
+#include <vector>
 
+#include "screen/internal/hooks.h"
 #include "screen/keytable.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
@@ -12,6 +14,23 @@
 namespace scr {
 
 namespace {
+
+// The windows mf_view is running in, innermost last.
+std::vector<Window*>& viewing() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
+class Viewing {
+ public:
+  explicit Viewing(Window& w) : w_(w) { viewing().push_back(&w); }
+  ~Viewing() { std::erase(viewing(), &w_); }
+  Viewing(const Viewing&) = delete;
+  Viewing& operator=(const Viewing&) = delete;
+
+ private:
+  Window& w_;
+};
 
 int line_count(const Window& w) {
   return w.mf ? mf_line_count(*w.mf) : 0;
@@ -133,7 +152,23 @@ bool built_in(Window& w, KeyCode k) {
 
 }  // namespace
 
+namespace detail {
+
+// A view keeps its first line and its cursor's line: a resize only shows
+// more or fewer of the lines around them.
+void views_resized() {
+  for (Window* w : viewing()) {
+    if (window_displayed(*w)) {
+      clamp_view(*w);
+      draw(*w);
+    }
+  }
+}
+
+}  // namespace detail
+
 int mf_view(Window& w) {
+  Viewing running(w);
   window_show(w);
   KeyCode k = key::esc;
   for (;;) {

@@ -84,12 +84,11 @@ void window_unregister(Window* w) {
   }
 }
 
-void window_reshape(Window& w, int top, int left, int rows, int cols) {
-  w.rows = std::max(rows, 1);
-  w.cols = std::max(cols, 1);
-  w.top = top;
-  w.left = left;
-  fit_text(w);
+void window_follow_screen(Window& w) {
+  w.top =
+      std::max(0, std::min(resolve(w.asked_top, w.rows, screen_rows()), screen_rows() - w.rows));
+  w.left =
+      std::max(0, std::min(resolve(w.asked_left, w.cols, screen_cols()), screen_cols() - w.cols));
 }
 
 }  // namespace detail
@@ -116,13 +115,31 @@ std::unique_ptr<Window> window_create(int top, int left, int rows, int cols, std
 }
 
 void window_place(Window& w, int top, int left, int rows, int cols) {
+  w.text = CellGrid();
+  window_reshape(w, top, left, rows, cols);
+  window_clear(w);
+}
+
+void window_reshape(Window& w, int top, int left, int rows, int cols) {
+  const int line = w.view_top + w.cur_row;  // of the memory file, under the cursor
+  const int col = w.view_left + w.cur_col;
   w.rows = std::max(rows, 1);
   w.cols = std::max(cols, 1);
+  w.asked_top = top;
+  w.asked_left = left;
   w.top = resolve(top, w.rows, screen_rows());
   w.left = resolve(left, w.cols, screen_cols());
-  w.text = CellGrid();
   fit_text(w);
-  window_clear(w);
+  if (w.mf != nullptr) {
+    // The view keeps its first line and column unless the cursor's would
+    // leave it.
+    const int text_rows = std::max(1, w.text.rows());
+    const int text_cols = std::max(1, w.text.cols());
+    w.view_top = std::clamp(w.view_top, std::max(0, line - text_rows + 1), line);
+    w.view_left = std::clamp(w.view_left, std::max(0, col - text_cols + 1), col);
+    w.cur_row = line - w.view_top;
+    w.cur_col = col - w.view_left;
+  }
 }
 
 void window_free(std::unique_ptr<Window>& w) {

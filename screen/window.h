@@ -56,6 +56,10 @@ struct Window {
 
   int top = 0;
   int left = 0;
+  // Where it was asked to be (centred kept as such), so that a resize can
+  // place it again as it would be placed on the new screen.
+  int asked_top = 0;
+  int asked_left = 0;
   int rows = 0;
   int cols = 0;
   std::uint8_t attr = 0x07;
@@ -80,6 +84,9 @@ struct Window {
 std::unique_ptr<Window> window_create(int top, int left, int rows, int cols, std::uint8_t attr,
                                       const BorderSet* border);
 void window_place(Window& w, int top, int left, int rows, int cols);  // text area is cleared
+// As window_place, but keeping the text, the cursor and the view of a
+// memory file as far as they still fit: for following a new screen size.
+void window_reshape(Window& w, int top, int left, int rows, int cols);
 void window_free(std::unique_ptr<Window>& w);  // takes it off the screen; null is fine
 
 // --- on and off the screen ---

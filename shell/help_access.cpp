@@ -51,6 +51,10 @@ void configure_help_window() {
   scr::window_clear_options(w, scr::window_options(w));
   scr::window_set_options(w, scr::opt_vscroll_bar);
   scr::window_set_shadow(w, true);
+  lay_out_help_boxes();
+}
+
+void lay_out_help_boxes() {
   const int rows = scr::screen_rows();
   const int cols = scr::screen_cols();
   scr::help_set_boxes({4, scr::centred, 10, cols - 7}, {1, scr::centred, rows - 3, cols - 7});

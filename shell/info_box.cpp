@@ -46,6 +46,36 @@ void wait_any_key() {
   scr::set_last_key_code(last);
 }
 
+enum class Box { about, abbreviation_table };
+
+// The box up now, for drawing it again when the screen changes size.
+std::optional<Box>& box_shown() {
+  static std::optional<Box> box;
+  return box;
+}
+
+// Forgets the box however its wait ends, an ended session included.
+class BoxUp {
+ public:
+  BoxUp() = default;
+  BoxUp(const BoxUp&) = delete;
+  BoxUp& operator=(const BoxUp&) = delete;
+  ~BoxUp() { box_shown().reset(); }
+};
+
+// The box's lines; the About lines are centred on their rows.
+void draw_info_box(scr::Window& win, Box box) {
+  scr::window_clear(win);
+  if (box == Box::about) {
+    scr::window_write_at(win, 1, scr::centred, program_line);
+    scr::window_write_at(win, 2, scr::centred, version_line);
+    return;
+  }
+  for (std::size_t row = 0; row < abbreviations.size(); ++row) {
+    scr::window_write_at(win, static_cast<int>(row), 0, abbreviations[row]);
+  }
+}
+
 // Puts up the box the last key asks for (none yet, or F5: the About box;
 // F4: the abbreviations) with its prompt. Returns the bar it covers.
 std::optional<std::string> open_info_box(scr::Window* win) {
@@ -53,17 +83,17 @@ std::optional<std::string> open_info_box(scr::Window* win) {
   std::optional<std::string> saved = conv_state->msgbar_text;
   scr::window_clear_options(*win, scroll_bars);
   conv_state->last_key = scr::key::low_byte(scr::last_key_code());
+  box_shown().reset();
   if (conv_state->last_key == '?' || conv_state->last_key == 0) {
+    box_shown() = Box::about;
     scr::window_set_title(*win, "", scr::TitlePos::top_center, title_attr);
-    scr::window_open(*win);
-    scr::window_write_at(*win, 1, scr::centred, program_line);
-    scr::window_write_at(*win, 2, scr::centred, version_line);
   } else if (conv_state->last_key == '>') {
+    box_shown() = Box::abbreviation_table;
     scr::window_set_title(*win, abbreviations_title, scr::TitlePos::top_center, title_attr);
+  }
+  if (box_shown()) {
     scr::window_open(*win);
-    for (std::size_t row = 0; row < abbreviations.size(); ++row) {
-      scr::window_write_at(*win, static_cast<int>(row), 0, abbreviations[row]);
-    }
+    draw_info_box(*win, *box_shown());
   }
   put_msgbar("Press any key to continue...");
   return saved;
@@ -83,10 +113,18 @@ int show_info_box(scr::Object*) {
   if (win == nullptr) {
     return 1;
   }
+  const BoxUp up;
   const std::optional<std::string> saved = open_info_box(win);
   wait_any_key();
   close_info_box(win, saved);
   return 1;
+}
+
+void redraw_info_box() {
+  scr::Window* win = program().main_win.get();
+  if (win != nullptr && box_shown() && scr::window_displayed(*win)) {
+    draw_info_box(*win, *box_shown());
+  }
 }
 
 std::string about_box_while(const std::function<std::string()>& work) {
@@ -95,6 +133,7 @@ std::string about_box_while(const std::function<std::string()>& work) {
     return work();
   }
   scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
+  const BoxUp up;
   const std::optional<std::string> saved = open_info_box(win);
   scr::refresh();
   std::string failure = work();

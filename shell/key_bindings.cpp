@@ -5,6 +5,7 @@
 // and reset_key_mbar to run decides F1, F2 and Enter in every form and
 // menu at once.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,10 +97,41 @@ constexpr ScreenKey history_view_keys[] = {
     {key::esc, "Back"},  // the viewer's own
 };
 
+// Help scrolls with the cursor keys and is left by Enter too; F4 swaps its
+// two boxes, so the label says which way it goes.
+constexpr ScreenKey help_box_keys[] = {
+    {key::f4, "Larger Box"},  // the library's own, as is Esc
+    {key::esc, "Back"},
+};
+
+constexpr ScreenKey help_large_box_keys[] = {
+    {key::f4, "Smaller Box"},
+    {key::esc, "Back"},
+};
+
+// A unit bar's prefix list; the cursor keys and type-ahead move in it.
+constexpr ScreenKey choice_list_keys[] = {
+    {key::f1, "Help", Table::list, scr::lib_context_help},
+    {key::enter, "Add Prefix", Table::list, take_prefix},
+    {key::esc, "Back"},  // the list's own: leaves it as it was
+};
+
+// The SI prefixes form has no unit to list compatible ones for: F2 is
+// unbound there (see follow_library_screen), and help is its own topic.
+constexpr ScreenKey prefix_reference_keys[] = {
+    {key::f1, "Help", Table::form, scr::lib_context_help},
+    {key::f3, "History", Table::form, show_history},
+    {key::esc, "Back"},  // leaves the form, as Enter does
+};
+
 constexpr Screen unit_menu{KeyBar::unit_menu, unit_menu_keys, "  "};
 constexpr Screen unit_bar_screen{KeyBar::units, unit_bar_keys, "  "};
 constexpr Screen value_form_screen{KeyBar::value_form, value_form_keys, "    "};
 constexpr Screen history_view{KeyBar::history_view, history_view_keys, "     "};
+constexpr Screen help_screen{KeyBar::help, help_box_keys, "  "};
+constexpr Screen help_large_screen{KeyBar::help_large, help_large_box_keys, "  "};
+constexpr Screen choice_list_screen{KeyBar::choice_list, choice_list_keys, "  "};
+constexpr Screen prefix_reference_screen{KeyBar::prefix_reference, prefix_reference_keys, "  "};
 
 std::string_view key_name(scr::KeyCode k) {
   switch (k) {
@@ -171,12 +203,52 @@ void unit_bar_setup(scr::Object& bar) {
   if (p.main_win) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);
   }
-  scr::list_keys().bind(key::enter, take_prefix);
+  bind_keys(choice_list_screen);
   build_prefix_factors();
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
   conv_state->prefix_flag = no_prefix;
   conv_state->from_prefix = no_prefix;
   conv_state->to_prefix = no_prefix;
+}
+
+KeyBar help_bar() {
+  return scr::help_in_larger_box() ? KeyBar::help_large : KeyBar::help;
+}
+
+bool is_prefix_reference(const scr::ScreenEvent& e) {
+  return e.object != nullptr && scr::object_name(*e.object) == names::prefix_reference;
+}
+
+// Help, a choice list and the prefix reference show the keys that work
+// there; the bar each covered comes back as it goes. Of the objects run,
+// only the prefix reference has no routine of its own to show its bar.
+void follow_library_screen(const scr::ScreenEvent& e) {
+  if (e.kind == scr::ScreenKind::object && !is_prefix_reference(e)) {
+    return;
+  }
+  Program& p = program();
+  switch (e.change) {
+    case scr::ScreenChange::up:
+      p.covered_bars.push_back(conv_state->msgbar_text);
+      if (e.kind == scr::ScreenKind::object) {
+        bind_keys(prefix_reference_screen);
+        scr::form_keys().unbind(key::f2);  // the main menu binds it again
+      }
+      put_key_bar(e.kind == scr::ScreenKind::help          ? help_bar()
+                  : e.kind == scr::ScreenKind::choice_list ? KeyBar::choice_list
+                                                           : KeyBar::prefix_reference);
+      break;
+    case scr::ScreenChange::box_swapped:
+      put_key_bar(help_bar());
+      break;
+    case scr::ScreenChange::gone:
+      if (!p.covered_bars.empty()) {
+        const std::optional<std::string> covered = std::move(p.covered_bars.back());
+        p.covered_bars.pop_back();
+        put_msgbar(covered ? covered->c_str() : nullptr);
+      }
+      break;
+  }
 }
 
 std::string from_field_text() {
@@ -189,9 +261,12 @@ std::string from_field_text() {
 
 void install_static_bindings() {
   Program& p = program();
-  for (const Screen* screen : {&unit_menu, &unit_bar_screen, &value_form_screen, &history_view}) {
+  for (const Screen* screen :
+       {&unit_menu, &unit_bar_screen, &value_form_screen, &history_view, &help_screen,
+        &help_large_screen, &choice_list_screen, &prefix_reference_screen}) {
     p.key_bars[static_cast<std::size_t>(screen->bar)] = bar_text(*screen);
   }
+  scr::screen_hook_set(follow_library_screen);
   // F3 works everywhere, the history view's keys from the start.
   scr::form_keys().bind(key::f3, show_history);
   scr::item_keys().bind(key::f3, show_history);

@@ -39,12 +39,16 @@ int show_info_box(scr::Object* obj);
 // Start-up's About box: shown, then `work` runs while it waits for its key.
 // A failure `work` reports ends it at once, without asking for the key.
 std::string about_box_while(const std::function<std::string()>& work);
+// The box shown now, drawn again in main_win as it is now; none: nothing.
+void redraw_info_box();
 
 // Help: F1 on the main screen and in the history view.
 int menu_help(scr::Object* obj);
 int history_help(scr::Object* obj);
-// The help window's look and its two boxes.
+// The help window's look and its two boxes; the boxes alone, for the
+// screen's size now (the one F4 chose stays chosen).
 void configure_help_window();
+void lay_out_help_boxes();
 int compatible_units(scr::Object* obj);
 
 }  // namespace kvx

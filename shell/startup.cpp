@@ -53,6 +53,24 @@ void load_help_and_lists(const DataPaths& paths) {
   }
 }
 
+// main_win keeps 2 rows above it and 8 below, 6 columns either side.
+scr::Box main_win_box() {
+  return {2, scr::centred, scr::screen_rows() - 10, scr::screen_cols() - 12};
+}
+
+// On a resize: the program's windows, sized by the screen, as start-up
+// would make them for the new size, each keeping what it shows.
+void lay_out_windows() {
+  Program& p = program();
+  msgbar_follow_screen();
+  if (p.main_win) {
+    const scr::Box box = main_win_box();
+    scr::window_reshape(*p.main_win, box.top, box.left, box.rows, box.cols);
+    redraw_info_box();  // the history view is the viewer's to draw
+  }
+  lay_out_help_boxes();
+}
+
 void create_windows() {
   Program& p = program();
   const int rows = scr::screen_rows();
@@ -64,7 +82,8 @@ void create_windows() {
   p.main_win = scr::window_create(scr::centred, scr::centred, rows, cols, main_text_attr,
                                   &scr::border_double);
   scr::Window& w = *p.main_win;
-  scr::window_place(w, 2, scr::centred, rows - 10, cols - 12);
+  const scr::Box box = main_win_box();
+  scr::window_place(w, box.top, box.left, box.rows, box.cols);
   scr::window_set_options(w, scr::opt_hscroll_bar | scr::opt_vscroll_bar);
   scr::window_set_border(w, &scr::border_block);
   scr::window_set_border_attr(w, main_border_attr);
@@ -188,6 +207,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     create_windows();
     // Help has its one look from the start, and keeps the box chosen.
     configure_help_window();
+    scr::resize_hook_set(lay_out_windows);
     init_strings();
     // The screen definitions are read while the About box waits for its
     // key; definitions that cannot be used end the program before the box

@@ -17,6 +17,13 @@ namespace {
 
 constexpr int message_seconds = 2;
 
+void draw_msgbar(scr::Window& bar) {
+  scr::window_clear(bar);
+  if (conv_state->msgbar_text) {
+    scr::window_write(bar, *conv_state->msgbar_text);
+  }
+}
+
 int write_msgbar(std::optional<std::string> text) {
   conv_state->msgbar_text = std::move(text);
   scr::Window* bar = program().msgbar_win.get();
@@ -26,10 +33,7 @@ int write_msgbar(std::optional<std::string> text) {
   if (!scr::window_displayed(*bar)) {
     scr::window_show(*bar);
   }
-  scr::window_clear(*bar);
-  if (conv_state->msgbar_text) {
-    scr::window_write(*bar, *conv_state->msgbar_text);
-  }
+  draw_msgbar(*bar);
   return 1;
 }
 
@@ -41,6 +45,13 @@ int put_msgbar(const char* text) {
 
 int put_msgbar(std::string_view text) {
   return write_msgbar(std::string(text));
+}
+
+void msgbar_follow_screen() {
+  if (scr::Window* bar = program().msgbar_win.get()) {
+    scr::window_reshape(*bar, scr::screen_rows() - 1, 0, 1, scr::screen_cols());
+    draw_msgbar(*bar);
+  }
 }
 
 int beep(int frequency, int duration) {

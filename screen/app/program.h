@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/datalib.h"
 #include "screen/memfile.h"
@@ -17,9 +18,20 @@
 
 namespace kvx {
 
-// The screens that have a key bar of their own.
-enum class KeyBar { unit_menu, units, value_form, history_view };  // units: the unit bar
-inline constexpr std::size_t key_bar_count = 4;
+// The screens that have a key bar of their own. units: the unit bar;
+// help_large: help in the larger of its boxes; prefix_reference: the SI
+// prefixes form.
+enum class KeyBar {
+  unit_menu,
+  units,
+  value_form,
+  history_view,
+  help,
+  help_large,
+  choice_list,
+  prefix_reference
+};
+inline constexpr std::size_t key_bar_count = 8;
 
 struct Program {
   scr::DataLibHandle data_lib;              // the open screen definitions
@@ -29,6 +41,10 @@ struct Program {
   std::unique_ptr<scr::MemFile> clist_mf;
   std::unique_ptr<scr::MemFile> history_mf;
   std::optional<std::string> saved_bar;  // the bar shown before the history view opened
+  // The bars covered by the library's screens open now (help, a choice
+  // list, the prefix reference), innermost last: each comes back as its
+  // screen goes.
+  std::vector<std::optional<std::string>> covered_bars;
   // Each screen's key bar, written from its table of keys at start-up.
   std::array<std::string, key_bar_count> key_bars;
 };
@@ -40,6 +56,9 @@ Program& program();
 // blank. Returns 1.
 int put_msgbar(const char* text);
 int put_msgbar(std::string_view text);
+// The message bar on the bottom row of the screen as it is now, across its
+// width, showing the text it showed (it stays hidden if it was).
+void msgbar_follow_screen();
 // A tone: frequency in Hz, duration in milliseconds. Returns 0.
 int beep(int frequency, int duration);
 // The one error tone of the program, the screen library's own.

@@ -9,10 +9,12 @@
 // memory file can detach it from the windows that show it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "screen/keytable.h"
+#include "screen/library.h"
 #include "screen/platform/printer.h"
 #include "screen/platform/terminal.h"
 
@@ -34,6 +36,8 @@ struct Context {
   std::unique_ptr<Window> message_area;
   std::uint8_t message_attr = 0x70;
   std::uint8_t template_attr = 0x07;
+  std::function<void()> resize_hook;
+  std::function<void(const ScreenEvent&)> screen_hook;
 };
 
 // Null when the library is not started.
@@ -45,9 +49,9 @@ CellGrid compose();
 // has the cursor-follows option, otherwise the one placed by cursor_place.
 CursorState compose_cursor();
 
-// Moves and resizes a window keeping the text that still fits (window_place
-// clears it).
-void window_reshape(Window& w, int top, int left, int rows, int cols);
+// Places a window again where it asked to be, as on the screen's new size
+// (a centred one centred again), moved in just far enough to be whole.
+void window_follow_screen(Window& w);
 
 // Window bookkeeping, for the Window constructor and destructor.
 void window_register(Window* w);

@@ -206,7 +206,7 @@ TEST_F(GoldenScreens, HelpOnTheValueField) {
           "┌───────────────────────────────── U N I T S ──────────────────────────────────┐",
           "│  From: mph                             To: mps                               │",
           "└──────────────────────────────────────────────────────────────────────────────┘",
-          "<F1> Help    <F2> Clear Calculator    <F3> History    <Esc> Back",
+          "<F4> Larger Box  <Esc> Back",
       }));
 }
 

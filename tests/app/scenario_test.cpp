@@ -60,6 +60,17 @@ int item_of(std::string_view unit) {
   return i;
 }
 
+// Past the About box, then FROM and TO picked from the first item each.
+std::vector<scr::KeyCode> to_units(std::string_view from, std::string_view to) {
+  std::vector<scr::KeyCode> keys{key::enter};
+  keys.insert(keys.end(), static_cast<std::size_t>(item_of(from)), key::down);
+  keys.push_back(key::enter);
+  keys.push_back(key::home);
+  keys.insert(keys.end(), static_cast<std::size_t>(item_of(to)), key::down);
+  keys.push_back(key::enter);
+  return keys;
+}
+
 // Leaves the program from the main menu with nothing chosen.
 Script& quit(Script& s) {
   return s.keys({key::esc, 'y'});
@@ -128,10 +139,17 @@ TEST_F(Scenario, WindowsFollowALargerScreen) {
   EXPECT_EQ(about.attr(29, 99), 0x18u);
 }
 
-// A resize redraws every window at its place and keeps the state: larger
-// and back gives the same screen; shrunk to 80 x 25 after a start on a
-// larger screen, the windows placed for it move in, whole, and the key bar
-// is on the last row again. The conversion goes on as if nothing happened.
+bool same_screen(const Shot& a, const Shot& b) {
+  const bool cursor_same = a.cursor.shape == b.cursor.shape &&
+                           (a.cursor.shape == scr::CursorShape::hidden ||
+                            (a.cursor.row == b.cursor.row && a.cursor.col == b.cursor.col));
+  return a.rows == b.rows && a.attrs == b.attrs && cursor_same;
+}
+
+// A resize lays the screen out anew and keeps the state: larger and back
+// gives the same screen; shrunk to 80 x 25 after a start on a larger
+// screen, it is the screen a start at 80 x 25 shows after the same keys.
+// The conversion goes on as if nothing happened.
 TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
@@ -149,23 +167,162 @@ TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 0);
 
-  EXPECT_EQ(run.shot(back_to_start).rows, run.shot(from_chosen).rows);
-  EXPECT_EQ(run.shot(back_to_start).attrs, run.shot(from_chosen).attrs);
+  EXPECT_TRUE(same_screen(run.shot(back_to_start), run.shot(from_chosen)));
 
+  Script small_start;
+  small_start.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  const Outcome there = run_script(small_start);
   const Shot& small = run.shot(shrunk);
-  ASSERT_EQ(small.rows.size(), 25u);
-  ASSERT_EQ(small.row(0).size(), 80u);
+  EXPECT_TRUE(same_screen(small, there.shot(small_start.mark())))
+      << "resized:\n"
+      << small.text() << "started so:\n"
+      << there.shot(small_start.mark()).text();
   EXPECT_EQ(msgbar(small), main_bar);
-  EXPECT_EQ(small.ch(unit_bar_row - 1, 0), 0xDA);  // the unit bar's corners
-  EXPECT_EQ(small.ch(unit_bar_row - 1, 79), 0xBF);
   EXPECT_EQ(from_field(small), "meters");
-  // The page label on the menu's bottom border, centred under the menu.
-  EXPECT_EQ(small.row(unit_bar_row - 2).find("Page 3 of 5"), 34u) << small.text();
 
   const Shot& done = run.shot(converted);
   EXPECT_TRUE(done.shows("Result: 0.000621371192237")) << done.text();
   EXPECT_EQ(msgbar(done), calc_bar);
   EXPECT_EQ(file_bytes("history.sto"), "1 meters = 0.000621371192237 miles (int)");
+}
+
+// A screen reached by keys. Laid out for a larger terminal, it is what a
+// start at that size would show after the same keys (`as_started`; a view
+// scrolled on the smaller screen keeps its place instead); back at the
+// first size, it is the screen it was.
+struct ResizeCase {
+  const char* name;
+  std::vector<scr::KeyCode> keys;
+  bool as_started = true;
+};
+
+TEST_F(Scenario, EveryScreenIsLaidOutAnewForTheTerminalsSizeAndKeepsItsState) {
+  {
+    std::ofstream history("history.sto", std::ios::binary);
+    for (int i = 1; i <= 50; ++i) {
+      history << (i > 1 ? "\r\n" : "") << i << " meters = " << i << " meters";
+    }
+  }
+  std::vector<scr::KeyCode> typed = to_units("meters", "miles (int)");
+  typed.insert(typed.end(), {key::enter, '1', '2', key::left});
+  std::vector<scr::KeyCode> list = to_units("meters", "miles (int)");
+  list.insert(list.end(), {key::tab, key::f2, key::down, key::down});
+  std::vector<scr::KeyCode> highlighted = to_units("meters", "miles (int)");
+  highlighted.insert(highlighted.end(), {key::esc, key::pgdn, key::down});
+  const std::vector<ResizeCase> cases{
+      {"About box", {}},
+      {"abbreviations", {key::enter, key::f4}},
+      {"unit menu, FROM chosen, another item highlighted", highlighted},
+      {"value form with a number typed", typed},
+      {"prefix list open", list},
+      {"SI prefixes", {key::enter, key::end, key::enter}},
+      {"help scrolled", {key::enter, key::f1, key::down, key::down, key::down}},
+      {"help in its larger box", {key::enter, key::f1, key::f4}},
+      {"history view scrolled", {key::enter, key::f3, key::pgdn, key::down}, false},
+  };
+  for (const ResizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    for (const scr::KeyCode k : c.keys) {
+      s.key(k);
+    }
+    const auto before = s.mark();
+    s.resize(40, 120);
+    const auto grown = s.mark();
+    s.resize(25, 80);
+    const auto back = s.mark();
+    const Outcome run = run_script(s);
+    EXPECT_TRUE(same_screen(run.shot(back), run.shot(before))) << run.shot(back).text();
+
+    const Shot& larger = run.shot(grown);
+    if (c.as_started) {
+      Script there;
+      for (const scr::KeyCode k : c.keys) {
+        there.key(k);
+      }
+      const Outcome started = run_script(there, source_data_paths(), 40, 120);
+      const Shot& expected = started.shot(there.mark());
+      EXPECT_TRUE(same_screen(larger, expected)) << "resized:\n"
+                                                 << larger.text() << "started so:\n"
+                                                 << expected.text();
+    } else {
+      // The view starts where it did, a page and a line down, and now
+      // shows more lines below.
+      EXPECT_EQ(rtrim(larger.row(39)), history_bar);
+      EXPECT_NE(larger.row(3).find("14 meters = 14 meters"), std::string::npos) << larger.text();
+      EXPECT_NE(larger.row(30).find("41 meters = 41 meters"), std::string::npos) << larger.text();
+    }
+  }
+}
+
+// Keys, and the key bar they leave up; `shows` (when not empty) is on the
+// screen then, and `tones` is how many error tones the keys sounded.
+struct BarStep {
+  std::vector<scr::KeyCode> keys;
+  std::string_view bar;
+  std::string_view shows = {};
+  std::size_t tones = 0;
+};
+struct BarWalk {
+  const char* name;
+  std::vector<BarStep> steps;
+};
+
+// Help, a prefix list and the SI prefixes form show the keys that work
+// there, and each gives back the bar it covered.
+TEST_F(Scenario, EachScreenOfTheLibraryShowsItsOwnKeys) {
+  const std::vector<BarWalk> walks{
+      {"help",
+       {{{key::enter, key::f1}, help_box_bar, "The unit menu lists every unit"},
+        {{key::f4}, help_large_box_bar},
+        {{key::esc}, main_bar},
+        {{key::f1}, help_large_box_bar},  // the box chosen stays chosen
+        {{key::f4}, help_box_bar},
+        {{key::enter}, main_bar}}},
+      {"prefix reference",
+       {{{key::enter, key::end, key::enter}, prefix_reference_bar, "S I   P R E F I X E S"},
+        {{key::f1}, help_box_bar, "The 16 SI prefixes, from atto"},
+        {{key::esc}, prefix_reference_bar},
+        {{key::f2}, prefix_reference_bar, "S I   P R E F I X E S", 1},
+        {{key::f3}, history_bar},
+        {{key::esc}, prefix_reference_bar},
+        {{key::esc}, main_bar}}},
+      {"prefix list",
+       {{to_units("meters", "miles (int)"), unit_bar},
+        {{key::f2}, prefix_list_bar, "atto    1E-18"},
+        {{key::f1}, help_box_bar},
+        {{key::esc}, prefix_list_bar},
+        {{key::esc}, unit_bar},
+        {{key::f2, key::enter}, unit_bar, "attometers"}}},
+      {"help over the history view",
+       {{{key::enter, key::f3}, history_bar},
+        {{key::f1}, help_box_bar, "The conversion history"},
+        {{key::esc}, history_bar},
+        {{key::esc}, main_bar}}},
+  };
+  for (const BarWalk& walk : walks) {
+    SCOPED_TRACE(walk.name);
+    Script s;
+    std::vector<std::size_t> marks;
+    for (const BarStep& step : walk.steps) {
+      for (const scr::KeyCode k : step.keys) {
+        s.key(k);
+      }
+      marks.push_back(s.mark());
+    }
+    const Outcome run = run_script(s);
+    std::size_t tones = run.shot(marks.front()).tones;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      const BarStep& step = walk.steps[i];
+      const Shot& shot = run.shot(marks[i]);
+      EXPECT_EQ(msgbar(shot), step.bar) << "after step " << i;
+      EXPECT_TRUE(step.shows.empty() || shot.shows(step.shows)) << shot.text();
+      if (i > 0) {
+        EXPECT_EQ(shot.tones - tones, step.tones) << "after step " << i;
+      }
+      tones = shot.tones;
+    }
+  }
 }
 
 // The road of one conversion: 1 kilometre to miles.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "screen/keytable.h"
 #include "screen/platform/memory_terminal.h"
 #include "screen/window.h"
@@ -187,6 +189,34 @@ TEST_F(LibraryTest, ResizeMovesTheMessageAreaToTheNewBottomRow) {
   EXPECT_EQ(key_get(), 'x');
   EXPECT_EQ(term->row_text(29).substr(0, 5), "hello");
   EXPECT_EQ(term->row_text(29).size(), 90u);
+}
+
+// Each window goes where it asked to be on the new screen, kept whole;
+// the program's hook runs once they are there, and a window reshaped
+// keeps its text.
+TEST_F(LibraryTest, ResizePlacesWindowsAsOnTheNewScreenThenRunsTheHook) {
+  auto centred_win = window_create(centred, centred, 5, 20, 0x70, nullptr);
+  auto fixed = window_create(3, 4, 2, 10, 0x70, nullptr);
+  auto far_right = window_create(0, 70, 2, 10, 0x70, nullptr);
+  window_open(*centred_win);
+  window_write_at(*centred_win, 0, 0, "kept");
+  std::vector<int> hook_saw_left;
+  resize_hook_set([&] {
+    hook_saw_left.push_back(window_left(*centred_win));
+    window_reshape(*centred_win, centred, centred, 7, 30);
+  });
+  term->push_resize(41, 120);
+  term->push_resize(25, 75);
+  term->push_key('x');
+  EXPECT_EQ(key_get(), 'x');
+  // Centred again before the hook: 20 columns wide, then its own 30.
+  EXPECT_EQ(hook_saw_left, (std::vector<int>{(120 - 20) / 2, (75 - 30) / 2}));
+  EXPECT_EQ(window_top(*centred_win), (25 - 7) / 2);
+  EXPECT_EQ(window_left(*centred_win), (75 - 30) / 2);
+  EXPECT_EQ(term->row_text(9).substr(22, 4), "kept");
+  EXPECT_EQ(window_top(*fixed), 3);
+  EXPECT_EQ(window_left(*fixed), 4);
+  EXPECT_EQ(window_left(*far_right), 65);
 }
 
 }  // namespace
