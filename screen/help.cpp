@@ -18,6 +18,8 @@ namespace scr {
 namespace {
 
 constexpr int help_line_width = 512;
+// Lines a notch of the mouse wheel scrolls.
+constexpr int wheel_lines = 3;
 
 struct HelpState {
   MemFile* text = nullptr;  // owned by the program (help_load's result)
@@ -103,7 +105,11 @@ void help_loop(const std::vector<std::string>& lines) {
   Scroll s;
   for (;;) {
     draw_help(w, lines, s);
-    KeyCode k = key_get();
+    KeyCode k = input_get();
+    if (k == key::mouse) {
+      s.top += mouse_last().wheel() * wheel_lines;
+      continue;
+    }
     if (Routine r = help_keys().find(k)) {
       if (r(object_active()) == 0) {
         return;

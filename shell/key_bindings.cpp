@@ -13,6 +13,7 @@
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/help.h"
+#include "screen/key_labels.h"
 #include "screen/keytable.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
@@ -101,27 +102,6 @@ constexpr Screen unit_bar_screen{KeyBar::units, unit_bar_keys, "  "};
 constexpr Screen value_form_screen{KeyBar::value_form, value_form_keys, "    "};
 constexpr Screen history_view{KeyBar::history_view, history_view_keys, "     "};
 
-std::string_view key_name(scr::KeyCode k) {
-  switch (k) {
-    case key::enter:
-      return "Enter";
-    case key::esc:
-      return "Esc";
-    case key::f1:
-      return "F1";
-    case key::f2:
-      return "F2";
-    case key::f3:
-      return "F3";
-    case key::f4:
-      return "F4";
-    case key::f5:
-      return "F5";
-    default:
-      return "?";
-  }
-}
-
 // "<F1> Help  <F2> Compatible  ...": the labelled keys in table order.
 std::string bar_text(const Screen& screen) {
   std::string text;
@@ -133,7 +113,7 @@ std::string bar_text(const Screen& screen) {
       text += screen.gap;
     }
     text += "<";
-    text += key_name(k.key);
+    text += scr::key_label_name(k.key);
     text += "> ";
     text += k.label;
   }
