@@ -264,6 +264,12 @@ class CursesTerminal : public Terminal {
       set(error, named(term, "cannot place the cursor, which KALVEX needs to draw its screen."));
       return false;
     }
+    // Until curses has once left the screen and come back, it flushes its
+    // output after every cursor move: a frame would reach the terminal in
+    // dozens of writes, and over a slow line partly drawn. Leaving at once,
+    // before anything is drawn, makes the first refresh come back, and
+    // every frame from then on one write.
+    endwin();
     active_ = true;
     live_terminal = this;
     mouse_ = reports_mouse();
