@@ -24,6 +24,7 @@
 // --show prints the screens after the measured keys and the bytes they took.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -255,6 +256,9 @@ class PtyRun {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(size.rows);
     ws.ws_col = static_cast<unsigned short>(size.cols);
+    // The heap the large screens left is handed back first: the child
+    // starts with the driver's pages, and wait4's maximum counts them.
+    malloc_trim(0);
     driver_anon_kb = std::max(driver_anon_kb, own_anon_kb());
     start_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
