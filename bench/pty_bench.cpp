@@ -1,6 +1,6 @@
 // kalvex_pty_bench: KALVEX and the ncurses floor program side by side, each
-// in a pseudo-terminal of 80 x 25 (TERM=xterm-256color, LANG=C.UTF-8) in a
-// scratch directory of its own. The output is fed to libvterm, so "the
+// in a pseudo-terminal of 80 x 25 (or 250 x 80; TERM=xterm-256color,
+// LANG=C.UTF-8) in a scratch directory of its own. The output is fed to libvterm, so "the
 // frame is complete" means the virtual screen shows it, not a guess from
 // the byte count.
 //
@@ -18,7 +18,13 @@
 //   address and one colour setting per run of changed cells; twice: from
 //   the first item ("mps" to "mph") and between two long ones ("pounds
 //   (avdp)" to "pounds (Troy)"). Also shown: the characters alone;
-// - peak memory: the child's maximum resident set size from wait4.
+// - peak memory: the child's maximum resident set size from wait4;
+// - start-up to the main menu ready for a key, in CPU time (the child's
+//   process clock once the menu has settled) and in the time of its
+//   frames, against the floor's start-up;
+// - each key of a walk (Down, Enter, a digit, a conversion, F1, F3) at
+//   80 x 25 and at 250 x 80, in CPU time and from the key to its frame's
+//   last byte, against the floor's full redraw at the same size.
 //
 // Usage: kalvex_pty_bench [--runs N] [--show] [KALVEX FLOOR]
 // --show prints the screens after the measured keys and the bytes they took.
@@ -714,6 +720,7 @@ int main(int argc, char** argv) {
   constexpr std::array<Size, 2> sizes{small_size, large_size};
   std::array<std::vector<WalkRun>, 2> walks;
   std::array<std::vector<RedrawRun>, 2> redraws;
+  long memory_driver_kb = 0;
   try {
     // One of each first, unmeasured, so both start from a warm page cache.
     run_floor(exes[1]);
@@ -721,6 +728,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
       floors.push_back(run_floor(exes[1]));
       kalvexes.push_back(run_kalvex(exes[0], false));
+    }
+    // Peak memory is measured before the large screens grow the driver.
+    memory_driver_kb = driver_anon_kb;
+    for (int i = 0; i < runs; ++i) {
       for (std::size_t s = 0; s < sizes.size(); ++s) {
         redraws[s].push_back(run_redraws(exes[1], sizes[s]));
         walks[s].push_back(run_walk(exes[0], sizes[s]));
@@ -741,7 +752,7 @@ int main(int argc, char** argv) {
   const auto k_rss = median_of(kalvexes, [](const KalvexRun& r) { return r.max_rss_kb; });
   report("peak memory (max RSS)", f_rss / 1024, k_rss / 1024, "MiB", 1.5, "floor");
   std::printf("%-40s (the driver's own pages at a fork, which wait4 counts too: %.2f MiB)\n", "",
-              static_cast<double>(driver_anon_kb) / 1024);
+              static_cast<double>(memory_driver_kb) / 1024);
   for (const auto& [what, field] :
        {std::pair{"bytes for Down, first item", &KalvexRun::down},
         std::pair{"bytes for Down, long items", &KalvexRun::long_down}}) {
