@@ -1,8 +1,8 @@
 // kalvex_pty_bench: KALVEX and the ncurses floor program side by side, each
 // in a pseudo-terminal of 80 x 25 (or 250 x 80; TERM=xterm-256color,
-// LANG=C.UTF-8) in a scratch directory of its own. The output is fed to libvterm, so "the
-// frame is complete" means the virtual screen shows it, not a guess from
-// the byte count.
+// LANG=C.UTF-8) in a scratch directory of its own. The output is fed to
+// libvterm, so "the frame is complete" means the virtual screen shows it,
+// not a guess from the byte count.
 //
 // A frame counts as complete once the screen shows what it must and no more
 // output follows for a quiet period; its time is that of its last byte.
