@@ -1,6 +1,7 @@
-// The floor of the start-up and memory benchmarks: the least a full-screen
-// ncurses program does to put one whole screen of text on a terminal and
-// wait for a key. kalvex_pty_bench measures KALVEX against it.
+// The floor of the pty benchmarks: the least a full-screen ncurses program
+// does to put one whole screen of text on a terminal of any size and wait
+// for a key; every key but q draws the whole screen anew, each cell
+// changed. kalvex_pty_bench measures KALVEX against it.
 
 #include <curses.h>
 
@@ -11,15 +12,17 @@ int main() {
   initscr();
   raw();
   noecho();
-  constexpr int rows = 25;
-  constexpr int cols = 80;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      mvaddch(r, c, static_cast<chtype>('A' + (r + c) % 26));
+  for (int keys = 0;; ++keys) {
+    for (int r = 0; r < LINES; ++r) {
+      for (int c = 0; c < COLS; ++c) {
+        mvaddch(r, c, static_cast<chtype>('A' + (r + c + keys) % 26));
+      }
+    }
+    refresh();
+    if (getch() == 'q') {
+      break;
     }
   }
-  refresh();
-  getch();
   endwin();
   return 0;
 }

@@ -1,8 +1,8 @@
 // kalvex_pty_bench: KALVEX and the ncurses floor program side by side, each
-// in a pseudo-terminal of 80 x 25 (TERM=xterm-256color, LANG=C.UTF-8) in a
-// scratch directory of its own. The output is fed to libvterm, so "the
-// frame is complete" means the virtual screen shows it, not a guess from
-// the byte count.
+// in a pseudo-terminal of 80 x 25 (or 250 x 80; TERM=xterm-256color,
+// LANG=C.UTF-8) in a scratch directory of its own. The output is fed to
+// libvterm, so "the frame is complete" means the virtual screen shows it,
+// not a guess from the byte count.
 //
 // A frame counts as complete once the screen shows what it must and no more
 // output follows for a quiet period; its time is that of its last byte.
@@ -18,12 +18,19 @@
 //   address and one colour setting per run of changed cells; twice: from
 //   the first item ("mps" to "mph") and between two long ones ("pounds
 //   (avdp)" to "pounds (Troy)"). Also shown: the characters alone;
-// - peak memory: the child's maximum resident set size from wait4.
+// - peak memory: the child's maximum resident set size from wait4;
+// - start-up to the main menu ready for a key, in CPU time (the child's
+//   process clock once the menu has settled) and in the time of its
+//   frames, against the floor's start-up;
+// - each key of a walk (Down, Enter, a digit, a conversion, F1, F3) at
+//   80 x 25 and at 250 x 80, in CPU time and from the key to its frame's
+//   last byte, against the floor's full redraw at the same size.
 //
 // Usage: kalvex_pty_bench [--runs N] [--show] [KALVEX FLOOR]
 // --show prints the screens after the measured keys and the bytes they took.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -56,8 +63,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int term_rows = 25;
-constexpr int term_cols = 80;
+// The terminal sizes measured: the smallest the program runs on, and a
+// large one.
+struct Size {
+  int rows;
+  int cols;
+};
+constexpr Size small_size{25, 80};
+constexpr Size large_size{80, 250};
 // Long enough that a frame split over several writes is never cut short,
 // short enough to keep a run of the benchmark brief.
 constexpr auto quiet = std::chrono::milliseconds(150);
@@ -116,8 +129,8 @@ std::uint32_t colour_key(const VTermColor& c) {
 // The terminal the programs talk to.
 class VirtualScreen {
  public:
-  explicit VirtualScreen(std::function<void(std::string_view)> reply)
-      : vt_(vterm_new(term_rows, term_cols)), reply_(std::move(reply)) {
+  VirtualScreen(Size size, std::function<void(std::string_view)> reply)
+      : size_(size), vt_(vterm_new(size.rows, size.cols)), reply_(std::move(reply)) {
     if (vt_ == nullptr) {
       throw std::runtime_error("libvterm: cannot create a terminal");
     }
@@ -152,8 +165,8 @@ class VirtualScreen {
 
   ScreenLook snapshot() const {
     ScreenLook s;
-    for (int r = 0; r < term_rows; ++r) {
-      for (int c = 0; c < term_cols; ++c) {
+    for (int r = 0; r < size_.rows; ++r) {
+      for (int c = 0; c < size_.cols; ++c) {
         s.push_back(look(r, c));
       }
     }
@@ -162,14 +175,14 @@ class VirtualScreen {
 
   std::string row_text(int row) const {
     std::string s;
-    for (int c = 0; c < term_cols; ++c) {
+    for (int c = 0; c < size_.cols; ++c) {
       s += utf8(look(row, c).ch);
     }
     return s;
   }
 
   bool shows(std::string_view text) const {
-    for (int r = 0; r < term_rows; ++r) {
+    for (int r = 0; r < size_.rows; ++r) {
       if (row_text(r).find(text) != std::string::npos) {
         return true;
       }
@@ -179,17 +192,20 @@ class VirtualScreen {
 
   std::string dump() const {
     std::string s;
-    for (int r = 0; r < term_rows; ++r) {
+    for (int r = 0; r < size_.rows; ++r) {
       s += row_text(r) + "\n";
     }
     return s;
   }
+
+  Size size() const { return size_; }
 
  private:
   static void on_output(const char* bytes, size_t len, void* user) {
     static_cast<VirtualScreen*>(user)->reply_(std::string_view(bytes, len));
   }
 
+  Size size_;
   VTerm* vt_;
   VTermScreen* screen_ = nullptr;
   std::function<void(std::string_view)> reply_;
@@ -241,10 +257,14 @@ long driver_anon_kb = 0;  // the most own_anon_kb() gave at a fork
 // One program in a pseudo-terminal of its own.
 class PtyRun {
  public:
-  explicit PtyRun(const std::string& exe) : screen_([this](std::string_view b) { send(b); }) {
+  explicit PtyRun(const std::string& exe, Size size = small_size)
+      : screen_(size, [this](std::string_view b) { send(b); }) {
     winsize ws{};
-    ws.ws_row = term_rows;
-    ws.ws_col = term_cols;
+    ws.ws_row = static_cast<unsigned short>(size.rows);
+    ws.ws_col = static_cast<unsigned short>(size.cols);
+    // The heap the large screens left is handed back first: the child
+    // starts with the driver's pages, and wait4's maximum counts them.
+    malloc_trim(0);
     driver_anon_kb = std::max(driver_anon_kb, own_anon_kb());
     start_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
@@ -330,6 +350,16 @@ class PtyRun {
     }
   }
 
+  // The CPU time the program has used so far (its process clock), in ms.
+  double cpu_ms() const {
+    clockid_t clock{};
+    timespec t{};
+    if (clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &t) != 0) {
+      throw std::runtime_error("cannot read the program's CPU clock");
+    }
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+
   Clock::time_point started() const { return start_; }
   std::size_t bytes_read() const { return bytes_; }
   std::string output_since(std::size_t offset) const { return output_.substr(offset); }
@@ -388,20 +418,22 @@ class PtyRun {
   std::string output_;
 };
 
-// The floor's screen: row r, column c holds 'A' + (r + c) % 26.
-std::string floor_row(int r, int cols) {
+// The floor's screen after `keys` keys: row r, column c holds
+// 'A' + (r + c + keys) % 26.
+std::string floor_row(int r, int cols, int keys) {
   std::string s;
   for (int c = 0; c < cols; ++c) {
-    s += static_cast<char>('A' + (r + c) % 26);
+    s += static_cast<char>('A' + (r + c + keys) % 26);
   }
   return s;
 }
 
-bool floor_complete(const VirtualScreen& s) {
+bool floor_complete(const VirtualScreen& s, int keys = 0) {
   // The last cell of the last row is the one cell curses may leave out.
-  for (int r = 0; r < term_rows; ++r) {
-    const int cols = r == term_rows - 1 ? term_cols - 1 : term_cols;
-    if (s.row_text(r).compare(0, static_cast<std::size_t>(cols), floor_row(r, cols)) != 0) {
+  const Size size = s.size();
+  for (int r = 0; r < size.rows; ++r) {
+    const int cols = r == size.rows - 1 ? size.cols - 1 : size.cols;
+    if (s.row_text(r).compare(0, static_cast<std::size_t>(cols), floor_row(r, cols, keys)) != 0) {
       return false;
     }
   }
@@ -438,6 +470,7 @@ std::string escaped(std::string_view bytes) {
 
 struct FloorRun {
   double startup_ms = 0;
+  double startup_cpu_ms = 0;
   long max_rss_kb = 0;
 };
 
@@ -451,7 +484,8 @@ struct KeyCost {
   // of changed cells of one colour on a row one cursor address (ESC [ r ; c H)
   // and one colour setting (ESC [ 3f ; 4b m, 8 bytes).
   std::size_t least_bytes = 0;
-  double ms = 0;  // key sent to the last byte of its frame
+  double ms = 0;      // key sent to the last byte of its frame
+  double cpu_ms = 0;  // the program's CPU time for it
   std::string changed_text;
 };
 
@@ -462,18 +496,21 @@ std::size_t digits(int n) {
 KeyCost press(PtyRun& run, std::string_view key, const char* what) {
   const ScreenLook before = run.screen().snapshot();
   const std::size_t bytes_before = run.bytes_read();
+  const double cpu_before = run.cpu_ms();
   const auto sent = Clock::now();
   run.send(key);
   const auto done =
       run.settle([&](const VirtualScreen& s) { return s.snapshot() != before; }, what);
   KeyCost k;
+  k.cpu_ms = run.cpu_ms() - cpu_before;
   k.ms = ms_between(sent, done);
   k.bytes = run.bytes_read() - bytes_before;
   const ScreenLook after = run.screen().snapshot();
   bool in_run = false;
-  for (int r = 0; r < term_rows; ++r) {
-    for (int c = 0; c < term_cols; ++c) {
-      const std::size_t i = static_cast<std::size_t>(r * term_cols + c);
+  const Size size = run.screen().size();
+  for (int r = 0; r < size.rows; ++r) {
+    for (int c = 0; c < size.cols; ++c) {
+      const std::size_t i = static_cast<std::size_t>(r * size.cols + c);
       if (after[i] == before[i]) {
         in_run = false;
         continue;
@@ -515,7 +552,10 @@ void show_key(const char* what, const KeyCost& k, const PtyRun& run, std::size_t
 FloorRun run_floor(const std::string& exe) {
   PtyRun run(exe);
   FloorRun r;
-  r.startup_ms = ms_between(run.started(), run.settle(floor_complete, "the floor's screen"));
+  r.startup_ms = ms_between(
+      run.started(),
+      run.settle([](const VirtualScreen& s) { return floor_complete(s); }, "the floor's screen"));
+  r.startup_cpu_ms = run.cpu_ms();
   run.send("q");
   r.max_rss_kb = run.finish().ru_maxrss;
   return r;
@@ -547,6 +587,87 @@ KalvexRun run_kalvex(const std::string& exe, bool show) {
   press(run, esc_key, "the exit question");
   run.send("y");
   r.max_rss_kb = run.finish().ru_maxrss;
+  return r;
+}
+
+// The keys of the walk, from the main menu to the history view; the ones
+// measured have a name.
+struct WalkKey {
+  const char* name;  // null: not measured
+  std::string_view bytes;
+};
+constexpr WalkKey walk_keys[] = {
+    {"Down", down_key},
+    {"Enter (FROM unit)", "\r"},
+    {nullptr, up_key},
+    {"Enter (TO unit)", "\r"},
+    {"Enter (value form)", "\r"},
+    {"a digit", "1"},
+    {"Enter (a conversion)", "\r"},
+    {"F1 (help)", "\x1bOP"},
+    {nullptr, esc_key},
+    {"F3 (history)", "\x1bOR"},
+};
+constexpr std::size_t walk_measured = 8;
+
+// One walk of KALVEX at a size: start-up to the main menu ready for a key,
+// then each key of the walk.
+struct WalkRun {
+  double menu_ms = 0;      // the About box, plus its key to the main menu
+  double menu_cpu_ms = 0;  // the CPU time to the main menu ready
+  std::array<KeyCost, walk_measured> keys{};
+};
+
+bool main_menu_complete(const VirtualScreen& s) {
+  return !about_box_complete(s) && s.shows("<F1> Help  <F2> Compatible") && s.shows("Page 1 of");
+}
+
+WalkRun run_walk(const std::string& exe, Size size) {
+  PtyRun run(exe, size);
+  WalkRun r;
+  r.menu_ms = ms_between(run.started(), run.settle(about_box_complete, "the About box"));
+  const auto sent = Clock::now();
+  run.send(" ");
+  r.menu_ms += ms_between(sent, run.settle(main_menu_complete, "the main menu"));
+  r.menu_cpu_ms = run.cpu_ms();
+  std::size_t i = 0;
+  for (const WalkKey& k : walk_keys) {
+    const KeyCost cost = press(run, k.bytes, k.name != nullptr ? k.name : "the walk");
+    if (k.name != nullptr) {
+      r.keys.at(i++) = cost;
+    }
+  }
+  for (const char* what : {"the value form", "the unit bar", "the TO unit cleared",
+                           "the FROM unit cleared", "the exit question"}) {
+    press(run, esc_key, what);
+  }
+  run.send("y");
+  run.finish();
+  return r;
+}
+
+// The floor at a size: its full redraw, as often as the walk has keys.
+struct RedrawRun {
+  double ms = 0;  // the mean of its redraws
+  double cpu_ms = 0;
+};
+
+RedrawRun run_redraws(const std::string& exe, Size size) {
+  PtyRun run(exe, size);
+  run.settle([](const VirtualScreen& s) { return floor_complete(s); }, "the floor's screen");
+  RedrawRun r;
+  constexpr int redraws = 4;
+  for (int i = 1; i <= redraws; ++i) {
+    const double cpu = run.cpu_ms();
+    const auto sent = Clock::now();
+    run.send("x");
+    const auto done = run.settle([i](const VirtualScreen& s) { return floor_complete(s, i); },
+                                 "the floor's redraw");
+    r.ms += ms_between(sent, done) / redraws;
+    r.cpu_ms += (run.cpu_ms() - cpu) / redraws;
+  }
+  run.send("q");
+  run.finish();
   return r;
 }
 
@@ -596,6 +717,10 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<FloorRun> floors;
   std::vector<KalvexRun> kalvexes;
+  constexpr std::array<Size, 2> sizes{small_size, large_size};
+  std::array<std::vector<WalkRun>, 2> walks;
+  std::array<std::vector<RedrawRun>, 2> redraws;
+  long memory_driver_kb = 0;
   try {
     // One of each first, unmeasured, so both start from a warm page cache.
     run_floor(exes[1]);
@@ -604,6 +729,14 @@ int main(int argc, char** argv) {
       floors.push_back(run_floor(exes[1]));
       kalvexes.push_back(run_kalvex(exes[0], false));
     }
+    // Peak memory is measured before the large screens grow the driver.
+    memory_driver_kb = driver_anon_kb;
+    for (int i = 0; i < runs; ++i) {
+      for (std::size_t s = 0; s < sizes.size(); ++s) {
+        redraws[s].push_back(run_redraws(exes[1], sizes[s]));
+        walks[s].push_back(run_walk(exes[0], sizes[s]));
+      }
+    }
   } catch (const std::exception& e) {
     std::cerr << "kalvex_pty_bench: " << e.what() << "\n";
     return 1;
@@ -611,7 +744,7 @@ int main(int argc, char** argv) {
   std::printf(
       "KALVEX and the ncurses floor in a %d x %d pty, TERM=xterm-256color LANG=C.UTF-8, "
       "median of %d runs each\n",
-      term_cols, term_rows, runs);
+      small_size.cols, small_size.rows, runs);
   const auto f_start = median_of(floors, [](const FloorRun& r) { return r.startup_ms; });
   const auto k_start = median_of(kalvexes, [](const KalvexRun& r) { return r.startup_ms; });
   report("start-up to the first complete frame", f_start, k_start, "ms", 1.5, "floor");
@@ -619,7 +752,7 @@ int main(int argc, char** argv) {
   const auto k_rss = median_of(kalvexes, [](const KalvexRun& r) { return r.max_rss_kb; });
   report("peak memory (max RSS)", f_rss / 1024, k_rss / 1024, "MiB", 1.5, "floor");
   std::printf("%-40s (the driver's own pages at a fork, which wait4 counts too: %.2f MiB)\n", "",
-              static_cast<double>(driver_anon_kb) / 1024);
+              static_cast<double>(memory_driver_kb) / 1024);
   for (const auto& [what, field] :
        {std::pair{"bytes for Down, first item", &KalvexRun::down},
         std::pair{"bytes for Down, long items", &KalvexRun::long_down}}) {
@@ -631,6 +764,30 @@ int main(int argc, char** argv) {
                 "", "chars only", cost(&KeyCost::changed_bytes),
                 cost(&KeyCost::bytes) / cost(&KeyCost::changed_bytes),
                 cost(&KeyCost::changed_cells), cost(&KeyCost::ms));
+  }
+  const auto f_cpu = median_of(floors, [](const FloorRun& r) { return r.startup_cpu_ms; });
+  const auto k_menu_cpu = median_of(walks[0], [](const WalkRun& r) { return r.menu_cpu_ms; });
+  const auto k_menu = median_of(walks[0], [](const WalkRun& r) { return r.menu_ms; });
+  report("start-up to the main menu, CPU time", f_cpu, k_menu_cpu, "ms", 1.5, "floor");
+  report("start-up to the main menu, its frames", f_start, k_menu, "ms", 1.5, "floor");
+  for (std::size_t sz = 0; sz < sizes.size(); ++sz) {
+    std::printf("Each key of the walk at %d x %d against the floor's full redraw at that size:\n",
+                sizes[sz].cols, sizes[sz].rows);
+    const auto redraw_cpu = median_of(redraws[sz], [](const RedrawRun& r) { return r.cpu_ms; });
+    const auto redraw_ms = median_of(redraws[sz], [](const RedrawRun& r) { return r.ms; });
+    std::size_t i = 0;
+    for (const WalkKey& k : walk_keys) {
+      if (k.name == nullptr) {
+        continue;
+      }
+      const auto cpu = median_of(walks[sz], [i](const WalkRun& r) { return r.keys.at(i).cpu_ms; });
+      const auto ms = median_of(walks[sz], [i](const WalkRun& r) { return r.keys.at(i).ms; });
+      report((std::string("  ") + k.name + ", CPU time").c_str(), redraw_cpu, cpu, "ms", 1.5,
+             "redraw");
+      report((std::string("  ") + k.name + ", key to frame").c_str(), redraw_ms, ms, "ms", 1.5,
+             "redraw");
+      ++i;
+    }
   }
   return 0;
 }

@@ -136,6 +136,32 @@ Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
   return Outcome::stay;
 }
 
+// The wheel scrolls the entries, the highlight staying in view; a click
+// highlights an entry and a click on the highlighted one takes it, as
+// Enter does.
+Outcome list_mouse(Object& form, ListView& v, const MouseEvent& m, int before) {
+  Field& f = v.field;
+  const int visible = window_text_rows(v.window);
+  if (const int notch = m.wheel(); notch != 0) {
+    v.top = std::clamp(v.top + notch, 0, std::max(0, entry_count(f) - visible));
+    move_entry(f, std::clamp(f.choice_pos, v.top, v.top + visible - 1));
+    return Outcome::stay;
+  }
+  int r = 0;
+  int c = 0;
+  if (window_at(m.row, m.col) != &v.window || !window_text_cell(v.window, m.row, m.col, r, c) ||
+      v.top + r >= entry_count(f)) {
+    return Outcome::stay;
+  }
+  detail::type_ahead_reset();
+  if (v.top + r != f.choice_pos) {
+    move_entry(f, v.top + r);
+    return Outcome::stay;
+  }
+  set_last_key_code(key::enter);
+  return list_key(form, v, key::enter, before);
+}
+
 }  // namespace
 
 namespace detail {
@@ -179,8 +205,10 @@ int lib_choice_list(Object* obj) {
   detail::type_ahead_reset();
   for (;;) {
     draw_list(view);
-    KeyCode k = key_get();
-    if (list_key(*form, view, k, before) == Outcome::close) {
+    KeyCode k = input_get();
+    const Outcome o = k == key::mouse ? list_mouse(*form, view, mouse_last(), before)
+                                      : list_key(*form, view, k, before);
+    if (o == Outcome::close) {
       break;
     }
   }

@@ -19,6 +19,8 @@ namespace scr {
 namespace {
 
 constexpr int help_line_width = 512;
+// Lines a notch of the mouse wheel scrolls.
+constexpr int wheel_lines = 3;
 
 struct Scroll {
   int top = 0;
@@ -131,8 +133,12 @@ void help_loop(const std::vector<std::string>& lines) {
   st.scroll = &s;
   for (;;) {
     draw_help(w, lines, s);
-    KeyCode k = key_get();
+    KeyCode k = input_get();
     s = shown_scroll(w, lines, s);  // a key moves from what is shown
+    if (k == key::mouse) {
+      s.top += mouse_last().wheel() * wheel_lines;
+      continue;
+    }
     if (Routine r = help_keys().find(k)) {
       if (r(object_active()) == 0) {
         return;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "screen/internal/context.h"
 #include "screen/internal/hooks.h"
+#include "screen/key_labels.h"
 #include "screen/keytable.h"
 #include "screen/window.h"
 
@@ -60,16 +62,57 @@ void adopt_terminal_size() {
   detail::help_resized();
 }
 
-KeyCode read_key(int timeout_ms) {
+// The key a click on a key label stands for, key::none when the report
+// is no such click.
+KeyCode key_label_clicked(const MouseEvent& m) {
+  if (!m.click()) {
+    return key::none;
+  }
+  const Window* w = window_at(m.row, m.col);
+  int r = 0;
+  int c = 0;
+  if (w == nullptr || !w->key_labels || !window_text_cell(*w, m.row, m.col, r, c)) {
+    return key::none;
+  }
+  std::string text;
+  for (int i = 0; i < w->text.cols(); ++i) {
+    text.push_back(static_cast<char>(w->text.at(r, i).ch));
+  }
+  return key_label_at(text, c);
+}
+
+enum class Mouse { passed_over, wanted };
+
+KeyCode read_key(int timeout_ms, Mouse mouse = Mouse::passed_over) {
+  detail::Context& c = ctx();
+  const std::int64_t deadline = timeout_ms < 0 ? 0 : c.term->now_ms() + timeout_ms;
   for (;;) {
     refresh();
-    KeyCode k = ctx().term->read_key(timeout_ms);
+    const int left = timeout_ms < 0
+                         ? -1
+                         : static_cast<int>(std::max<std::int64_t>(deadline - c.term->now_ms(), 0));
+    KeyCode k = c.term->read_key(left);
     if (k == key::resize) {
       adopt_terminal_size();
       continue;
     }
+    if (k == key::mouse) {
+      const MouseEvent m = c.term->mouse_event();
+      k = key_label_clicked(m);
+      if (k == key::none) {
+        // Releases, drags and other buttons mean nothing here.
+        if (mouse == Mouse::wanted && (m.click() || m.wheel() != 0)) {
+          c.mouse = m;
+          return key::mouse;
+        }
+        if (timeout_ms >= 0 && left == 0) {
+          return key::none;
+        }
+        continue;
+      }
+    }
     if (k != key::none) {
-      ctx().last_key = k;
+      c.last_key = k;
     }
     return k;
   }
@@ -157,6 +200,14 @@ void refresh() {
 
 KeyCode key_get() {
   return read_key(-1);
+}
+
+KeyCode input_get() {
+  return read_key(-1, Mouse::wanted);
+}
+
+const MouseEvent& mouse_last() {
+  return ctx().mouse;
 }
 
 KeyCode key_get_timed(int timeout_ms) {

@@ -43,7 +43,15 @@ void screen_clear();
 void refresh();
 
 // Read a key (refreshing first) and remember it as the last key code.
+// Where the terminal reports the mouse, a click on a key label of a key
+// bar (window_set_key_labels) is that key; other mouse reports are passed
+// over.
 KeyCode key_get();
+// As key_get, but a mouse report no key label took comes back as
+// key::mouse (the last key code stays as it was), for loops that answer
+// the mouse; mouse_last() gives it.
+KeyCode input_get();
+const MouseEvent& mouse_last();
 // As key_get, but gives key::none after timeout_ms without a key.
 KeyCode key_get_timed(int timeout_ms);
 KeyCode last_key_code();

@@ -7,6 +7,7 @@
 #include "screen/internal/hooks.h"
 #include "screen/internal/object_model.h"
 #include "screen/library.h"
+#include "screen/window.h"
 
 namespace scr {
 
@@ -339,6 +340,73 @@ int dispatch(Object& obj, KeyCode k) {
   return is_menu(obj) ? menu_builtin(obj, k) : form_builtin(obj, k);
 }
 
+// --- the mouse ---
+
+// The field or item of obj under a screen cell, -1 when none (a menu's
+// items on other pages are not there; a window over the object hides it).
+int field_under(Object& obj, int row, int col) {
+  Window* w = obj.window.get();
+  int r = 0;
+  int c = 0;
+  if (w == nullptr || window_at(row, col) != w || !window_text_cell(*w, row, col, r, c)) {
+    return -1;
+  }
+  const int page = is_menu(obj) ? obj.fields[static_cast<std::size_t>(obj.current)]->page : 0;
+  for (std::size_t i = 0; i < obj.fields.size(); ++i) {
+    const Field& f = *obj.fields[i];
+    if (f.page == page && f.row == r && c >= f.col && c < f.col + f.width) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// A key the mouse stands for, processed as if it had been pressed.
+int as_key(Object& obj, KeyCode k) {
+  set_last_key_code(k);
+  return dispatch(obj, k);
+}
+
+// In a menu a click highlights an item and a click on the highlighted one
+// chooses it (so a double click chooses at once); the wheel turns the
+// pages. In a form a click gives a field the focus, the cursor where it
+// fell. Returns the routine protocol's result.
+int mouse_action(Object& obj, const MouseEvent& m) {
+  if (field_count(obj) == 0) {
+    return 1;
+  }
+  if (const int notch = m.wheel(); notch != 0) {
+    return is_menu(obj) ? as_key(obj, notch < 0 ? key::pgup : key::pgdn) : 1;
+  }
+  const int pos = m.click() ? field_under(obj, m.row, m.col) : -1;
+  if (pos < 0) {
+    return 1;
+  }
+  if (is_menu(obj)) {
+    detail::type_ahead_reset();
+    if (pos == obj.current) {
+      return as_key(obj, key::enter);
+    }
+    detail::menu_move_to(obj, pos);
+    return 1;
+  }
+  if (!editable(obj, pos)) {
+    return 1;
+  }
+  if (pos != obj.current) {
+    if (field_validate(obj) == 0) {
+      return 1;
+    }
+    set_focus(obj, pos);
+  }
+  Field& f = *obj.fields[static_cast<std::size_t>(pos)];
+  int r = 0;
+  int c = 0;
+  window_text_cell(*obj.window, m.row, m.col, r, c);
+  f.cursor = std::clamp(c - f.col, 0, static_cast<int>(f.text.size()));
+  return 1;
+}
+
 // Leaves the object by the code it was given: Esc fires on_esc, a normal
 // leave on_leave.
 void leave(Object& obj, int code) {
@@ -403,9 +471,10 @@ int run_loop(Object& obj, int pos) {
     }
     detail::draw_object(obj);
     detail::place_cursor(obj);
-    KeyCode k = key_get();
+    KeyCode k = input_get();
     message_clear();
-    if (dispatch(obj, k) == 0) {
+    const int result = k == key::mouse ? mouse_action(obj, mouse_last()) : dispatch(obj, k);
+    if (result == 0) {
       code = leave_normal;
       break;
     }

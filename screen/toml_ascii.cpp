@@ -104,12 +104,12 @@ AsciiToml ascii_toml(std::string_view s) {
       case State::plain:
         if (c == '#') {
           state = State::comment;
-        } else if (starts(s, pos, "\"\"\"")) {
+        } else if (c == '"' && starts(s, pos, "\"\"\"")) {
           state = State::multi_basic;
           take = 3;
         } else if (c == '"') {
           state = State::basic;
-        } else if (starts(s, pos, "'''")) {
+        } else if (c == '\'' && starts(s, pos, "'''")) {
           state = State::multi_literal;
           take = 3;
         } else if (c == '\'') {
@@ -127,7 +127,7 @@ AsciiToml ascii_toml(std::string_view s) {
           if (s[pos + 1] != '\n') {
             take = 2;  // the escaped character cannot end the text
           }
-        } else if (state == State::multi_basic && starts(s, pos, "\"\"\"")) {
+        } else if (state == State::multi_basic && c == '"' && starts(s, pos, "\"\"\"")) {
           state = State::plain;
           take = 3;
         } else if (state == State::basic && c == '"') {
@@ -140,13 +140,17 @@ AsciiToml ascii_toml(std::string_view s) {
         }
         break;
       case State::multi_literal:
-        if (starts(s, pos, "'''")) {
+        if (c == '\'' && starts(s, pos, "'''")) {
           state = State::plain;
           take = 3;
         }
         break;
     }
-    out.text.append(s.substr(pos, take));
+    if (take == 1) {
+      out.text.push_back(c);
+    } else {
+      out.text.append(s.substr(pos, take));
+    }
     pos += take;
   }
   return out;

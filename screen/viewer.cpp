@@ -15,6 +15,9 @@ namespace scr {
 
 namespace {
 
+// Lines a notch of the mouse wheel scrolls.
+constexpr int wheel_lines = 3;
+
 // The windows mf_view is running in, innermost last.
 std::vector<Window*>& viewing() {
   static std::vector<Window*> windows;
@@ -150,6 +153,28 @@ bool built_in(Window& w, KeyCode k) {
   }
 }
 
+// The wheel scrolls the view a few lines, the cursor keeping its place in
+// the window where it can; a click puts the cursor on the cell.
+void mouse_action(Window& w, const MouseEvent& m) {
+  if (const int notch = m.wheel(); notch != 0) {
+    const int h = std::max(1, window_text_rows(w));
+    const int max_top = std::max(0, line_count(w) - h);
+    const int top = std::clamp(w.view_top + notch * wheel_lines, 0, max_top);
+    if (top == w.view_top) {
+      move_to(w, notch < 0 ? 0 : line_count(w) - 1, w.view_left + w.cur_col);
+      return;
+    }
+    w.view_top = top;
+    clamp_view(w);
+    return;
+  }
+  int r = 0;
+  int c = 0;
+  if (window_at(m.row, m.col) == &w && window_text_cell(w, m.row, m.col, r, c)) {
+    move_to(w, w.view_top + r, w.view_left + c);
+  }
+}
+
 }  // namespace
 
 namespace detail {
@@ -174,7 +199,11 @@ int mf_view(Window& w) {
   for (;;) {
     clamp_view(w);
     draw(w);
-    k = key_get();
+    k = input_get();
+    if (k == key::mouse) {
+      mouse_action(w, mouse_last());
+      continue;
+    }
     if (Routine r = view_keys().find(k)) {
       if (r(nullptr) == 0) {
         break;

@@ -261,6 +261,31 @@ void window_clear_options(Window& w, unsigned bits) {
 unsigned window_options(const Window& w) {
   return w.options;
 }
+void window_set_key_labels(Window& w, bool on) {
+  w.key_labels = on;
+}
+
+Window* window_at(int row, int col) {
+  const detail::Context* c = detail::context();
+  if (c == nullptr) {
+    return nullptr;
+  }
+  for (auto it = c->shown.rbegin(); it != c->shown.rend(); ++it) {
+    Window* w = *it;
+    if (row >= w->top && row < w->top + w->rows && col >= w->left && col < w->left + w->cols) {
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+bool window_text_cell(const Window& w, int row, int col, int& text_row, int& text_col) {
+  const int edge = border_width(w);
+  text_row = row - w.top - edge;
+  text_col = col - w.left - edge;
+  return w.text.contains(text_row, text_col);
+}
+
 void window_set_help(Window& w, std::string_view topic) {
   w.help = std::string(topic);
 }

@@ -78,6 +78,8 @@ struct Window {
   int view_top = 0;       // first memory-file line shown
   int view_left = 0;      // first column shown
   bool displayed = false;
+  // Its text names keys ("<F1> Help"): a click on such a label is that key.
+  bool key_labels = false;
 };
 
 // --- creating, placing, freeing ---
@@ -125,6 +127,17 @@ int window_rows(const Window& w);  // whole window
 int window_cols(const Window& w);
 int window_text_rows(const Window& w);  // text area
 int window_text_cols(const Window& w);
+
+// --- the mouse ---
+// The text of the window names keys as a key bar does (key_labels.h): a
+// click on a label reads as a press of its key.
+void window_set_key_labels(Window& w, bool on);
+// The shown window on top at a screen cell (its border included, its
+// shadow not), or null.
+Window* window_at(int row, int col);
+// The text-area position of a screen cell; false when the cell is outside
+// the text area.
+bool window_text_cell(const Window& w, int row, int col, int& text_row, int& text_col);
 
 // --- a memory file shown in the window (the viewer, memfile.h) ---
 // The view then starts at the first line and the first column.

@@ -14,6 +14,7 @@
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/help.h"
+#include "screen/key_labels.h"
 #include "screen/keytable.h"
 #include "screen/library.h"
 #include "screen/memfile.h"
@@ -133,27 +134,6 @@ constexpr Screen help_large_screen{KeyBar::help_large, help_large_box_keys, "  "
 constexpr Screen choice_list_screen{KeyBar::choice_list, choice_list_keys, "  "};
 constexpr Screen prefix_reference_screen{KeyBar::prefix_reference, prefix_reference_keys, "  "};
 
-std::string_view key_name(scr::KeyCode k) {
-  switch (k) {
-    case key::enter:
-      return "Enter";
-    case key::esc:
-      return "Esc";
-    case key::f1:
-      return "F1";
-    case key::f2:
-      return "F2";
-    case key::f3:
-      return "F3";
-    case key::f4:
-      return "F4";
-    case key::f5:
-      return "F5";
-    default:
-      return "?";
-  }
-}
-
 // "<F1> Help  <F2> Compatible  ...": the labelled keys in table order.
 std::string bar_text(const Screen& screen) {
   std::string text;
@@ -165,7 +145,7 @@ std::string bar_text(const Screen& screen) {
       text += screen.gap;
     }
     text += "<";
-    text += key_name(k.key);
+    text += scr::key_label_name(k.key);
     text += "> ";
     text += k.label;
   }

@@ -76,6 +76,8 @@ void create_windows() {
   const int rows = scr::screen_rows();
   const int cols = scr::screen_cols();
   p.msgbar_win = scr::window_create(rows - 1, 0, 1, cols, msgbar_attr, nullptr);
+  // A click on a key's label there acts as the key.
+  scr::window_set_key_labels(*p.msgbar_win, true);
   scr::message_area_set_attr(msgbar_attr);
   scr::form_template_set_attr(msgbar_attr);
 

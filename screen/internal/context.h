@@ -31,6 +31,7 @@ struct Context {
   std::vector<Window*> windows;  // every live window
   KeyTable global_keys, form_keys, field_keys, item_keys, view_keys, help_keys, list_keys;
   KeyCode last_key = 0;
+  MouseEvent mouse;  // the last mouse report input_get handed out
   CursorState cursor;
   std::unique_ptr<Printer> printer;
   std::unique_ptr<Window> message_area;

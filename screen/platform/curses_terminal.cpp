@@ -18,6 +18,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -107,6 +108,25 @@ std::string leave_full_screen() {
     }
   }
   return out;
+}
+
+// The terminal reports the mouse when its entry has a mouse key (kmous).
+// Whatever encoding the entry names, the program asks for presses and
+// releases (1000) in the SGR form (1006), which has no limit on rows and
+// columns; a terminal that knows only the older form sends that, and the
+// decoder reads both.
+bool reports_mouse() {
+  const char* kmous = tigetstr("kmous");
+  return kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && *kmous != '\0';
+}
+constexpr const char* mouse_on = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* mouse_off = "\x1b[?1006l\x1b[?1000l";
+
+// A mode switch, at once: curses keeps its own buffer and stdio's is not
+// flushed until exit.
+void send_now(const char* s) {
+  std::fputs(s, stdout);
+  std::fflush(stdout);
 }
 
 // --- characters -----------------------------------------------------------------
@@ -244,10 +264,21 @@ class CursesTerminal : public Terminal {
       set(error, named(term, "cannot place the cursor, which KALVEX needs to draw its screen."));
       return false;
     }
+    // Until curses has once left the screen and come back, it flushes its
+    // output after every cursor move: a frame would reach the terminal in
+    // dozens of writes, and over a slow line partly drawn. Leaving at once,
+    // before anything is drawn, makes the first refresh come back, and
+    // every frame from then on one write.
+    endwin();
     active_ = true;
     live_terminal = this;
+    mouse_ = reports_mouse();
     if (have_modes) {
-      arm_last_resort(STDOUT_FILENO, before, leave_full_screen());
+      arm_last_resort(STDOUT_FILENO, before,
+                      std::string(mouse_ ? mouse_off : "") + leave_full_screen());
+    }
+    if (mouse_) {
+      send_now(mouse_on);
     }
     raw();
     noecho();
@@ -322,6 +353,8 @@ class CursesTerminal : public Terminal {
       return k;
     }
   }
+
+  MouseEvent mouse_event() const override { return mouse_event_; }
 
   void console_write(std::string_view bytes) override {
     if (!active_) {
@@ -402,6 +435,9 @@ class CursesTerminal : public Terminal {
       return;
     }
     active_ = false;
+    if (mouse_) {
+      send_now(mouse_off);
+    }
     curs_set(1);
     endwin();
     disarm_last_resort();
@@ -475,7 +511,8 @@ class CursesTerminal : public Terminal {
         if (e.kind == InputEvent::Kind::key) {
           return e.key;
         }
-        // Mouse reports: the program has no use for them yet.
+        mouse_event_ = e.mouse;
+        return key::mouse;
       }
       // The rest of a sequence or a character follows at once; an ESC
       // alone waits only the short while that tells it from a sequence.
@@ -616,6 +653,8 @@ class CursesTerminal : public Terminal {
   std::array<Glyph, 256> glyphs_{};
   ColourMode mode_ = ColourMode::none;
   std::array<bool, 256> paired_{};
+  bool mouse_ = false;  // mouse reporting is on
+  MouseEvent mouse_event_;
   CellGrid shown_;  // what the terminal shows, as last presented
   bool shown_valid_ = false;
   CursorState cursor_;

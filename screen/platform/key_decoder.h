@@ -16,23 +16,9 @@
 #include <vector>
 
 #include "screen/platform/keys.h"
+#include "screen/platform/mouse.h"
 
 namespace scr {
-
-// A mouse report as the terminal sent it (X10, SGR 1006 or urxvt 1015).
-struct MouseEvent {
-  // 0 left, 1 middle, 2 right, 3 a release without a button (X10); 64 and
-  // 65 the wheel up and down, 66 and 67 left and right; 128.. further buttons.
-  int button = 0;
-  bool pressed = true;  // false: released
-  bool motion = false;  // moved with the button held
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-  int row = 0;  // the screen cell, counted from 0
-  int col = 0;
-  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
-};
 
 struct InputEvent {
   enum class Kind { key, mouse };

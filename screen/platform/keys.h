@@ -52,6 +52,10 @@ constexpr KeyCode alt_f(int n) {
 // Not a DOS key: the terminal changed size. The library handles it itself
 // (redraw) and never hands it to the program.
 inline constexpr KeyCode resize = 0x1000;
+// Not a DOS key: a mouse report (Terminal::mouse_event gives it). The
+// library turns it into a key where it stands for one, and hands it only
+// to the loops that ask for it (input_get).
+inline constexpr KeyCode mouse = 0x1001;
 
 // The low byte of a key code, which is all the program's routines look at
 // (F4 reads as '>', F5 as '?').

@@ -56,6 +56,10 @@ void MemoryTerminal::push_resize(int rows, int cols) {
   script_.push_back({Step::Kind::resize, rows, cols});
 }
 
+void MemoryTerminal::push_mouse(const MouseEvent& e) {
+  script_.push_back({Step::Kind::mouse, 0, 0, e});
+}
+
 std::size_t MemoryTerminal::keys_left() const {
   return static_cast<std::size_t>(std::count_if(
       script_.begin(), script_.end(), [](const Step& s) { return s.kind != Step::Kind::pause; }));
@@ -129,6 +133,11 @@ KeyCode MemoryTerminal::read_key(int timeout_ms) {
         idle_polls_ = 0;
         return k;
       }
+      case Step::Kind::mouse:
+        mouse_ = step.mouse;
+        script_.pop_front();
+        idle_polls_ = 0;
+        return key::mouse;
       case Step::Kind::resize:
         screen_ = resized(screen_, step.a, step.b);
         last_ = resized(last_, step.a, step.b);

@@ -40,6 +40,7 @@ class MemoryTerminal : public Terminal {
   void push_paste(std::string_view text);
   void push_pause(int ms);               // virtual time passes before the next key
   void push_resize(int rows, int cols);  // the terminal changes size
+  void push_mouse(const MouseEvent& e);  // a mouse report
   std::size_t keys_left() const;
 
   // --- what the screen shows (the physical cells) ---
@@ -62,6 +63,7 @@ class MemoryTerminal : public Terminal {
   int cols() const override { return screen_.cols(); }
   void present(const CellGrid& screen, const CursorState& cursor) override;
   KeyCode read_key(int timeout_ms) override;
+  MouseEvent mouse_event() const override { return mouse_; }
   void console_write(std::string_view bytes) override;
   void bell() override;
   // Recorded, the input already waiting dropped, and the clock moves on
@@ -73,13 +75,15 @@ class MemoryTerminal : public Terminal {
 
  private:
   struct Step {
-    enum class Kind { key, pause, resize } kind;
+    enum class Kind { key, pause, resize, mouse } kind;
     int a;
     int b;  // a key: 1 when it arrives with the key before it (a paste)
+    MouseEvent mouse{};
   };
   CellGrid screen_;
   CellGrid last_;  // what was last presented (console text is not in it)
   CursorState cursor_;
+  MouseEvent mouse_;
   std::deque<Step> script_;
   std::vector<ToneRecord> tones_;
   int bells_ = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen/platform/keys.h"
+#include "screen/platform/mouse.h"
 
 namespace scr {
 
@@ -63,7 +64,11 @@ class Terminal {
   // The next key as a DOS key code. timeout_ms < 0 waits for ever;
   // otherwise key::none when no key came in time. key::resize when the
   // terminal changed size (rows() and cols() then give the new size).
+  // key::mouse for a mouse report, which mouse_event() then gives; only a
+  // terminal that reports the mouse sends them.
   virtual KeyCode read_key(int timeout_ms) = 0;
+  // The report of the last key::mouse read_key gave.
+  virtual MouseEvent mouse_event() const { return {}; }
 
   // Console sink: code page 437 bytes written at the cursor over whatever
   // the screen shows; BEL (7) rings the bell. The text stays until that

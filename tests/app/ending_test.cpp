@@ -25,11 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The terminal is as the shell left it: same modes, main screen, and the
-// shell's own output visible again.
+// The terminal is as the shell left it: same modes, main screen, no mouse
+// reports, and the shell's own output visible again.
 void expect_terminal_given_back(TmuxSession& t) {
   EXPECT_TRUE(t.modes_restored()) << "stty -a differs after the run";
   EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
+  EXPECT_EQ(t.pane_format("#{mouse_standard_flag}#{mouse_sgr_flag}"), "00") << "mouse reports on";
   EXPECT_TRUE(t.wait_for(shell_marker)) << t.screen();
 }
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +89,7 @@ class RecordingTerminal final : public scr::Terminal {
     }
     return t_.read_key(timeout_ms);
   }
+  scr::MouseEvent mouse_event() const override { return t_.mouse_event(); }
   void console_write(std::string_view bytes) override { t_.console_write(bytes); }
   void bell() override { t_.bell(); }
   void tone(int hz, int ms) override { t_.tone(hz, ms); }
@@ -127,34 +130,51 @@ class Script {
     int rows = 0;  // a resize when above 0
     int cols = 0;
     std::string paste;  // keys arriving at once, when not empty
+    std::optional<scr::MouseEvent> mouse;
   };
   Script& keys(std::initializer_list<scr::KeyCode> ks) {
     for (scr::KeyCode k : ks) {
-      keys_.push_back({k, 0, 0, {}});
+      keys_.push_back({k, 0, 0, {}, {}});
     }
     return *this;
   }
   Script& key(scr::KeyCode k, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      keys_.push_back({k, 0, 0, {}});
+      keys_.push_back({k, 0, 0, {}, {}});
     }
     return *this;
   }
   Script& text(std::string_view t) {
     for (char c : t) {
-      keys_.push_back({static_cast<unsigned char>(c), 0, 0, {}});
+      keys_.push_back({static_cast<unsigned char>(c), 0, 0, {}, {}});
     }
     return *this;
   }
   // Keys arriving at once, as a paste does: one step, as long as the
   // program takes only the first (the error tone drops the rest).
   Script& paste(std::string_view t) {
-    keys_.push_back({0, 0, 0, std::string(t)});
+    keys_.push_back({0, 0, 0, std::string(t), {}});
     return *this;
   }
   // The terminal changes size; the program redraws before the next key.
   Script& resize(int rows, int cols) {
-    keys_.push_back({0, rows, cols, {}});
+    keys_.push_back({0, rows, cols, {}, {}});
+    return *this;
+  }
+  // A mouse report; a click is a press and its release, each a step.
+  Script& mouse(const scr::MouseEvent& e) {
+    keys_.push_back({0, 0, 0, {}, e});
+    return *this;
+  }
+  Script& click(int row, int col) {
+    mouse({scr::MouseEvent::left_button, true, false, false, false, false, row, col});
+    return mouse({scr::MouseEvent::left_button, false, false, false, false, false, row, col});
+  }
+  Script& wheel(int row, int col, int notches) {
+    const int button = notches < 0 ? scr::MouseEvent::wheel_up : scr::MouseEvent::wheel_down;
+    for (int i = 0; i < std::abs(notches); ++i) {
+      mouse({button, true, false, false, false, false, row, col});
+    }
     return *this;
   }
   std::size_t mark() const { return keys_.size(); }
@@ -221,7 +241,9 @@ inline Outcome run_script(const Script& script, const DataPaths& paths = source_
   Outcome run;
   run.terminal = std::make_unique<scr::MemoryTerminal>(rows, cols);
   for (const Script::Step& step : script.all()) {
-    if (step.rows > 0) {
+    if (step.mouse) {
+      run.terminal->push_mouse(*step.mouse);
+    } else if (step.rows > 0) {
       run.terminal->push_resize(step.rows, step.cols);
     } else if (!step.paste.empty()) {
       run.terminal->push_paste(step.paste);

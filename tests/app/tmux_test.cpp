@@ -100,6 +100,43 @@ TEST_F(RealTerminal, NumericKeypadPicksUnitsAndTypesTheNumber) {
   EXPECT_EQ(t.exit_code(), "0");
 }
 
+// The write calls the program has made so far (/proc/PID/io), -1 when
+// they cannot be read.
+long writes_of(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  long n = -1;
+  while (io >> field) {
+    if (field == "syscw:" && io >> n) {
+      return n;
+    }
+  }
+  return -1;
+}
+
+// Each frame reaches the terminal whole, in one write: a terminal over a
+// slow line never shows half a screen.
+TEST_F(RealTerminal, EveryFrameIsOneWrite) {
+  TmuxSession t(name());
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  const pid_t pid = t.pid();
+  const long before = writes_of(pid);
+  if (before < 0) {
+    GTEST_SKIP() << "no write count in /proc";
+  }
+  t.send("F4");
+  ASSERT_TRUE(t.wait_for("A B B R E V I A T I O N S")) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.wait_gone("A B B R E V I A T I O N S")) << t.screen();
+  EXPECT_EQ(writes_of(pid) - before, 2);
+  t.send("Escape");
+  ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
+  t.send("y");
+  EXPECT_EQ(t.exit_code(), "0");
+}
+
 TEST_F(RealTerminal, WithoutATerminalItSaysSoAndStops) {
   const std::string out =
       capture(std::string(KALVEX_BINARY_DIR) + "/kalvex </dev/null 2>&1; echo \"exit=$?\"");

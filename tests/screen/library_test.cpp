@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "screen/key_labels.h"
 #include "screen/keytable.h"
 #include "screen/platform/memory_terminal.h"
 #include "screen/window.h"
@@ -68,6 +69,56 @@ TEST_F(LibraryTest, KeyGetRemembersTheLastKeyAndSkipsResize) {
   EXPECT_EQ(screen_rows(), 30);
   EXPECT_EQ(screen_cols(), 100);
   EXPECT_THROW(key_get(), ScriptEnd);
+}
+
+MouseEvent press(int row, int col, int button = MouseEvent::left_button) {
+  return {button, true, false, false, false, false, row, col};
+}
+
+TEST(KeyLabelsTest, AColumnOnALabelIsItsKey) {
+  constexpr std::string_view bar = "<F1> Help  <Esc> Clear Units  <Enter> Continue <Foo> X";
+  const struct {
+    int col;
+    KeyCode key;
+  } cases[] = {
+      {0, key::f1},    {8, key::f1},    {9, key::none},   {11, key::esc},
+      {27, key::esc},  {28, key::none}, {30, key::enter}, {45, key::enter},
+      {46, key::none}, {48, key::none}, {-1, key::none},  {99, key::none},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(key_label_at(bar, c.col), c.key) << "column " << c.col;
+  }
+  EXPECT_EQ(key_label_name(key::pgdn), "PgDn");
+  EXPECT_EQ(key_label_at("<PgDn>", 2), key::pgdn);
+  EXPECT_EQ(key_label_name('x'), "");
+}
+
+TEST_F(LibraryTest, KeyGetTakesClicksOnKeyLabelsAndPassesOverOtherMouseReports) {
+  auto bar = window_create(24, 0, 1, 80, 0x70, nullptr);
+  window_write(*bar, "<F1> Help  <F3> History");
+  window_show(*bar);
+  auto plain = window_create(0, 0, 1, 80, 0x70, nullptr);
+  window_write(*plain, "<F1> Help");
+  window_show(*plain);
+  window_set_key_labels(*bar, true);
+  term->push_mouse(press(24, 9));      // the blanks between two labels
+  term->push_mouse(press(24, 12, 2));  // the right button
+  term->push_mouse(press(0, 1));       // a window whose text is no key bar
+  term->push_mouse(press(10, 10, MouseEvent::wheel_down));
+  term->push_key('a');
+  term->push_mouse(press(10, 10, MouseEvent::wheel_down));
+  EXPECT_EQ(key_get(), 'a');
+  EXPECT_EQ(input_get(), key::mouse);
+  EXPECT_EQ(mouse_last().wheel(), 1);
+  EXPECT_EQ(last_key_code(), 'a');  // a mouse report is no key
+
+  term->push_mouse(press(24, 12));
+  EXPECT_EQ(key_get(), key::f3);
+  EXPECT_EQ(last_key_code(), key::f3);
+  term->push_mouse(press(10, 10));
+  term->push_pause(500);
+  EXPECT_EQ(key_get_timed(200), key::none);
+  EXPECT_EQ(clock_ms(), 200);
 }
 
 TEST_F(LibraryTest, TimedKeyAndVirtualClock) {
