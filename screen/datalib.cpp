@@ -186,7 +186,7 @@ Object* fetch(std::string_view name, ObjectKind kind, RoutineTable routines, Mem
 
 }  // namespace
 
-DataLibHandle dl_open(const std::string& path, std::string* error) {
+DataLibHandle dl_open(const std::string& path, std::string* error, const DataLibImage* image) {
   std::optional<std::string> bytes = detail::read_regular_file(path, max_file_bytes);
   if (!bytes) {
     set_error(error, path + ": cannot read the screen definitions");
@@ -194,6 +194,15 @@ DataLibHandle dl_open(const std::string& path, std::string* error) {
   }
   DataLibHandle lib(std::make_unique<DataLib>().release());
   lib->file = path;
+  // The file the image was made from: nothing to parse.
+  if (image != nullptr && bytes->size() == image->source_size &&
+      dl_source_hash(*bytes) == image->source_hash) {
+    if (detail::load_image(*lib, image->bytes)) {
+      return lib;
+    }
+    lib.reset(std::make_unique<DataLib>().release());
+    lib->file = path;
+  }
   try {
     detail::read_definitions(*lib, std::move(*bytes));
   } catch (const Refusal& r) {

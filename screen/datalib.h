@@ -84,6 +84,8 @@
 //   kvx1.toml:3: duplicate object "calc1"
 // and "<file>: no form \"name\"" for an object the file does not hold.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -110,10 +112,23 @@ struct DataLibClose {
 };
 using DataLibHandle = std::unique_ptr<DataLib, DataLibClose>;
 
+// The checked definitions of one file as bytes (dl_image), with the size
+// and hash (dl_source_hash) of the file they were made from.
+struct DataLibImage {
+  std::size_t source_size = 0;
+  std::uint64_t source_hash = 0;
+  std::string_view bytes;
+};
+
 // Open a screen-definition file and check all of it but the routine names
 // (syntax, keys, values, names, the objects items call). Null on failure,
-// with the message in *error.
-DataLibHandle dl_open(const std::string& path, std::string* error);
+// with the message in *error. Given an image made from a file of the same
+// size and hash, the definitions are taken from it instead of parsed; any
+// other file, or an image that does not load whole, is parsed.
+DataLibHandle dl_open(const std::string& path, std::string* error,
+                      const DataLibImage* image = nullptr);
+std::string dl_image(const DataLib& lib);
+std::uint64_t dl_source_hash(std::string_view bytes);
 void dl_close(DataLibHandle& lib);  // null is fine
 
 // Fetch a form by name, with its choice lists taken from `lists` (may be

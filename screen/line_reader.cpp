@@ -1,5 +1,7 @@
 #include "screen/internal/line_reader.h"
 
+#include <algorithm>
+
 namespace scr::detail {
 
 namespace {
@@ -7,6 +9,10 @@ constexpr char cr = '\r';
 constexpr char lf = '\n';
 constexpr char tab = '\t';
 constexpr std::size_t tab_width = 8;
+// What ends a run of plain characters (as the Ctrl-Z that ends a line).
+bool is_special(char c) {
+  return c == cr || c == lf || c == tab || c == ctrl_z;
+}
 
 bool is_line_end(char c) {
   return c == cr || c == lf;
@@ -42,6 +48,18 @@ std::optional<std::string> read_line(std::string_view bytes, std::size_t& pos, s
   // changes nothing.
   std::size_t col = 0;
   while (pos < bytes.size()) {
+    // A run of plain characters goes in at once.
+    std::size_t run_end = pos;
+    while (run_end < bytes.size() && !is_special(bytes[run_end])) {
+      ++run_end;
+    }
+    if (run_end > pos) {
+      const std::size_t room = line.size() < limit ? limit - line.size() : 0;
+      line.append(bytes.substr(pos, std::min(room, run_end - pos)));
+      col += run_end - pos;
+      pos = run_end;
+      continue;
+    }
     const char ch = bytes[pos++];
     if (ch == ctrl_z) {
       // Ends this line only, and a line end right after it is its own:

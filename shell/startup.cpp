@@ -21,6 +21,7 @@
 #include "screen/window.h"
 #include "shell/app.h"
 #include "shell/routines.h"
+#include "shell/screen_image.h"
 #include "units/base/console.h"
 #include "units/base/conv_state.h"
 #include "units/unit_bar/unit_fields.h"
@@ -130,7 +131,7 @@ class Session {
 std::string fetch_objects(const DataPaths& paths) {
   Program& p = program();
   std::string error;
-  p.data_lib = scr::dl_open(paths.screens, &error);
+  p.data_lib = scr::dl_open(paths.screens, &error, &screen_image());
   if (!p.data_lib) {
     return error.empty() ? paths.screens + ": cannot read the screen definitions" : error;
   }

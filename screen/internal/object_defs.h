@@ -111,6 +111,10 @@ namespace detail {
 // the objects items call) into lib; a fault is thrown as a Refusal.
 void read_definitions(DataLib& lib, std::string bytes);
 
+// Fills lib from an image (datalib_image.cpp); false, with lib in no state
+// to use, when the image does not load whole.
+bool load_image(DataLib& lib, std::string_view image);
+
 }  // namespace detail
 
 }  // namespace scr

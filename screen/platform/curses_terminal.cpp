@@ -203,7 +203,9 @@ std::array<Glyph, 256> glyphs_for_locale(bool utf8) {
     const auto b = static_cast<std::uint8_t>(i);
     const char32_t u = cp437_to_unicode(b);
     Glyph& g = table[i];
-    if (utf8 || u < 0x80 || std::wctob(static_cast<wint_t>(u)) != EOF) {
+    if (u >= 0x20 && u < 0x7F) {
+      g.narrow = static_cast<chtype>(u);  // plain ASCII: no wide-character work per cell
+    } else if (utf8 || u < 0x80 || std::wctob(static_cast<wint_t>(u)) != EOF) {
       g.wide = static_cast<wchar_t>(u);
     } else if (const chtype acs = acs_of(cp437_line_glyph(b)); acs != 0) {
       g.narrow = acs;
@@ -306,9 +308,14 @@ class CursesTerminal : public Terminal {
       return;
     }
     if (!shown_valid_ || shown_.rows() != screen.rows() || shown_.cols() != screen.cols()) {
+      // Blank what curses keeps and take that as shown: a blank in the
+      // commonest attribute (pair 0, no attributes) is what an erased
+      // screen holds, so only the other cells are drawn, half of a first
+      // frame.
+      werase(stdscr);
       shown_ = CellGrid(screen.rows(), screen.cols());
       clearok(stdscr, TRUE);
-      shown_valid_ = false;
+      shown_valid_ = true;
     }
     const int rows_now = std::min(screen.rows(), rows());
     const int cols_now = std::min(screen.cols(), cols());
@@ -452,17 +459,20 @@ class CursesTerminal : public Terminal {
 
   void setup_colours(bool no_color) {
     mode_ = ColourMode::none;
-    if (no_color || !has_colors() || start_color() == ERR) {
-      return;
+    if (!no_color && has_colors() && start_color() != ERR) {
+      // Pair 0 is light grey on black (see cell_look).
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+      mode_ = colour_mode(true, COLORS, COLOR_PAIRS, false);
+      paired_.fill(false);
     }
-    // Pair 0 is light grey on black (see cell_look).
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    mode_ = colour_mode(true, COLORS, COLOR_PAIRS, false);
-    paired_.fill(false);
+    // Worked out once: every cell drawn needs its attribute's look.
+    for (std::size_t a = 0; a < looks_.size(); ++a) {
+      looks_[a] = cell_look(static_cast<std::uint8_t>(a), mode_);
+    }
   }
 
   void draw(int r, int c, const Cell& cell) {
-    const CellLook look = cell_look(cell.attr, mode_);
+    const CellLook& look = looks_[cell.attr];
     if (look.pair != 0 && !paired_[static_cast<std::size_t>(look.pair)]) {
       init_pair(look.pair, look.fg, look.bg);
       paired_[static_cast<std::size_t>(look.pair)] = true;
@@ -652,6 +662,7 @@ class CursesTerminal : public Terminal {
   std::deque<InputEvent> events_;
   std::array<Glyph, 256> glyphs_{};
   ColourMode mode_ = ColourMode::none;
+  std::array<CellLook, 256> looks_{};  // by attribute, for mode_
   std::array<bool, 256> paired_{};
   bool mouse_ = false;  // mouse reporting is on
   MouseEvent mouse_event_;
