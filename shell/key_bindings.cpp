@@ -21,9 +21,9 @@
 #include "screen/objects.h"
 #include "screen/window.h"
 #include "shell/routines.h"
+#include "shell/unit_fields.h"
 #include "units/base/catalogue.h"
 #include "units/base/conv_state.h"
-#include "units/unit_bar/unit_fields.h"
 #include "valueform/value_form.h"
 
 namespace kvx {

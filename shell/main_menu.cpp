@@ -9,8 +9,8 @@
 #include "screen/objects.h"
 #include "screen/window.h"
 #include "shell/routines.h"
+#include "shell/unit_fields.h"
 #include "units/base/conv_state.h"
-#include "units/unit_bar/unit_fields.h"
 
 namespace kvx {
 

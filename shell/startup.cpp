@@ -22,9 +22,9 @@
 #include "shell/app.h"
 #include "shell/routines.h"
 #include "shell/screen_image.h"
+#include "shell/unit_fields.h"
 #include "units/base/console.h"
 #include "units/base/conv_state.h"
-#include "units/unit_bar/unit_fields.h"
 #include "valueform/value_form.h"
 
 namespace kvx {

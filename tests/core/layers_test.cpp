@@ -25,9 +25,8 @@ const std::map<std::string, Layer>& layers() {
       {"units/base", {"units/base", 0}}, {"units/converters", {"units/converters", 1}},
       {"units", {"units", 2}},           {"screen/platform", {"screen/platform", 3}},
       {"screen", {"screen", 4}},         {"screen/internal", {"screen", 4}},
-      {"screen/app", {"screen/app", 5}}, {"units/unit_bar", {"units/unit_bar", 6}},
-      {"history", {"history", 6}},       {"valueform", {"valueform", 7}},
-      {"shell", {"shell", 8}},
+      {"screen/app", {"screen/app", 5}}, {"history", {"history", 6}},
+      {"valueform", {"valueform", 7}},   {"shell", {"shell", 8}},
   };
   return l;
 }

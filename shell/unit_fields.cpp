@@ -1,4 +1,4 @@
-#include "units/unit_bar/unit_fields.h"
+#include "shell/unit_fields.h"
 
 #include <cstdint>
 #include <string>
