@@ -62,7 +62,7 @@ double convert_linear_at(std::size_t marker, const double* value, double seed, U
   if (f.unit < 0 || f.marker != marker) {
     return seed;
   }
-  const std::size_t q = quantity_of_marker(marker);
+  const std::size_t q = f.quantity;  // the FROM lookup names the marker's quantity
   const UnitPlace t = find_unit_place(to);
   if (t.unit < 0 || t.quantity != q) {
     console_write(units[static_cast<std::size_t>(f.unit)].spoken);
