@@ -393,7 +393,7 @@ std::vector<std::string> history_messages(const Outcome& run) {
 
 class DamagedHistory : public ScenarioTest, public ::testing::WithParamInterface<HistoryRow> {};
 
-void view_and_next_conversion(const HistoryRow& row) {
+void view_and_next_conversion(const HistoryRow& row, const DataPaths& paths = source_data_paths()) {
   row.make();
   Script s;
   s.keys({key::enter, key::f3});  // the view, from the main menu
@@ -406,7 +406,7 @@ void view_and_next_conversion(const HistoryRow& row) {
   s.keys({key::f3, key::end});  // the newest line
   const auto newest = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc, key::esc, 'y'});
-  const Outcome run = run_script(s);
+  const Outcome run = run_script(s, paths);
   ASSERT_FALSE(run.script_ran_out);
   EXPECT_EQ(run.exit_code, 0);
   const Shot& view = run.shot(viewed);
@@ -430,7 +430,15 @@ void view_and_next_conversion(const HistoryRow& row) {
 TEST_P(DamagedHistory, ViewAndNextConversion) {
   const HistoryRow& row = GetParam();
   if (row.needs_permissions) {
-    as_unprivileged_user(dir(), [&] { view_and_next_conversion(row); });
+    // The unprivileged user may not reach the source tree (a private
+    // checkout): the data files go into the case's own directory with it.
+    const DataPaths source = source_data_paths();
+    const DataPaths own{(dir() / "kvx1.toml").string(), (dir() / "help.dat").string(),
+                        (dir() / "clist.dat").string()};
+    fs::copy_file(source.screens, own.screens);
+    fs::copy_file(source.help, own.help);
+    fs::copy_file(source.clist, own.clist);
+    as_unprivileged_user(dir(), [&] { view_and_next_conversion(row, own); });
   } else {
     view_and_next_conversion(row);
   }
