@@ -65,6 +65,20 @@ inline std::vector<std::string> split_rows(const std::string& text) {
   return rows;
 }
 
+// The pane's shell may still be writing its last files (stty_after,
+// exit_code) while the server goes down: a removal that meets a file made
+// under it tries again rather than ending the test with an exception.
+inline void remove_tree(const std::filesystem::path& dir) {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!ec) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 inline std::string file_text(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   std::ostringstream s;
@@ -92,7 +106,7 @@ class TmuxSession {
       : dir_(std::filesystem::temp_directory_path() /
              ("kalvex_test_" + std::to_string(getpid()) + "_" + name)),
         socket_((dir_ / "tmux.sock").string()) {
-    std::filesystem::remove_all(dir_);
+    remove_tree(dir_);
     std::filesystem::create_directories(dir_);
     // exec keeps the pid the shell wrote: it is the program's.
     const std::string run = "echo $$ > kalvex.pid; exec env " + start.env + " " +
@@ -108,7 +122,7 @@ class TmuxSession {
   ~TmuxSession() {
     const std::string kill = "tmux -S " + shell_quote(socket_) + " kill-server >/dev/null 2>&1";
     (void)std::system(kill.c_str());
-    std::filesystem::remove_all(dir_);
+    remove_tree(dir_);
   }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
