@@ -1,14 +1,16 @@
-// The terminal on curses, the only file that draws with it. The keyboard
-// is read here as bytes and decoded by the key decoder, so that every
-// sequence a terminal sends is taken whole, whatever its entry knows.
+// The terminal as its terminfo entry describes it. Only the entry is taken
+// from curses: frames are written by the frame writer, a run of changed
+// cells at a time with the colours worked out once, in one write each;
+// the keyboard is read as bytes and decoded by the key decoder, so that
+// every sequence a terminal sends is taken whole, whatever its entry knows.
 
-#define NCURSES_WIDECHAR 1
 #include "screen/platform/curses_terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,13 +26,22 @@
 #include <cwchar>
 #include <deque>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/platform/colours.h"
 #include "screen/platform/cp437.h"
+#include "screen/platform/frame_writer.h"
 #include "screen/platform/key_decoder.h"
 #include "screen/platform/stop_signals.h"
 #include "screen/platform/too_small.h"
+
+// term.h names its capabilities as macros; these would stand for words
+// of this file.
+#undef bell
+#undef lines
+#undef columns
+#undef tone
 
 namespace scr {
 
@@ -39,23 +50,46 @@ namespace {
 class CursesTerminal;
 CursesTerminal* live_terminal = nullptr;
 
-// --- resizes ----------------------------------------------------------------
+// --- signals of the terminal --------------------------------------------------
 
-// Set by SIGWINCH; the wait for a key then reads the new size. Installed
-// before curses starts, so that curses leaves SIGWINCH to it.
+// Set by SIGWINCH; the wait for a key then reads the new size.
 volatile std::sig_atomic_t size_changed = 0;
+// Set by SIGTSTP (a stop asked from outside: in raw mode Ctrl-Z is a key)
+// and by SIGCONT (the program goes on, perhaps after a stop no handler
+// saw): the wait for a key then gives the terminal back and stops, or
+// takes it again and has the screen drawn anew.
+volatile std::sig_atomic_t stop_asked = 0;
+volatile std::sig_atomic_t continued = 0;
 
 extern "C" void on_winch(int) {
   size_changed = 1;
   wake_from_signal_handler();
 }
+extern "C" void on_tstp(int) {
+  stop_asked = 1;
+  wake_from_signal_handler();
+}
+extern "C" void on_cont(int) {
+  continued = 1;
+  wake_from_signal_handler();
+}
 
-void catch_winch() {
+void catch_signal(int sig, void (*handler)(int)) {
   struct sigaction sa {};
-  sa.sa_handler = on_winch;
+  sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  ::sigaction(SIGWINCH, &sa, nullptr);
+  ::sigaction(sig, &sa, nullptr);
+}
+
+// A stop ignored when the program started (no job control) stays ignored.
+void catch_terminal_signals() {
+  catch_signal(SIGWINCH, on_winch);
+  struct sigaction now {};
+  if (::sigaction(SIGTSTP, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+    catch_signal(SIGTSTP, on_tstp);
+  }
+  catch_signal(SIGCONT, on_cont);
 }
 
 // Milliseconds from now to `deadline`, never below 0.
@@ -69,11 +103,58 @@ std::string named(const char* term, const char* what) {
   return std::string("This terminal (TERM=") + term + ") " + what;
 }
 
-// The terminal entry has cursor addressing (TERM=dumb has none).
-bool can_place_cursor() {
-  const char* cup = tigetstr("cup");
-  return cup != nullptr && cup != reinterpret_cast<char*>(-1);
+// --- the terminal entry ---------------------------------------------------------
+
+bool present_string(const char* s) {
+  return s != nullptr && s != reinterpret_cast<char*>(-1);
 }
+
+// A string of the entry as it is sent: padding ("$<5>") is for terminals
+// that need delays, which no terminal of today does.
+std::string without_padding(std::string_view s) {
+  std::string out;
+  while (!s.empty()) {
+    if (s.starts_with("$<")) {
+      const std::size_t end = s.find('>');
+      s.remove_prefix(end == std::string_view::npos ? s.size() : end + 1);
+      continue;
+    }
+    out += s.front();
+    s.remove_prefix(1);
+  }
+  return out;
+}
+
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  return present_string(s) ? without_padding(s) : std::string();
+}
+
+bool flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+// The terminal entry's strings that end full-screen mode: the normal
+// character set and attribute, the cursor, the keypad, the main screen.
+std::string leave_full_screen() {
+  std::string out;
+  for (const char* cap : {"rmacs", "sgr0", "cnorm", "rmkx", "rmcup"}) {
+    out += capability(cap);
+  }
+  return out;
+}
+
+// The terminal reports the mouse when its entry has a mouse key (kmous).
+// Whatever encoding the entry names, the program asks for presses and
+// releases (1000) in the SGR form (1006), which has no limit on rows and
+// columns; a terminal that knows only the older form sends that, and the
+// decoder reads both.
+bool reports_mouse() {
+  const char* kmous = tigetstr("kmous");
+  return present_string(kmous) && *kmous != '\0';
+}
+constexpr const char* mouse_on = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* mouse_off = "\x1b[?1006l\x1b[?1000l";
 
 // How the locale's characters come in: UTF-8, or a byte each.
 Charset locale_charset(bool utf8) {
@@ -88,132 +169,228 @@ Charset locale_charset(bool utf8) {
   return c;
 }
 
-// The terminal entry's strings that end full-screen mode, padding
-// removed: what endwin would send, for the last resort.
-std::string leave_full_screen() {
-  std::string out;
-  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
-    const char* s = tigetstr(cap);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) {
-      continue;
-    }
-    for (std::string_view rest = s; !rest.empty();) {
-      if (rest.starts_with("$<")) {
-        const std::size_t end = rest.find('>');
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        continue;
-      }
-      out += rest.front();
-      rest.remove_prefix(1);
-    }
-  }
-  return out;
-}
-
-// The terminal reports the mouse when its entry has a mouse key (kmous).
-// Whatever encoding the entry names, the program asks for presses and
-// releases (1000) in the SGR form (1006), which has no limit on rows and
-// columns; a terminal that knows only the older form sends that, and the
-// decoder reads both.
-bool reports_mouse() {
-  const char* kmous = tigetstr("kmous");
-  return kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && *kmous != '\0';
-}
-constexpr const char* mouse_on = "\x1b[?1000h\x1b[?1006h";
-constexpr const char* mouse_off = "\x1b[?1006l\x1b[?1000l";
-
-// A mode switch, at once: curses keeps its own buffer and stdio's is not
-// flushed until exit.
-void send_now(const char* s) {
-  std::fputs(s, stdout);
-  std::fflush(stdout);
-}
-
 // --- characters -----------------------------------------------------------------
 
-chtype acs_of(LineGlyph g) {
+// A line-drawing character by the letter that names it in the VT100's
+// set (as terminfo's acsc pairs name them), and what stands in for it on
+// a terminal without it.
+struct LineLetter {
+  char vt100;
+  char stand_in;
+};
+
+LineLetter line_letter(LineGlyph g) {
   switch (g) {
     case LineGlyph::none:
-      return 0;
+      return {0, 0};
     case LineGlyph::hline:
-      return ACS_HLINE;
+      return {'q', '-'};
     case LineGlyph::vline:
-      return ACS_VLINE;
+      return {'x', '|'};
     case LineGlyph::ulcorner:
-      return ACS_ULCORNER;
+      return {'l', '+'};
     case LineGlyph::urcorner:
-      return ACS_URCORNER;
+      return {'k', '+'};
     case LineGlyph::llcorner:
-      return ACS_LLCORNER;
+      return {'m', '+'};
     case LineGlyph::lrcorner:
-      return ACS_LRCORNER;
+      return {'j', '+'};
     case LineGlyph::ltee:
-      return ACS_LTEE;
+      return {'t', '+'};
     case LineGlyph::rtee:
-      return ACS_RTEE;
+      return {'u', '+'};
     case LineGlyph::ttee:
-      return ACS_TTEE;
+      return {'w', '+'};
     case LineGlyph::btee:
-      return ACS_BTEE;
+      return {'v', '+'};
     case LineGlyph::plus:
-      return ACS_PLUS;
+      return {'n', '+'};
     case LineGlyph::block:
-      return ACS_BLOCK;
+      return {'0', '#'};
     case LineGlyph::ckboard:
-      return ACS_CKBOARD;
+      return {'a', ':'};
     case LineGlyph::degree:
-      return ACS_DEGREE;
+      return {'f', '\''};
     case LineGlyph::plminus:
-      return ACS_PLMINUS;
+      return {'g', '#'};
     case LineGlyph::bullet:
-      return ACS_BULLET;
+      return {'~', 'o'};
     case LineGlyph::uarrow:
-      return ACS_UARROW;
+      return {'-', '^'};
     case LineGlyph::darrow:
-      return ACS_DARROW;
+      return {'.', 'v'};
     case LineGlyph::larrow:
-      return ACS_LARROW;
+      return {',', '<'};
     case LineGlyph::rarrow:
-      return ACS_RARROW;
+      return {'+', '>'};
     case LineGlyph::lequal:
-      return ACS_LEQUAL;
+      return {'y', '<'};
     case LineGlyph::gequal:
-      return ACS_GEQUAL;
+      return {'z', '>'};
     case LineGlyph::pi:
-      return ACS_PI;
+      return {'{', '*'};
     case LineGlyph::sterling:
-      return ACS_STERLING;
+      return {'}', 'f'};
     case LineGlyph::diamond:
-      return ACS_DIAMOND;
+      return {'`', '+'};
+  }
+  return {0, 0};
+}
+
+// The character the terminal's line-drawing set draws for `letter`
+// (acsc: pairs of a VT100 letter and the terminal's own), 0 if none.
+char line_drawing_char(std::string_view acsc, char letter) {
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i] == letter) {
+      return acsc[i + 1];
+    }
   }
   return 0;
 }
 
-// How one code page 437 byte is drawn: as its Unicode character where the
+void append_utf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+// How each code page 437 byte is sent: as its Unicode character where the
 // locale has it, else with the terminal's line-drawing set, else as an
 // ASCII stand-in; never as bytes the locale does not have.
-struct Glyph {
-  wchar_t wide = 0;  // the character, when the locale has it
-  chtype narrow = 0;
-};
-
-std::array<Glyph, 256> glyphs_for_locale(bool utf8) {
-  std::array<Glyph, 256> table{};
+std::array<GlyphCode, 256> glyphs_for_locale(bool utf8) {
+  const char* acsc_raw = tigetstr("acsc");
+  const std::string_view acsc = present_string(acsc_raw) ? acsc_raw : "";
+  const bool can_draw_lines = !capability("smacs").empty();
+  std::array<GlyphCode, 256> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(i);
     const char32_t u = cp437_to_unicode(b);
-    Glyph& g = table[i];
-    if (u >= 0x20 && u < 0x7F) {
-      g.narrow = static_cast<chtype>(u);  // plain ASCII: no wide-character work per cell
-    } else if (utf8 || u < 0x80 || std::wctob(static_cast<wint_t>(u)) != EOF) {
-      g.wide = static_cast<wchar_t>(u);
-    } else if (const chtype acs = acs_of(cp437_line_glyph(b)); acs != 0) {
-      g.narrow = acs;
+    GlyphCode& g = table[i];
+    g.bytes.clear();
+    if (u < 0x20 || u == 0x7F) {
+      g.bytes = " ";
+    } else if (u < 0x7F || utf8) {
+      append_utf8(g.bytes, u);
+    } else if (const int byte = std::wctob(static_cast<wint_t>(u)); byte != EOF) {
+      g.bytes = std::string(1, static_cast<char>(byte));
+    } else if (const LineLetter l = line_letter(cp437_line_glyph(b)); l.vt100 != 0) {
+      const char drawn = can_draw_lines ? line_drawing_char(acsc, l.vt100) : 0;
+      g.bytes = std::string(1, drawn != 0 ? drawn : l.stand_in);
+      g.line_drawing = drawn != 0;
     } else {
-      g.narrow = static_cast<unsigned char>(cp437_to_ascii(b));
+      g.bytes = std::string(1, cp437_to_ascii(b));
     }
   }
   return table;
+}
+
+// --- output -------------------------------------------------------------------------
+
+// Everything, in one write where the terminal takes it; a terminal that
+// has gone takes nothing, which the next read of a key reports.
+void send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&out, 1, 100);
+    } else {
+      return;
+    }
+  }
+}
+
+// The cursor's move: the ANSI form every terminal of today has is written
+// here; any other goes through the entry.
+std::function<void(std::string&, int, int)> cursor_move() {
+  const char* cup = tigetstr("cup");
+  if (std::strcmp(cup, "\x1b[%i%p1%d;%p2%dH") == 0) {
+    return [](std::string& out, int row, int col) {
+      char buf[24];
+      const int n = std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
+      out.append(buf, static_cast<std::size_t>(n));
+    };
+  }
+  std::string form = cup;
+  return [form](std::string& out, int row, int col) {
+    out += without_padding(tiparm(form.c_str(), row, col));
+  };
+}
+
+// How each DOS attribute is set: the normal attribute first, so that
+// nothing of the one before stays, then bold, reverse and the colours.
+// Light grey on black (pair 0) is the terminal's own colours, as an
+// erased screen shows them.
+std::array<std::string, 256> colour_codes(ColourMode mode) {
+  const std::string normal = capability("sgr0");
+  const std::string own_colours = capability("op");
+  const std::string bold = capability("bold");
+  const std::string reverse = capability("rev");
+  const char* setaf = tigetstr("setaf");
+  const char* setab = tigetstr("setab");
+  std::array<std::string, 256> codes;
+  for (std::size_t a = 0; a < codes.size(); ++a) {
+    const CellLook look = cell_look(static_cast<std::uint8_t>(a), mode);
+    std::string& s = codes[a];
+    s = normal;
+    if (look.bold) {
+      s += bold;
+    }
+    if (look.reverse) {
+      s += reverse;
+    }
+    if (mode != ColourMode::none && look.pair == 0) {
+      s += own_colours;
+    } else if (mode != ColourMode::none) {
+      s += without_padding(tiparm(setaf, look.fg));
+      s += without_padding(tiparm(setab, look.bg));
+    }
+  }
+  return codes;
+}
+
+ColourMode colour_mode_of_entry(bool no_color) {
+  const bool has = present_string(tigetstr("setaf")) && present_string(tigetstr("setab"));
+  return colour_mode(has, tigetnum("colors"), tigetnum("pairs"), no_color);
+}
+
+TerminalCodes terminal_codes(bool utf8, ColourMode mode) {
+  TerminalCodes codes;
+  codes.colour = colour_codes(mode);
+  codes.glyph = glyphs_for_locale(utf8);
+  codes.line_drawing_on = capability("smacs");
+  codes.line_drawing_off = capability("rmacs");
+  const std::string normal = capability("sgr0");
+  codes.colour_ends_line_drawing =
+      !codes.line_drawing_off.empty() && normal.find(codes.line_drawing_off) != std::string::npos;
+  codes.erase = capability("clear");
+  codes.cursor_hidden = capability("civis");
+  codes.cursor_shown = capability("cnorm");
+  codes.last_cell_scrolls = flag("am") && !flag("xenl");
+  codes.move = cursor_move();
+  return codes;
+}
+
+// The terminal's settings for the program: every key as it comes (Ctrl-C,
+// Ctrl-Z and Ctrl-S too), nothing echoed, Enter as CR, eight bits.
+termios program_modes(termios t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR | ISTRIP);
+  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
 }
 
 // --- the terminal ---------------------------------------------------------------
@@ -225,8 +402,8 @@ class CursesTerminal : public Terminal {
   CursesTerminal& operator=(const CursesTerminal&) = delete;
   ~CursesTerminal() override {
     restore();
-    if (screen_) {
-      delscreen(screen_);
+    if (entry_ != nullptr) {
+      del_curterm(entry_);
     }
     if (live_terminal == this) {
       live_terminal = nullptr;
@@ -247,57 +424,41 @@ class CursesTerminal : public Terminal {
           "TERM=xterm-256color).");
       return false;
     }
-    catch_winch();
-    termios before{};
-    const bool have_modes = ::tcgetattr(STDOUT_FILENO, &before) == 0;
-    // Nothing is drawn before the first refresh: a terminal refused here
-    // only needs its settings back.
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (!screen_) {
+    int found = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
       set(error, named(term, "is not known to the terminal database."));
       return false;
     }
-    if (!can_place_cursor()) {
-      delscreen(screen_);
-      screen_ = nullptr;
-      if (have_modes) {
-        ::tcsetattr(STDOUT_FILENO, TCSANOW, &before);  // as newterm found them
-      }
+    entry_ = cur_term;
+    if (!present_string(tigetstr("cup"))) {
       set(error, named(term, "cannot place the cursor, which KALVEX needs to draw its screen."));
       return false;
     }
-    // Until curses has once left the screen and come back, it flushes its
-    // output after every cursor move: a frame would reach the terminal in
-    // dozens of writes, and over a slow line partly drawn. Leaving at once,
-    // before anything is drawn, makes the first refresh come back, and
-    // every frame from then on one write.
-    endwin();
-    active_ = true;
-    live_terminal = this;
+    if (::tcgetattr(STDOUT_FILENO, &before_) != 0) {
+      set(error, "KALVEX cannot set the terminal's modes.");
+      return false;
+    }
+    catch_terminal_signals();
     mouse_ = reports_mouse();
-    if (have_modes) {
-      arm_last_resort(STDOUT_FILENO, before,
-                      std::string(mouse_ ? mouse_off : "") + leave_full_screen());
-    }
-    if (mouse_) {
-      send_now(mouse_on);
-    }
-    raw();
-    noecho();
-    nonl();
-    // Only for the terminal's keypad mode (its Enter then differs from
-    // Ctrl-J): curses never reads a key here.
-    keypad(stdscr, TRUE);
-    decoder_ = KeyDecoder(locale_charset(utf8));
-    glyphs_ = glyphs_for_locale(utf8);
     const char* no_color = std::getenv("NO_COLOR");
-    setup_colours(no_color != nullptr && *no_color != '\0');
-    shown_valid_ = false;
+    writer_ = FrameWriter(
+        terminal_codes(utf8, colour_mode_of_entry(no_color != nullptr && *no_color != '\0')));
+    enter_ = capability("smcup") + capability("smkx") + (mouse_ ? mouse_on : "");
+    leave_ = std::string(mouse_ ? mouse_off : "") + leave_full_screen();
+    bell_ = capability("bel");
+    if (bell_.empty()) {
+      bell_ = "\a";
+    }
+    decoder_ = KeyDecoder(locale_charset(utf8));
+    program_ = program_modes(before_);
+    adopt_size();
+    take_terminal();
+    live_terminal = this;
     return wait_for_room(error);
   }
 
-  int rows() const override { return getmaxy(stdscr); }
-  int cols() const override { return getmaxx(stdscr); }
+  int rows() const override { return rows_; }
+  int cols() const override { return cols_; }
 
   void present(const CellGrid& screen, const CursorState& cursor) override {
     if (!active_) {
@@ -307,30 +468,23 @@ class CursesTerminal : public Terminal {
       show_too_small();
       return;
     }
-    if (!shown_valid_ || shown_.rows() != screen.rows() || shown_.cols() != screen.cols()) {
-      // Blank what curses keeps and take that as shown: a blank in the
-      // commonest attribute (pair 0, no attributes) is what an erased
-      // screen holds, so only the other cells are drawn, half of a first
-      // frame.
-      werase(stdscr);
-      shown_ = CellGrid(screen.rows(), screen.cols());
-      clearok(stdscr, TRUE);
-      shown_valid_ = true;
-    }
-    const int rows_now = std::min(screen.rows(), rows());
-    const int cols_now = std::min(screen.cols(), cols());
-    for (int r = 0; r < rows_now; ++r) {
-      for (int c = 0; c < cols_now; ++c) {
-        const Cell& cell = screen.at(r, c);
-        if (!shown_valid_ || cell != shown_.at(r, c)) {
-          draw(r, c, cell);
-          shown_.at(r, c) = cell;
+    // The part the terminal has room for (the program lays itself out for
+    // the size it reads, so that is all of it but in a resize's race).
+    const CellGrid* frame = &screen;
+    CellGrid fitted;
+    if (screen.rows() != rows() || screen.cols() != cols()) {
+      fitted = CellGrid(rows(), cols());
+      for (int r = 0; r < std::min(rows(), screen.rows()); ++r) {
+        for (int c = 0; c < std::min(cols(), screen.cols()); ++c) {
+          fitted.at(r, c) = screen.at(r, c);
         }
       }
+      frame = &fitted;
     }
-    shown_valid_ = true;
-    place_cursor(cursor);
-    wrefresh(stdscr);
+    cursor_ = cursor;
+    std::string out = take_pending();
+    writer_.frame(*frame, cursor, out);
+    send(out);
   }
 
   KeyCode read_key(int timeout_ms) override {
@@ -347,12 +501,6 @@ class CursesTerminal : public Terminal {
       if (k == key::none) {
         continue;  // woken without a key
       }
-      if (k == key::resize) {
-        shown_valid_ = false;
-        if (!too_small()) {
-          return k;
-        }
-      }
       if (too_small()) {
         show_too_small();  // keys wait until the screen can be drawn
         continue;
@@ -367,41 +515,55 @@ class CursesTerminal : public Terminal {
     if (!active_) {
       return;
     }
+    const CellGrid& shown = writer_.shown();
     int r = cursor_.row;
     int c = cursor_.col;
+    std::string out = take_pending();
+    std::vector<Cell> run;
+    int run_row = r;
+    int run_col = c;
+    const auto write_run = [&] {
+      writer_.text(run_row, run_col, run, out);
+      run.clear();
+    };
     for (char ch : bytes) {
       const auto b = static_cast<unsigned char>(ch);
-      if (b == 7) {
-        bell();
-      } else if (b == '\r') {
-        c = 0;
-      } else if (b == '\n') {
+      if (b == 7 || b == '\r' || b == '\n') {
+        write_run();
+        if (b == 7) {
+          out += bell_;
+        } else {
+          c = 0;
+          if (b == '\n') {
+            r = std::min(r + 1, rows() - 1);
+          }
+        }
+        run_row = r;
+        run_col = c;
+        continue;
+      }
+      Cell cell{b, 0x07};
+      if (shown.contains(r, c)) {
+        cell.attr = shown.at(r, c).attr;
+      }
+      run.push_back(cell);
+      if (++c >= cols()) {
         c = 0;
         r = std::min(r + 1, rows() - 1);
-      } else {
-        Cell cell{b, 0x07};
-        if (shown_valid_ && shown_.contains(r, c)) {
-          cell.attr = shown_.at(r, c).attr;
-        }
-        draw(r, c, cell);
-        if (++c >= cols()) {
-          c = 0;
-          r = std::min(r + 1, rows() - 1);
-        }
       }
     }
+    write_run();
     // What the terminal shows there is no longer what was presented; the
-    // copy keeps the presented cells, so the text stays until the screen
-    // there changes.
+    // writer keeps the presented cells, so the text stays until the
+    // screen there changes.
     cursor_.row = r;
     cursor_.col = c;
-    place_cursor(cursor_);
-    wrefresh(stdscr);
+    send(out);
   }
 
   void bell() override {
     if (active_) {
-      beep();
+      send(bell_);
     }
   }
 
@@ -441,12 +603,7 @@ class CursesTerminal : public Terminal {
     if (!active_) {
       return;
     }
-    active_ = false;
-    if (mouse_) {
-      send_now(mouse_off);
-    }
-    curs_set(1);
-    endwin();
+    give_terminal_back();
     disarm_last_resort();
   }
 
@@ -457,59 +614,86 @@ class CursesTerminal : public Terminal {
     }
   }
 
-  void setup_colours(bool no_color) {
-    mode_ = ColourMode::none;
-    if (!no_color && has_colors() && start_color() != ERR) {
-      // Pair 0 is light grey on black (see cell_look).
-      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-      mode_ = colour_mode(true, COLORS, COLOR_PAIRS, false);
-      paired_.fill(false);
-    }
-    // Worked out once: every cell drawn needs its attribute's look.
-    for (std::size_t a = 0; a < looks_.size(); ++a) {
-      looks_[a] = cell_look(static_cast<std::uint8_t>(a), mode_);
-    }
+  // The program's modes at once; the full-screen mode with the first
+  // output, so that a frame still goes in one write.
+  void take_terminal() {
+    ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &program_);
+    arm_last_resort(STDOUT_FILENO, before_, leave_);
+    pending_ = enter_;
+    entered_ = false;
+    writer_.forget();
+    active_ = true;
   }
 
-  void draw(int r, int c, const Cell& cell) {
-    const CellLook& look = looks_[cell.attr];
-    if (look.pair != 0 && !paired_[static_cast<std::size_t>(look.pair)]) {
-      init_pair(look.pair, look.fg, look.bg);
-      paired_[static_cast<std::size_t>(look.pair)] = true;
+  void give_terminal_back() {
+    active_ = false;
+    if (entered_) {
+      send(leave_);
     }
-    const attr_t a = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
-    const Glyph& g = glyphs_[cell.ch];
-    if (g.wide != 0) {
-      const wchar_t text[2] = {g.wide, L'\0'};
-      cchar_t cc;
-      setcchar(&cc, text, a, look.pair, nullptr);
-      mvwadd_wch(stdscr, r, c, &cc);
-    } else {
-      mvwaddch(stdscr, r, c, g.narrow | a | static_cast<chtype>(COLOR_PAIR(look.pair)));
-    }
+    pending_.clear();
+    ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &before_);
   }
 
-  void place_cursor(const CursorState& cursor) {
-    cursor_ = cursor;
-    if (cursor.shape == CursorShape::hidden) {
-      curs_set(0);
+  std::string take_pending() {
+    entered_ = true;
+    return std::exchange(pending_, std::string());
+  }
+
+  // A stop asked from outside: the terminal is given back as it was, the
+  // program stops, and once it goes on the terminal is taken again and
+  // the screen drawn anew.
+  void stop_for_now() {
+    give_terminal_back();
+    disarm_last_resort();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    std::raise(SIGTSTP);
+    catch_signal(SIGTSTP, on_tstp);
+    go_on();
+  }
+
+  void go_on() {
+    continued = 0;
+    ::tcgetattr(STDOUT_FILENO, &before_);  // the shell's, as it gives them now
+    adopt_size();
+    take_terminal();
+  }
+
+  void adopt_size() {
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      rows_ = ws.ws_row;
+      cols_ = ws.ws_col;
     } else {
-      curs_set(1);
+      rows_ = std::max(tigetnum("lines"), 1);
+      cols_ = std::max(tigetnum("cols"), 1);
     }
-    wmove(stdscr, std::clamp(cursor.row, 0, std::max(0, rows() - 1)),
-          std::clamp(cursor.col, 0, std::max(0, cols() - 1)));
+    writer_.forget();
   }
 
   // --- the keyboard ---
 
-  // The next key as a DOS key code; key::resize when the size changed;
-  // key::none when nothing came within `timeout` or a signal woke the
-  // wait. Throws Stopped once a stop signal has arrived or the terminal
-  // has gone. The wait is a poll on the terminal and the signal pipe, so
-  // that a signal arriving just before it still wakes it.
+  // The next key as a DOS key code; key::resize when the size changed or
+  // the screen must be drawn anew; key::none when nothing came within
+  // `timeout` or a signal woke the wait. Throws Stopped once a stop signal
+  // has arrived or the terminal has gone. The wait is a poll on the
+  // terminal and the signal pipe, so that a signal arriving just before it
+  // still wakes it.
   KeyCode next_key(int timeout) {
     for (;;) {
       throw_if_stopped();
+      if (stop_asked != 0) {
+        stop_asked = 0;
+        stop_for_now();
+        return key::resize;
+      }
+      if (continued != 0) {
+        go_on();
+        return key::resize;
+      }
       if (size_changed != 0) {
         size_changed = 0;
         adopt_size();
@@ -542,7 +726,8 @@ class CursesTerminal : public Terminal {
           }
           return key::none;
         case Input::woken:
-          if (decoder_.pending() || size_changed != 0 || caught_stop_signal() != 0) {
+          if (decoder_.pending() || size_changed != 0 || stop_asked != 0 || continued != 0 ||
+              caught_stop_signal() != 0) {
             continue;
           }
           return key::none;
@@ -609,29 +794,25 @@ class CursesTerminal : public Terminal {
     }
   }
 
-  void adopt_size() {
-    winsize ws{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-      resizeterm(ws.ws_row, ws.ws_col);
-    }
-    shown_valid_ = false;
-  }
-
   bool too_small() const { return rows() < min_rows || cols() < min_cols; }
 
   // Said in plain words, instead of a broken screen.
   void show_too_small() {
-    werase(stdscr);
+    CellGrid message(rows(), cols());
     const std::vector<std::string> lines = too_small_message(cols(), rows());
     const int top = std::max(0, (rows() - static_cast<int>(lines.size())) / 2);
     for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int r = top + static_cast<int>(i);
       const int len = static_cast<int>(lines[i].size());
-      mvwaddnstr(stdscr, top + static_cast<int>(i), std::max(0, (cols() - len) / 2),
-                 lines[i].c_str(), cols());
+      const int left = std::max(0, (cols() - len) / 2);
+      for (int k = 0; k < len && left + k < cols() && r < rows(); ++k) {
+        message.at(r, left + k).ch =
+            static_cast<std::uint8_t>(lines[i][static_cast<std::size_t>(k)]);
+      }
     }
-    curs_set(0);
-    wrefresh(stdscr);
-    shown_valid_ = false;
+    std::string out = take_pending();
+    writer_.frame(message, CursorState{0, 0, CursorShape::hidden}, out);
+    send(out);
   }
 
   // At start-up a terminal too small waits until it is enlarged; Esc or
@@ -656,18 +837,22 @@ class CursesTerminal : public Terminal {
   // A paste larger than this is dropped in more than one go.
   static constexpr std::size_t longest_discard = 1 << 20;
 
-  SCREEN* screen_ = nullptr;
+  TERMINAL* entry_ = nullptr;
+  termios before_{};   // the terminal's modes as the program found them
+  termios program_{};  // and as the program uses it
   bool active_ = false;
+  bool entered_ = false;  // the full-screen mode has been sent
+  std::string enter_;     // the bytes that start full-screen mode
+  std::string leave_;     // and end it
+  std::string pending_;   // to go out before the next frame
+  std::string bell_;
+  int rows_ = 0;
+  int cols_ = 0;
+  FrameWriter writer_;
   KeyDecoder decoder_;
   std::deque<InputEvent> events_;
-  std::array<Glyph, 256> glyphs_{};
-  ColourMode mode_ = ColourMode::none;
-  std::array<CellLook, 256> looks_{};  // by attribute, for mode_
-  std::array<bool, 256> paired_{};
-  bool mouse_ = false;  // mouse reporting is on
+  bool mouse_ = false;  // mouse reporting is asked for
   MouseEvent mouse_event_;
-  CellGrid shown_;  // what the terminal shows, as last presented
-  bool shown_valid_ = false;
   CursorState cursor_;
 };
 

@@ -4,15 +4,20 @@
 // back), the reason is on standard error and the exit code says it.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -82,6 +87,77 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, StopSignal,
                          [](const auto& p) {
                            return std::to_string(p.param.signal) + "_" + p.param.where;
                          });
+
+// The state letter of a process (/proc/PID/stat): 'T' while stopped.
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.rfind(") ");
+  return at == std::string::npos || at + 2 >= text.size() ? '?' : text[at + 2];
+}
+
+bool wait_state(pid_t pid, char state) {
+  for (int i = 0; i < 200; ++i) {
+    if (process_state(pid) == state) {
+      return true;
+    }
+    ::poll(nullptr, 0, 50);
+  }
+  return false;
+}
+
+// The pane's terminal reads lines and echoes them, as the shell has it.
+bool terminal_cooked(TmuxSession& t) {
+  const std::string tty = t.pane_format("#{pane_tty}");
+  const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  termios modes{};
+  const bool read = fd >= 0 && ::tcgetattr(fd, &modes) == 0;
+  if (fd >= 0) {
+    ::close(fd);
+  }
+  return read && (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
+}
+
+// A stop asked from outside (SIGTSTP) gives the terminal back for as long
+// as the program is stopped; continued by the shell's fg, it takes the
+// terminal again and draws its whole screen, with nothing lost. (A shell
+// with job control is needed: without one the stop is not carried out,
+// and the program carries on.)
+TEST_F(RealTerminal, AStopFromOutsideGivesTheTerminalBackUntilFg) {
+  TmuxStart start;
+  start.program = "bash";
+  start.env += " PS1=shell-prompt:";
+  start.redirect = "--norc --noprofile --noediting -i 2>&1";  // its prompt on the screen
+  TmuxSession t(name(), start);
+  ASSERT_TRUE(t.wait_for("shell-prompt:")) << t.screen();
+  t.send("\"" + std::string(KALVEX_BINARY_DIR) + "/kalvex\" Enter");
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  t.send("Down");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  const std::string before = t.screen();
+  const std::string child = capture("pgrep -P " + std::to_string(t.pid()) + " -x kalvex");
+  const pid_t pid = static_cast<pid_t>(std::atol(child.c_str()));
+  ASSERT_GT(pid, 0) << "no kalvex under the shell";
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(wait_state(pid, 'T')) << "the program did not stop";
+  EXPECT_TRUE(t.wait_for("Stopped")) << t.screen();
+  EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
+  EXPECT_EQ(t.pane_format("#{mouse_standard_flag}#{mouse_sgr_flag}"), "00");
+  EXPECT_TRUE(terminal_cooked(t));
+  t.send("fg Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  EXPECT_EQ(t.pane_format("#{alternate_on}"), "1");
+  EXPECT_EQ(t.screen(), before);
+  EXPECT_FALSE(terminal_cooked(t));
+  t.send("Escape");
+  ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
+  t.send("y");
+  EXPECT_TRUE(t.wait_gone(std::string(kvx::main_bar))) << t.screen();
+  EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
+  EXPECT_TRUE(terminal_cooked(t));
+}
 
 // A print server that takes the connection and never answers holds the
 // program in a call no signal interrupts; a stop signal still ends it at

@@ -1,0 +1,151 @@
+#include "screen/platform/frame_writer.h"
+
+#include <algorithm>
+
+namespace scr {
+
+namespace {
+
+// A gap of unchanged cells this short is written again rather than
+// skipped with a cursor address, which takes at least six bytes.
+constexpr int longest_rewritten_gap = 4;
+
+// Blank in the attribute an erased screen is taken to hold.
+constexpr Cell erased{' ', 0x07};
+
+}  // namespace
+
+void FrameWriter::frame(const CellGrid& screen, const CursorState& cursor, std::string& out) {
+  if (!known_ || shown_.rows() != screen.rows() || shown_.cols() != screen.cols()) {
+    start_over(screen, out);
+  }
+  const int rows = screen.rows();
+  const int cols = screen.cols();
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const Cell& want = screen.at(r, c);
+      Cell& has = shown_.at(r, c);
+      if (want == has) {
+        continue;
+      }
+      if (codes_.last_cell_scrolls && r == rows - 1 && c == cols - 1) {
+        continue;
+      }
+      if (row_ != r || col_ != c) {
+        if (cheaper_to_rewrite(screen, r, c)) {
+          for (int g = col_; g < c; ++g) {
+            put(screen.at(r, g), out);
+          }
+        } else {
+          go_to(r, c, out);
+        }
+      }
+      put(want, out);
+      has = want;
+    }
+  }
+  if (rows > 0 && cols > 0) {
+    const int r = std::clamp(cursor.row, 0, rows - 1);
+    const int c = std::clamp(cursor.col, 0, cols - 1);
+    if (row_ != r || col_ != c) {
+      go_to(r, c, out);
+    }
+  }
+  set_cursor_shape(cursor.shape, out);
+}
+
+void FrameWriter::text(int row, int col, std::span<const Cell> cells, std::string& out) {
+  const int rows = shown_.rows();
+  const int cols = shown_.cols();
+  if (!known_ || rows == 0 || cols == 0) {
+    return;
+  }
+  int r = std::clamp(row, 0, rows - 1);
+  int c = std::clamp(col, 0, cols - 1);
+  for (const Cell& cell : cells) {
+    if (!(codes_.last_cell_scrolls && r == rows - 1 && c == cols - 1)) {
+      if (row_ != r || col_ != c) {
+        go_to(r, c, out);
+      }
+      put(cell, out);
+    }
+    if (++c >= cols) {
+      c = 0;
+      r = std::min(r + 1, rows - 1);
+    }
+  }
+  go_to(r, c, out);
+}
+
+void FrameWriter::start_over(const CellGrid& screen, std::string& out) {
+  attr_ = unknown;
+  line_drawing_ = unknown;
+  shape_ = unknown;
+  set_colour(erased.attr, out);  // the erased screen's
+  out += codes_.erase;
+  shown_ = CellGrid(screen.rows(), screen.cols(), erased);
+  row_ = unknown;  // the erase may or may not take the cursor home
+  col_ = unknown;
+  known_ = true;
+}
+
+void FrameWriter::go_to(int row, int col, std::string& out) {
+  codes_.move(out, row, col);
+  row_ = row;
+  col_ = col;
+}
+
+// The cursor is on this row a few cells short of `col`, and the cells
+// between can be written as they are shown, in the colour and character
+// set already in effect.
+bool FrameWriter::cheaper_to_rewrite(const CellGrid& screen, int row, int col) const {
+  if (row_ != row || col_ == unknown || col_ > col || col - col_ > longest_rewritten_gap) {
+    return false;
+  }
+  for (int g = col_; g < col; ++g) {
+    const Cell& cell = screen.at(row, g);
+    if (cell != shown_.at(row, g) || cell.attr != attr_ ||
+        static_cast<int>(codes_.glyph[cell.ch].line_drawing) != line_drawing_) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void FrameWriter::set_colour(std::uint8_t attr, std::string& out) {
+  if (attr != attr_) {
+    out += codes_.colour[attr];
+    attr_ = attr;
+    if (codes_.colour_ends_line_drawing) {
+      line_drawing_ = 0;
+    }
+  }
+}
+
+void FrameWriter::put(const Cell& cell, std::string& out) {
+  set_colour(cell.attr, out);
+  const GlyphCode& g = codes_.glyph[cell.ch];
+  if (static_cast<int>(g.line_drawing) != line_drawing_) {
+    out += g.line_drawing ? codes_.line_drawing_on : codes_.line_drawing_off;
+    line_drawing_ = g.line_drawing ? 1 : 0;
+  }
+  out += g.bytes;
+  if (col_ != unknown) {
+    ++col_;
+    if (col_ >= shown_.cols()) {
+      // At the right edge the terminal may or may not have wrapped.
+      row_ = unknown;
+      col_ = unknown;
+    }
+  }
+}
+
+void FrameWriter::set_cursor_shape(CursorShape shape, std::string& out) {
+  const int want = static_cast<int>(shape);
+  if (shape_ != want) {
+    out += shape == CursorShape::hidden ? codes_.cursor_hidden : codes_.cursor_shown;
+    shape_ = want;
+  }
+}
+
+}  // namespace scr

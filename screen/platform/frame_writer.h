@@ -1,0 +1,89 @@
+#pragma once
+// The bytes that bring a terminal from what it shows to a new frame: only
+// the cells that differ, each run of them addressed once and its colour
+// set once, and the terminal left in the last colour for the next frame.
+// The terminal is known only by its control strings (TerminalCodes), so
+// that the writer is tested without one.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "screen/platform/terminal.h"
+
+namespace scr {
+
+// How a code page 437 byte is sent: its bytes in the locale, or a
+// character of the terminal's line-drawing set.
+struct GlyphCode {
+  std::string bytes = " ";
+  bool line_drawing = false;
+};
+
+struct TerminalCodes {
+  // Sets the look of each DOS attribute from whatever was set before.
+  std::array<std::string, 256> colour;
+  std::array<GlyphCode, 256> glyph;
+  std::string line_drawing_on;
+  std::string line_drawing_off;
+  // Setting a colour also leaves the line-drawing set (the reset it
+  // starts with does).
+  bool colour_ends_line_drawing = false;
+  // Erases the screen to blanks that look as light grey on black (0x07)
+  // does.
+  std::string erase;
+  std::string cursor_hidden;
+  std::string cursor_shown;
+  // Writing the bottom-right cell would scroll the screen (automatic
+  // margins without the delayed wrap): that cell is left alone.
+  bool last_cell_scrolls = false;
+  // Appends the move of the cursor to (row, col), counted from 0.
+  std::function<void(std::string& out, int row, int col)> move;
+};
+
+class FrameWriter {
+ public:
+  FrameWriter() = default;
+  explicit FrameWriter(TerminalCodes codes) : codes_(std::move(codes)) {}
+
+  // Appends to `out` what takes the terminal from the last frame to
+  // `screen` with the cursor at `cursor`. The first frame, one of another
+  // size, and the first after forget() erase the screen and draw every
+  // cell that is not blank.
+  void frame(const CellGrid& screen, const CursorState& cursor, std::string& out);
+
+  // Cells written at (row, col) onwards, wrapping at the right edge, that
+  // are not taken as shown: the next frame leaves them until the screen
+  // there changes. Leaves the cursor after the last one.
+  void text(int row, int col, std::span<const Cell> cells, std::string& out);
+
+  // The terminal's screen and modes are unknown (it was resized, given
+  // back and taken again).
+  void forget() { known_ = false; }
+
+  // What the terminal shows, as last framed (empty before the first).
+  const CellGrid& shown() const { return shown_; }
+
+ private:
+  static constexpr int unknown = -1;
+
+  void start_over(const CellGrid& screen, std::string& out);
+  void go_to(int row, int col, std::string& out);
+  bool cheaper_to_rewrite(const CellGrid& screen, int row, int col) const;
+  void set_colour(std::uint8_t attr, std::string& out);
+  void put(const Cell& cell, std::string& out);
+  void set_cursor_shape(CursorShape shape, std::string& out);
+
+  TerminalCodes codes_;
+  CellGrid shown_;
+  bool known_ = false;
+  int attr_ = unknown;  // the colour set, or unknown
+  int line_drawing_ = unknown;
+  int row_ = unknown;  // where the cursor is, or unknown
+  int col_ = unknown;
+  int shape_ = unknown;
+};
+
+}  // namespace scr
