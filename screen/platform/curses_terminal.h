@@ -1,6 +1,7 @@
 #pragma once
-// The terminal backend for real terminals (ncursesw). This header does not
-// include curses: only curses_terminal.cpp does.
+// The terminal backend for real terminals: the terminal's entry from the
+// terminfo database (ncurses), frames from the frame writer. This header
+// does not include curses: only curses_terminal.cpp does.
 
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@ namespace scr {
 // start it. The terminal is given back by restore() and at exit. SIGTERM,
 // SIGHUP and SIGINT are caught (stop_signals.h): from then on read_key and
 // sleep_ms throw Stopped, so the program ends through its own shutdown;
-// they do so too when the terminal has gone (hung up).
+// they do so too when the terminal has gone (hung up). SIGTSTP from
+// outside gives the terminal back until the program is continued; then
+// read_key gives key::resize, for the screen to be drawn anew.
 //
 // Keys are read as bytes and decoded by key_decoder.h. NO_COLOR set (and
 // not empty) draws as a terminal without colours. A locale that is not
