@@ -329,20 +329,26 @@ std::function<void(std::string&, int, int)> cursor_move() {
 }
 
 // How each DOS attribute is set: the normal attribute first, so that
-// nothing of the one before stays, then bold, reverse and the colours.
-// Light grey on black (pair 0) is the terminal's own colours, as an
-// erased screen shows them.
-std::array<std::string, 256> colour_codes(ColourMode mode) {
+// nothing of the one before stays, then bold, reverse and the colours;
+// after an attribute drawn with the same bold and reverse, its colours
+// alone. Light grey on black (pair 0) is the terminal's own colours, as
+// an erased screen shows them.
+void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
   const std::string normal = capability("sgr0");
   const std::string own_colours = capability("op");
   const std::string bold = capability("bold");
   const std::string reverse = capability("rev");
   const char* setaf = tigetstr("setaf");
   const char* setab = tigetstr("setab");
-  std::array<std::string, 256> codes;
-  for (std::size_t a = 0; a < codes.size(); ++a) {
+  for (std::size_t a = 0; a < codes.colour.size(); ++a) {
     const CellLook look = cell_look(static_cast<std::uint8_t>(a), mode);
-    std::string& s = codes[a];
+    std::string colours;
+    if (mode != ColourMode::none && look.pair == 0) {
+      colours = own_colours;
+    } else if (mode != ColourMode::none) {
+      colours = without_padding(tiparm(setaf, look.fg)) + without_padding(tiparm(setab, look.bg));
+    }
+    std::string& s = codes.colour[a];
     s = normal;
     if (look.bold) {
       s += bold;
@@ -350,14 +356,15 @@ std::array<std::string, 256> colour_codes(ColourMode mode) {
     if (look.reverse) {
       s += reverse;
     }
-    if (mode != ColourMode::none && look.pair == 0) {
-      s += own_colours;
-    } else if (mode != ColourMode::none) {
-      s += without_padding(tiparm(setaf, look.fg));
-      s += without_padding(tiparm(setab, look.bg));
+    s += colours;
+    codes.video[a] = static_cast<std::uint8_t>((look.bold ? 1 : 0) | (look.reverse ? 2 : 0));
+    codes.recolour[a] = colours;
+    if (colours.empty() && mode != ColourMode::none) {
+      // No op in the entry: pair 0 is set by the reset alone, and a video
+      // attribute of its own has the writer always send the whole setting.
+      codes.video[a] = static_cast<std::uint8_t>(0x80 | a);
     }
   }
-  return codes;
 }
 
 ColourMode colour_mode_of_entry(bool no_color) {
@@ -367,7 +374,7 @@ ColourMode colour_mode_of_entry(bool no_color) {
 
 TerminalCodes terminal_codes(bool utf8, ColourMode mode) {
   TerminalCodes codes;
-  codes.colour = colour_codes(mode);
+  set_colour_codes(codes, mode);
   codes.glyph = glyphs_for_locale(utf8);
   codes.line_drawing_on = capability("smacs");
   codes.line_drawing_off = capability("rmacs");

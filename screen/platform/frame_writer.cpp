@@ -113,13 +113,18 @@ bool FrameWriter::cheaper_to_rewrite(const CellGrid& screen, int row, int col) c
 }
 
 void FrameWriter::set_colour(std::uint8_t attr, std::string& out) {
-  if (attr != attr_) {
+  if (attr == attr_) {
+    return;
+  }
+  if (attr_ != unknown && codes_.video[static_cast<std::size_t>(attr_)] == codes_.video[attr]) {
+    out += codes_.recolour[attr];
+  } else {
     out += codes_.colour[attr];
-    attr_ = attr;
     if (codes_.colour_ends_line_drawing) {
       line_drawing_ = 0;
     }
   }
+  attr_ = attr;
 }
 
 void FrameWriter::put(const Cell& cell, std::string& out) {

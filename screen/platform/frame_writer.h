@@ -25,6 +25,11 @@ struct GlyphCode {
 struct TerminalCodes {
   // Sets the look of each DOS attribute from whatever was set before.
   std::array<std::string, 256> colour;
+  // The video attributes (bold, reverse) each attribute is drawn with, and
+  // the setting of its colours alone, enough after an attribute drawn with
+  // the same video attributes.
+  std::array<std::uint8_t, 256> video{};
+  std::array<std::string, 256> recolour;
   std::array<GlyphCode, 256> glyph;
   std::string line_drawing_on;
   std::string line_drawing_off;

@@ -21,6 +21,9 @@ TerminalCodes codes() {
     char buf[8];
     std::snprintf(buf, sizeof buf, "<c%02X>", a);
     t.colour[static_cast<std::size_t>(a)] = buf;
+    std::snprintf(buf, sizeof buf, "<r%02X>", a);
+    t.recolour[static_cast<std::size_t>(a)] = buf;
+    t.video[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a);  // each its own
     t.glyph[static_cast<std::size_t>(a)].bytes = std::string(1, a >= 0x20 && a < 0x7F ? a : '?');
   }
   t.glyph[line] = GlyphCode{"q", true};
@@ -75,6 +78,22 @@ TEST(FrameWriter, ChangedRunsAreAddressedAndColouredOnce) {
   g.at(2, 0) = Cell{'X', 0x1E};
   g.at(2, 2) = Cell{'Z', 0x1E};
   EXPECT_EQ(frame(w, g), "a<0,9>b<2,0>XyZ<0,0>");
+}
+
+// Between attributes drawn with the same bold and reverse, the colours
+// alone are set, which does not leave the line-drawing set; between
+// others the whole setting, which does.
+TEST(FrameWriter, SameVideoAttributesSetTheColoursAlone) {
+  TerminalCodes t = codes();
+  t.video.fill(0);
+  t.video[0x70] = 1;
+  FrameWriter w(t);
+  frame(w, grid(1, 8));
+  CellGrid g = grid(1, 8, {"ab"}, 0x1E);
+  g.at(0, 2) = Cell{line, 0x4F};
+  g.at(0, 3) = Cell{line, 0x70};
+  g.at(0, 4) = Cell{'c', 0x07};
+  EXPECT_EQ(frame(w, g), "<r1E>ab<r4F><ON>q<c70><ON>q<c07>c<0,0>");
 }
 
 TEST(FrameWriter, ARunThatReachesTheRightEdgeIsFollowedByAMove) {
