@@ -248,19 +248,6 @@ char line_drawing_char(std::string_view acsc, char letter) {
   return 0;
 }
 
-void append_utf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 // How each code page 437 byte is sent: as its Unicode character where the
 // locale has it, else with the terminal's line-drawing set, else as an
 // ASCII stand-in; never as bytes the locale does not have.
@@ -277,7 +264,7 @@ std::array<GlyphCode, 256> glyphs_for_locale(bool utf8) {
     if (u < 0x20 || u == 0x7F) {
       g.bytes = " ";
     } else if (u < 0x7F || utf8) {
-      append_utf8(g.bytes, u);
+      g.bytes = cp437_to_utf8(std::string_view(reinterpret_cast<const char*>(&b), 1));
     } else if (const int byte = std::wctob(static_cast<wint_t>(u)); byte != EOF) {
       g.bytes = std::string(1, static_cast<char>(byte));
     } else if (const LineLetter l = line_letter(cp437_line_glyph(b)); l.vt100 != 0) {

@@ -17,20 +17,7 @@ namespace kvx::test {
 // One row of the in-memory screen (code page 437) in UTF-8, without its
 // trailing blanks.
 inline std::string utf8_row(std::string_view cp437) {
-  std::string out;
-  for (char c : cp437) {
-    const char32_t u = scr::cp437_to_unicode(static_cast<std::uint8_t>(c));
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
+  std::string out = scr::cp437_to_utf8(cp437);
   while (!out.empty() && out.back() == ' ') {
     out.pop_back();
   }
