@@ -260,7 +260,6 @@ std::array<GlyphCode, 256> glyphs_for_locale(bool utf8) {
     const auto b = static_cast<std::uint8_t>(i);
     const char32_t u = cp437_to_unicode(b);
     GlyphCode& g = table[i];
-    g.bytes.clear();
     if (u < 0x20 || u == 0x7F) {
       g.bytes = " ";
     } else if (u < 0x7F || utf8) {
