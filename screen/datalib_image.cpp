@@ -3,10 +3,13 @@
 // file it was made from and skip the parse. Loading checks every length
 // against the bytes it has; anything amiss, and the file is parsed.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/datalib.h"
 #include "screen/internal/object_defs.h"
@@ -23,30 +26,52 @@ using detail::RoutineRef;
 // not loaded.
 constexpr std::string_view magic = "KVXIMG02";
 
+// Writes the definitions. Writer and Reader take the same calls, so that
+// one description of each definition's layout (the transfer functions
+// below) serves both ways.
 class Writer {
  public:
+  void operator()(int v) { u32(static_cast<std::uint32_t>(v)); }
+  void operator()(std::uint8_t v) { out_ += static_cast<char>(v); }
+  void operator()(bool v) { (*this)(static_cast<std::uint8_t>(v ? 1 : 0)); }
+  void operator()(const std::string& s) {
+    u32(static_cast<std::uint32_t>(s.size()));
+    out_ += s;
+  }
+  void operator()(const RoutineRef& r) {
+    (*this)(r.name);
+    (*this)(r.line);
+  }
+  void operator()(const std::optional<std::uint8_t>& v) {
+    (*this)(v.has_value());
+    (*this)(v.value_or(0));
+  }
+  void operator()(FieldKind k) { (*this)(k == FieldKind::numeric); }
+  void operator()(ObjectKind k) { (*this)(k == ObjectKind::menu); }
+  void operator()(const std::optional<BorderSet>& border) {
+    (*this)(border.has_value());
+    const BorderSet b = border.value_or(BorderSet{});
+    for (std::uint8_t c : {b.top, b.bottom, b.left, b.right, b.top_left, b.top_right,
+                           b.bottom_right, b.bottom_left}) {
+      (*this)(c);
+    }
+  }
+  // A count, then each element as `transfer` lays it out.
+  template <typename T, typename Transfer>
+  void each(const std::vector<T>& v, std::size_t /*least*/, Transfer transfer) {
+    u32(static_cast<std::uint32_t>(v.size()));
+    for (const T& e : v) {
+      transfer(*this, e);
+    }
+  }
+
+  void raw(std::string_view s) { out_ += s; }
   void u32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {
       out_ += static_cast<char>((v >> (8 * i)) & 0xFF);
     }
   }
-  void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
-  void byte(std::uint8_t v) { out_ += static_cast<char>(v); }
-  void flag(bool v) { byte(v ? 1 : 0); }
-  void text(std::string_view s) {
-    u32(static_cast<std::uint32_t>(s.size()));
-    out_ += s;
-  }
-  void routine(const RoutineRef& r) {
-    text(r.name);
-    i32(r.line);
-  }
-  void maybe(const std::optional<std::uint8_t>& v) {
-    flag(v.has_value());
-    byte(v.value_or(0));
-  }
   std::string take() { return std::move(out_); }
-  void raw(std::string_view s) { out_ += s; }
 
  private:
   std::string out_;
@@ -58,6 +83,62 @@ class Reader {
   explicit Reader(std::string_view in) : in_(in) {}
   bool ok() const { return ok_; }
   bool at_end() const { return at_ == in_.size(); }
+
+  void operator()(int& v) { v = static_cast<int>(u32()); }
+  void operator()(std::uint8_t& v) { v = have(1) ? static_cast<std::uint8_t>(in_[at_++]) : 0; }
+  void operator()(bool& v) {
+    std::uint8_t b = 0;
+    (*this)(b);
+    v = b != 0;
+  }
+  void operator()(std::string& s) {
+    const std::uint32_t n = u32();
+    s = have(n) ? std::string(in_.substr(at_, n)) : std::string();
+    at_ += s.size();
+  }
+  void operator()(RoutineRef& r) {
+    (*this)(r.name);
+    (*this)(r.line);
+  }
+  void operator()(std::optional<std::uint8_t>& v) {
+    bool has = false;
+    std::uint8_t b = 0;
+    (*this)(has);
+    (*this)(b);
+    v = has ? std::optional<std::uint8_t>(b) : std::nullopt;
+  }
+  void operator()(FieldKind& k) {
+    std::uint8_t b = 0;
+    (*this)(b);
+    k = b == 1 ? FieldKind::numeric : FieldKind::text;
+  }
+  void operator()(ObjectKind& k) {
+    std::uint8_t b = 0;
+    (*this)(b);
+    k = b == 1 ? ObjectKind::menu : ObjectKind::form;
+  }
+  void operator()(std::optional<BorderSet>& border) {
+    bool bordered = false;
+    (*this)(bordered);
+    BorderSet b{};
+    for (std::uint8_t* c : {&b.top, &b.bottom, &b.left, &b.right, &b.top_left, &b.top_right,
+                            &b.bottom_right, &b.bottom_left}) {
+      (*this)(*c);
+    }
+    border = bordered ? std::optional<BorderSet>(b) : std::nullopt;
+  }
+  // Each element takes at least `least` bytes: a count the bytes left
+  // cannot hold is a damaged image.
+  template <typename T, typename Transfer>
+  void each(std::vector<T>& v, std::size_t least, Transfer transfer) {
+    const std::uint32_t n = count(least);
+    v.reserve(n);
+    for (std::uint32_t i = 0; i < n && ok_; ++i) {
+      T e;
+      transfer(*this, e);
+      v.push_back(std::move(e));
+    }
+  }
 
   bool raw(std::string_view expected) {
     if (in_.substr(at_, expected.size()) != expected) {
@@ -78,36 +159,6 @@ class Reader {
     at_ += 4;
     return v;
   }
-  int i32() { return static_cast<int>(u32()); }
-  std::uint8_t byte() {
-    if (!have(1)) {
-      return 0;
-    }
-    return static_cast<std::uint8_t>(in_[at_++]);
-  }
-  bool flag() { return byte() != 0; }
-  std::string text() {
-    const std::uint32_t n = u32();
-    if (!have(n)) {
-      return {};
-    }
-    std::string s(in_.substr(at_, n));
-    at_ += n;
-    return s;
-  }
-  RoutineRef routine() {
-    RoutineRef r;
-    r.name = text();
-    r.line = i32();
-    return r;
-  }
-  std::optional<std::uint8_t> maybe() {
-    const bool has = flag();
-    const std::uint8_t v = byte();
-    return has ? std::optional<std::uint8_t>(v) : std::nullopt;
-  }
-  // A count of items that each take at least `least` bytes: more than the
-  // bytes left can hold is a damaged image.
   std::uint32_t count(std::size_t least) {
     const std::uint32_t n = u32();
     if (least > 0 && n > (in_.size() - std::min(at_, in_.size())) / least) {
@@ -131,135 +182,63 @@ class Reader {
   bool ok_ = true;
 };
 
-void put_field(Writer& w, const FieldDef& f) {
-  w.i32(f.line);
-  w.text(f.name);
-  w.text(f.help);
-  w.i32(f.row);
-  w.i32(f.col);
-  w.i32(f.width);
-  w.byte(f.kind == FieldKind::numeric ? 1 : 0);
-  w.flag(f.readonly);
-  w.flag(f.locked);
-  w.text(f.choices);
-  w.routine(f.on_focus);
-  w.text(f.text);
-  w.i32(f.page);
-  w.routine(f.on_highlight);
-  w.routine(f.on_select);
-  w.text(f.call);
-  w.i32(f.call_line);
+// The layout of each definition, for a Writer (of a const definition) or
+// a Reader (into one).
+template <typename Io, typename Text>
+void transfer_text(Io& io, Text& t) {
+  io(t.page);
+  io(t.row);
+  io(t.col);
+  io(t.text);
 }
 
-FieldDef get_field(Reader& r) {
-  FieldDef f;
-  f.line = r.i32();
-  f.name = r.text();
-  f.help = r.text();
-  f.row = r.i32();
-  f.col = r.i32();
-  f.width = r.i32();
-  f.kind = r.byte() == 1 ? FieldKind::numeric : FieldKind::text;
-  f.readonly = r.flag();
-  f.locked = r.flag();
-  f.choices = r.text();
-  f.on_focus = r.routine();
-  f.text = r.text();
-  f.page = r.i32();
-  f.on_highlight = r.routine();
-  f.on_select = r.routine();
-  f.call = r.text();
-  f.call_line = r.i32();
-  return f;
+template <typename Io, typename Field>
+void transfer_field(Io& io, Field& f) {
+  io(f.line);
+  io(f.name);
+  io(f.help);
+  io(f.row);
+  io(f.col);
+  io(f.width);
+  io(f.kind);
+  io(f.readonly);
+  io(f.locked);
+  io(f.choices);
+  io(f.on_focus);
+  io(f.text);
+  io(f.page);
+  io(f.on_highlight);
+  io(f.on_select);
+  io(f.call);
+  io(f.call_line);
 }
 
-void put_object(Writer& w, const ObjectDef& d) {
-  w.i32(d.line);
-  w.byte(d.kind == ObjectKind::menu ? 1 : 0);
-  w.text(d.name);
-  w.i32(d.top);
-  w.i32(d.left);
-  w.i32(d.rows);
-  w.i32(d.cols);
-  w.flag(d.border.has_value());
-  const BorderSet b = d.border.value_or(BorderSet{});
-  for (std::uint8_t c :
-       {b.top, b.bottom, b.left, b.right, b.top_left, b.top_right, b.bottom_right, b.bottom_left}) {
-    w.byte(c);
-  }
-  w.byte(d.attr);
-  w.maybe(d.border_attr);
-  w.maybe(d.field_attr);
-  w.byte(d.highlight);
-  w.maybe(d.focus_attr);
-  w.text(d.title);
-  w.text(d.help);
-  w.flag(d.shadow);
-  for (const RoutineRef* r :
-       {&d.on_enter, &d.on_esc, &d.on_leave, &d.item_on_highlight, &d.item_on_select}) {
-    w.routine(*r);
-  }
-  w.u32(static_cast<std::uint32_t>(d.texts.size()));
-  for (const FixedText& t : d.texts) {
-    w.i32(t.page);
-    w.i32(t.row);
-    w.i32(t.col);
-    w.text(t.text);
-  }
-  w.u32(static_cast<std::uint32_t>(d.fields.size()));
-  for (const FieldDef& f : d.fields) {
-    put_field(w, f);
-  }
-  w.i32(d.pages);
-}
-
-ObjectDef get_object(Reader& r) {
-  ObjectDef d;
-  d.line = r.i32();
-  d.kind = r.byte() == 1 ? ObjectKind::menu : ObjectKind::form;
-  d.name = r.text();
-  d.top = r.i32();
-  d.left = r.i32();
-  d.rows = r.i32();
-  d.cols = r.i32();
-  const bool bordered = r.flag();
-  BorderSet b{};
-  for (std::uint8_t* c : {&b.top, &b.bottom, &b.left, &b.right, &b.top_left, &b.top_right,
-                          &b.bottom_right, &b.bottom_left}) {
-    *c = r.byte();
-  }
-  if (bordered) {
-    d.border = b;
-  }
-  d.attr = r.byte();
-  d.border_attr = r.maybe();
-  d.field_attr = r.maybe();
-  d.highlight = r.byte();
-  d.focus_attr = r.maybe();
-  d.title = r.text();
-  d.help = r.text();
-  d.shadow = r.flag();
-  for (RoutineRef* ref :
-       {&d.on_enter, &d.on_esc, &d.on_leave, &d.item_on_highlight, &d.item_on_select}) {
-    *ref = r.routine();
-  }
-  const std::uint32_t texts = r.count(16);
-  d.texts.reserve(texts);
-  for (std::uint32_t i = 0; i < texts && r.ok(); ++i) {
-    FixedText t;
-    t.page = r.i32();
-    t.row = r.i32();
-    t.col = r.i32();
-    t.text = r.text();
-    d.texts.push_back(std::move(t));
-  }
-  const std::uint32_t fields = r.count(60);
-  d.fields.reserve(fields);
-  for (std::uint32_t i = 0; i < fields && r.ok(); ++i) {
-    d.fields.push_back(get_field(r));
-  }
-  d.pages = r.i32();
-  return d;
+template <typename Io, typename Object>
+void transfer_object(Io& io, Object& d) {
+  io(d.line);
+  io(d.kind);
+  io(d.name);
+  io(d.top);
+  io(d.left);
+  io(d.rows);
+  io(d.cols);
+  io(d.border);
+  io(d.attr);
+  io(d.border_attr);
+  io(d.field_attr);
+  io(d.highlight);
+  io(d.focus_attr);
+  io(d.title);
+  io(d.help);
+  io(d.shadow);
+  io(d.on_enter);
+  io(d.on_esc);
+  io(d.on_leave);
+  io(d.item_on_highlight);
+  io(d.item_on_select);
+  io.each(d.texts, 16, [](auto& to, auto& t) { transfer_text(to, t); });
+  io.each(d.fields, 60, [](auto& to, auto& f) { transfer_field(to, f); });
+  io(d.pages);
 }
 
 }  // namespace
@@ -286,7 +265,7 @@ std::string dl_image(const DataLib& lib) {
   w.raw(magic);
   w.u32(static_cast<std::uint32_t>(lib.defs.size()));
   for (const ObjectDef& d : lib.defs) {
-    put_object(w, d);
+    transfer_object(w, d);
   }
   return w.take();
 }
@@ -300,7 +279,9 @@ bool load_image(DataLib& lib, std::string_view image) {
   }
   const std::uint32_t objects = r.count(100);
   for (std::uint32_t i = 0; i < objects && r.ok(); ++i) {
-    if (!lib.add(get_object(r))) {
+    ObjectDef d;
+    transfer_object(r, d);
+    if (!lib.add(std::move(d))) {
       return false;  // a repeated name: no image of a checked file has one
     }
   }
