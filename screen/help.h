@@ -26,8 +26,7 @@ std::unique_ptr<MemFile> help_load(const std::string& path, int lines);
 // Show the first topic of the chain that is found and process keys there
 // (cursor keys scroll, F4 swaps the boxes, Enter or Esc leaves; keys are
 // looked up in help_keys first). None found: the error tone, nothing shown.
-// Returns 1.
-int help_show(const HelpRequest& request);
+void help_show(const HelpRequest& request);
 
 struct Box {
   int top;   // -1 centres

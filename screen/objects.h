@@ -26,9 +26,7 @@
 // obj's loop nested until obj is left. A form left by form_set_next leaves
 // before its fields' events run.
 //
-// A routine's result: 0 ends the object being processed (a normal leave,
-// on_leave fires), 1 or -1 let it go on. Events receive the object they
-// belong to; key routines receive the object being processed.
+// What a routine's result does: see Next in keytable.h.
 //
 // Built-in keys (after the tables): in menus Up/Left and Down/Right move one
 // item, Home/End to the first/last, PgUp/PgDn as page_up + item_prev /
@@ -117,12 +115,12 @@ int choice_current(const Field& f);      // the entry the list is on
 std::string choice_get(const Field& f);  // that entry's text
 
 // --- the library's own routines, for binding in the key tables ---
-int lib_select_item(Object* obj);   // choose the current menu item
-int lib_escape(Object* obj);        // leave the current object as by Esc
-int lib_context_help(Object* obj);  // help on the current field or item, then the object
-int lib_choice_list(Object* obj);   // pop up the current field's choice list
+Next lib_select_item(Object* obj);   // choose the current menu item
+Next lib_escape(Object* obj);        // leave the current object as by Esc
+Next lib_context_help(Object* obj);  // help on the current field or item, then the object
+Next lib_choice_list(Object* obj);   // pop up the current field's choice list
 // In list_keys: write the list's current entry into its field (cut to the
 // field's width). The default for Enter in choice lists.
-int lib_choice_take(Object* obj);
+Next lib_choice_take(Object* obj);
 
 }  // namespace scr
