@@ -1,10 +1,12 @@
 // A field's choice list: a pop-up window next to the field, in the form
-// template's attribute, with the entries of the field's block. list_keys
-// is searched first; Enter runs what it holds there and closes the list.
+// template's attribute, with the entries of the field's block. The form's
+// list keys are searched first; Enter runs what they give it (by default
+// the entry is taken) and closes the list.
 
 #include <algorithm>
 #include <utility>
 
+#include "screen/internal/context.h"
 #include "screen/internal/hooks.h"
 #include "screen/internal/object_model.h"
 #include "screen/library.h"
@@ -90,7 +92,7 @@ enum class Outcome { stay, close };
 
 Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
   Field& f = v.field;
-  if (Routine r = list_keys().find(k)) {
+  if (Routine r = form.list_keys.find(k)) {
     detail::type_ahead_reset();
     const Next next = r(&form);
     return k == key::enter || next == Next::leave ? Outcome::close : Outcome::stay;
@@ -101,7 +103,13 @@ Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
       f.choice_pos = before;
       return Outcome::close;
     case key::enter:
+      detail::type_ahead_reset();
+      lib_choice_take(&form);
       return Outcome::close;
+    case key::f1:
+      detail::type_ahead_reset();
+      lib_context_help(&form);
+      return Outcome::stay;
     case key::up:
       move_entry(f, f.choice_pos - 1);
       break;
@@ -201,7 +209,7 @@ Next lib_choice_list(Object* obj) {
     Open(const Open&) = delete;
     Open& operator=(const Open&) = delete;
   } open(view);
-  detail::screen_changed({ScreenKind::choice_list, ScreenChange::up});
+  const detail::FocusScope focus(form->list_keys);
   detail::type_ahead_reset();
   for (;;) {
     draw_list(view);
@@ -215,7 +223,6 @@ Next lib_choice_list(Object* obj) {
   window_hide(w);
   detail::type_ahead_reset();
   detail::redraw_if_shown(form);
-  detail::screen_changed({ScreenKind::choice_list, ScreenChange::gone});
   return Next::stay;
 }
 

@@ -3,19 +3,13 @@
 
 namespace scr::detail {
 
-// Every fetched object goes (with its windows); the key tables get the
-// library's own entries, which the program may rebind.
+// Every fetched object goes (with its windows and its keys).
 void forms_reset() {
   FormsState& st = forms();
   st.stack.clear();
   st.objects.clear();
   st.typed.clear();
   st.typed_at = 0;
-  item_keys().bind(key::enter, lib_select_item);
-  item_keys().bind(key::esc, lib_escape);
-  form_keys().bind(key::f1, lib_context_help);
-  list_keys().bind(key::enter, lib_choice_take);
-  list_keys().bind(key::f1, lib_context_help);
 }
 
 void forms_resized() {

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/keytable.h"
+
 namespace scr {
 
 struct Window;
@@ -122,12 +124,12 @@ std::optional<std::vector<std::string>> mf_block(MemFile& mf, std::string_view n
 
 // Show the window's memory file in it and let the user scroll: Up, Down,
 // Left, Right (scrolling at the edges), PgUp, PgDn, Home, End; Esc and F10
-// leave; other keys not in view_keys sound the error tone. Keys are looked
-// up in view_keys first; a routine there that says leave ends the viewer. The
-// window is shown while the viewer runs and hidden when it ends.
-// Returns the key that ended it (key::esc, key::f10, or the key whose
-// routine said leave).
-int mf_view(Window& w);
+// leave; other keys sound the error tone. Keys are looked up in `keys`
+// first (the viewer's own table while it runs); a routine there that says
+// leave ends the viewer. The window is shown while the viewer runs and
+// hidden when it ends. Returns the key that ended it (key::esc, key::f10,
+// or the key whose routine said leave).
+int mf_view(Window& w, const KeyTable& keys = KeyTable());
 
 // The printed form: every line followed by CR LF; a run of two or more
 // blanks that reaches the next tab stop (every 8 columns) becomes one TAB.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "screen/internal/object_model.h"
 #include "screen/library.h"
@@ -35,6 +36,14 @@ Next call_routine(Routine r, Object& obj) {
 }
 
 }  // namespace detail
+
+void object_set_keys(Object& obj, KeyTable keys) {
+  obj.keys = std::move(keys);
+}
+
+void object_set_list_keys(Object& obj, KeyTable keys) {
+  obj.list_keys = std::move(keys);
+}
 
 namespace {
 

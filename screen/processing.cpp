@@ -1,9 +1,10 @@
 // Processing forms and menus: one nested loop per object being run, the
-// events, and the key dispatch (global_keys, form_keys, the field's or
-// item's table, then the built-in handling).
+// events, and the key dispatch (the object's own table, then the built-in
+// handling).
 
 #include <algorithm>
 
+#include "screen/internal/context.h"
 #include "screen/internal/hooks.h"
 #include "screen/internal/object_model.h"
 #include "screen/library.h"
@@ -65,7 +66,7 @@ void set_focus(Object& obj, int pos) {
 // throws, a test script that ends).
 class RunScope {
  public:
-  explicit RunScope(Object& obj) : obj_(obj) {
+  explicit RunScope(Object& obj) : obj_(obj), focus_(obj.keys) {
     auto& stack = detail::forms().stack;
     Object* parent = stack.empty() ? nullptr : stack.back();
     stack.push_back(&obj);
@@ -101,6 +102,7 @@ class RunScope {
 
  private:
   Object& obj_;
+  detail::FocusScope focus_;
 };
 
 // --- built-in handling of forms ---
@@ -241,6 +243,8 @@ Next form_builtin(Object& form, KeyCode k) {
     case key::up:
       move_field(form, -1);
       return Next::stay;
+    case key::f1:
+      return lib_context_help(&form);
     default:
       break;
   }
@@ -276,6 +280,8 @@ Next menu_builtin(Object& menu, KeyCode k) {
       return Next::stay;
     case key::enter:
       return lib_select_item(&menu);
+    case key::f1:
+      return lib_context_help(&menu);
     case key::up:
       item_prev(menu);
       return Next::stay;
@@ -318,18 +324,8 @@ Next menu_builtin(Object& menu, KeyCode k) {
   return Next::stay;
 }
 
-// The routine a table holds for k, searched in the fixed order.
-Routine bound_routine(const Object& obj, KeyCode k) {
-  for (KeyTable* t : {&global_keys(), &form_keys(), is_menu(obj) ? &item_keys() : &field_keys()}) {
-    if (Routine r = t->find(k)) {
-      return r;
-    }
-  }
-  return nullptr;
-}
-
 Next dispatch(Object& obj, KeyCode k) {
-  if (Routine r = bound_routine(obj, k)) {
+  if (Routine r = obj.keys.find(k)) {
     detail::type_ahead_reset();
     return r(&obj);
   }
@@ -450,7 +446,6 @@ int run_loop(Object& obj, int pos) {
   if (!object_displayed(obj)) {
     fm_up(obj);
   }
-  detail::screen_changed({ScreenKind::object, ScreenChange::up, &obj});
   int code = 0;
   int rounds = 0;
   for (;;) {
@@ -480,7 +475,6 @@ int run_loop(Object& obj, int pos) {
     }
   }
   leave(obj, code);
-  detail::screen_changed({ScreenKind::object, ScreenChange::gone, &obj});
   return code;
 }
 

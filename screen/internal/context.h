@@ -8,6 +8,7 @@
 // bottom first; `windows` holds every live Window, so that releasing a
 // memory file can detach it from the windows that show it.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +30,8 @@ struct Context {
   CellGrid base;                 // the screen under all windows
   std::vector<Window*> shown;    // the window stack, bottom first
   std::vector<Window*> windows;  // every live window
-  KeyTable global_keys, form_keys, field_keys, item_keys, view_keys, help_keys, list_keys;
+  // The key tables of the screens processing keys now, innermost last.
+  std::vector<const KeyTable*> focus;
   KeyCode last_key = 0;
   MouseEvent mouse;  // the last mouse report input_get handed out
   CursorState cursor;
@@ -38,7 +40,7 @@ struct Context {
   std::uint8_t message_attr = 0x70;
   std::uint8_t template_attr = 0x07;
   std::function<void()> resize_hook;
-  std::function<void(const ScreenEvent&)> screen_hook;
+  std::function<void()> refresh_hook;
 };
 
 // Null when the library is not started.
@@ -53,6 +55,21 @@ CursorState compose_cursor();
 // Places a window again where it asked to be, as on the screen's new size
 // (a centred one centred again), moved in just far enough to be whole.
 void window_follow_screen(Window& w);
+
+// While a screen processes keys its table has the focus, until the scope
+// ends; screens run within it take the focus in turn.
+class FocusScope {
+ public:
+  explicit FocusScope(const KeyTable& keys);
+  ~FocusScope();
+  FocusScope(const FocusScope&) = delete;
+  FocusScope& operator=(const FocusScope&) = delete;
+  // The same screen goes on with other keys (help in its other box).
+  void change_to(const KeyTable& keys);
+
+ private:
+  std::size_t depth_;
+};
 
 // Window bookkeeping, for the Window constructor and destructor.
 void window_register(Window* w);

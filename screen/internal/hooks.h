@@ -2,8 +2,8 @@
 // How the library's start and end reach the modules that keep state of
 // their own (forms and menus, choice lists, help). lib_start calls each
 // reset after the terminal and the window stack are fresh, so the module
-// can drop what it held and install its default key-table entries; lib_end
-// calls them before the terminal is given back.
+// can drop what it held; lib_end calls them before the terminal is given
+// back.
 
 #include "screen/library.h"
 
@@ -22,8 +22,5 @@ void forms_resized();
 void views_resized();
 void list_resized();
 void help_resized();
-
-// Tells the program's screen hook (resize_hook_set, screen_hook_set), if any.
-void screen_changed(const ScreenEvent& e);
 
 }  // namespace scr::detail

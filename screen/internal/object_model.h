@@ -82,6 +82,8 @@ class Object {
   // "Page n of m" over the bottom border of a menu with several pages, so
   // that the window's own title stays at the top.
   std::unique_ptr<Window> page_label;
+  KeyTable keys;       // its own, while it is processed
+  KeyTable list_keys;  // those of its fields' choice lists
 
   // Processing state.
   int current = 0;
