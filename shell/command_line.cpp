@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/objects.h"
+#include "screen/forms/objects.h"
 #include "shell/batch.h"
 #include "shell/typed_conversion.h"
 #include "units/base/catalogue.h"

@@ -10,7 +10,7 @@
 #include "screen/app/colours.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "units/base/conv_state.h"
 

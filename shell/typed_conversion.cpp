@@ -5,7 +5,7 @@
 #include "history/history.h"
 #include "history/history_file.h"
 #include "history/history_line.h"
-#include "screen/objects.h"
+#include "screen/forms/objects.h"
 #include "screen/platform/cp437.h"
 #include "units/base/catalogue.h"
 #include "units/base/conv_state.h"

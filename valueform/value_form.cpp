@@ -2,7 +2,7 @@
 
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/objects.h"
+#include "screen/forms/objects.h"
 #include "units/base/conv_state.h"
 
 namespace kvx {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "screen/keytable.h"
-#include "screen/window.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {

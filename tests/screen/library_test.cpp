@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "screen/key_labels.h"
-#include "screen/keytable.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/windows/key_labels.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace scr {
 namespace {
