@@ -126,7 +126,7 @@ int append_history() {
   return 1;
 }
 
-int show_history(scr::Object*) {
+scr::Next show_history(scr::Object*) {
   ConvState& s = *conv_state;
   Program& p = program();
   scr::Window* win = p.main_win.get();
@@ -159,19 +159,19 @@ int show_history(scr::Object*) {
   if (s.from_field_text.empty() || s.to_field_text.empty()) {
     scr::cursor_set_shape(scr::CursorShape::hidden);
   }
-  return 1;
+  return scr::Next::stay;
 }
 
-int erase_history(scr::Object* obj) {
+scr::Next erase_history(scr::Object* obj) {
   ConvState& s = *conv_state;
   s.last_key = static_cast<std::uint8_t>(scr::last_key_code() & 0xFF);
   if (!erase_history_file(here, console, history_lock_wait())) {
-    return 0;
+    return scr::Next::leave;
   }
   s.unit_flag = 1;
   scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile
   show_history(obj);
-  return 0;
+  return scr::Next::leave;
 }
 
 int check_printer() {
@@ -184,7 +184,7 @@ int check_printer() {
   return 0;
 }
 
-int print_history(scr::Object*) {
+scr::Next print_history(scr::Object*) {
   check_printer();
   // Printing follows the check's own test, so a ready printer (acknowledge
   // bit set or not) always prints.
@@ -195,7 +195,7 @@ int print_history(scr::Object*) {
       report_printer_error();
     }
   }
-  return 1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

@@ -256,38 +256,38 @@ void install_static_bindings() {
   scr::item_keys().bind(key::pgdn, menu_page);
 }
 
-int getmsgbar(scr::Object*) {
+scr::Next getmsgbar(scr::Object*) {
   scr::Object* bar = scr::object_find(names::unit_bar);
   if (bar == nullptr) {
-    return -1;
+    return scr::Next::stay;
   }
   if (!scr::object_displayed(*bar)) {
     unit_bar_setup(*bar);
     scr::fm_up(*bar);
   }
   scr::object_run(*bar, 0);
-  return -1;
+  return scr::Next::stay;
 }
 
-int set_key_main(scr::Object*) {
+scr::Next set_key_main(scr::Object*) {
   put_key_bar(KeyBar::unit_menu);
   bind_keys(unit_menu);
-  return 1;
+  return scr::Next::stay;
 }
 
-int set_key_mbar(scr::Object*) {
+scr::Next set_key_mbar(scr::Object*) {
   conv_state->from_field_text = from_field_text();
   if (!conv_state->from_field_text.empty()) {
     put_key_bar(KeyBar::units);
   }
   bind_keys(unit_bar_screen);
   scr::cursor_set_shape(scr::CursorShape::normal);
-  return 1;
+  return scr::Next::stay;
 }
 
-int reset_key_mbar(scr::Object*) {
+scr::Next reset_key_mbar(scr::Object*) {
   bind_keys(value_form_screen);
-  return 1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

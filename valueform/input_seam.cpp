@@ -58,8 +58,9 @@ void install_input_seam() {
   set_input_seam(&seam);
 }
 
-int get_input_routine(scr::Object*) {
-  return get_input();
+scr::Next get_input_routine(scr::Object*) {
+  get_input();
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

@@ -143,8 +143,8 @@ void forms_resized();
 // The error tone.
 void error_tone();
 
-// Routines run by the loop; a result of 0 ends the object.
-int call_routine(Routine r, Object& obj);
+// Runs an event's routine; none set: the object stays.
+Next call_routine(Routine r, Object& obj);
 
 }  // namespace detail
 }  // namespace scr

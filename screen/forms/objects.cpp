@@ -27,9 +27,9 @@ void error_tone() {
   tone(error_tone_hz, error_tone_ms);
 }
 
-int call_routine(Routine r, Object& obj) {
+Next call_routine(Routine r, Object& obj) {
   if (r == nullptr) {
-    return 1;
+    return Next::stay;
   }
   return r(&obj);
 }

@@ -26,9 +26,7 @@
 // obj's loop nested until obj is left. A form left by form_set_next leaves
 // before its fields' events run.
 //
-// A routine's result: 0 ends the object being processed (a normal leave,
-// on_leave fires), 1 or -1 let it go on. Events receive the object they
-// belong to; key routines receive the object being processed.
+// What a routine's result does: see Next in keytable.h.
 //
 // Built-in keys (after the tables): in menus Up/Left and Down/Right move one
 // item, Home/End to the first/last, PgUp/PgDn as page_up + item_prev /
@@ -117,8 +115,8 @@ int choice_current(const Field& f);      // the entry the list is on
 std::string choice_get(const Field& f);  // that entry's text
 
 // --- the library's own routines, for binding in the key tables ---
-int lib_select_item(Object* obj);  // choose the current menu item
-int lib_escape(Object* obj);       // leave the current object as by Esc
+Next lib_select_item(Object* obj);  // choose the current menu item
+Next lib_escape(Object* obj);       // leave the current object as by Esc
 // Help and choice lists have theirs in help/help.h and help/choice_list.h.
 
 }  // namespace scr

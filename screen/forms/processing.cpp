@@ -120,19 +120,19 @@ void move_field(Object& form, int step) {
 }
 
 // Enter in a form: on to the next field; on the last one the form is left.
-int form_enter(Object& form) {
+Next form_enter(Object& form) {
   if (field_validate(form) == 0) {
-    return 1;
+    return Next::stay;
   }
   int n = field_count(form);
   for (int p = form.current + 1; p < n; ++p) {
     if (editable(form, p)) {
       set_focus(form, p);
-      return 1;
+      return Next::stay;
     }
   }
   form_set_next(form, leave_normal);
-  return 1;
+  return Next::stay;
 }
 
 // The first key on a marked entry: a character the field takes replaces the
@@ -225,22 +225,22 @@ bool edit_field(Object& form, KeyCode k) {
   return true;
 }
 
-// The built-in keys of a form. Returns the routine protocol's result.
-int form_builtin(Object& form, KeyCode k) {
+// The built-in keys of a form. Says what happens next.
+Next form_builtin(Object& form, KeyCode k) {
   switch (k) {
     case key::esc:
       form_set_next(form, leave_escape);
-      return 1;
+      return Next::stay;
     case key::enter:
       return form_enter(form);
     case key::tab:
     case key::down:
       move_field(form, 1);
-      return 1;
+      return Next::stay;
     case key::shift_tab:
     case key::up:
       move_field(form, -1);
-      return 1;
+      return Next::stay;
     default:
       break;
   }
@@ -254,7 +254,7 @@ int form_builtin(Object& form, KeyCode k) {
     }
     detail::error_tone();
   }
-  return 1;
+  return Next::stay;
 }
 
 // --- built-in handling of menus ---
@@ -268,42 +268,42 @@ std::vector<std::string> item_texts(const Object& menu) {
   return texts;
 }
 
-int menu_builtin(Object& menu, KeyCode k) {
+Next menu_builtin(Object& menu, KeyCode k) {
   int last = field_count(menu) - 1;
   switch (k) {
     case key::esc:
       form_set_next(menu, leave_escape);
-      return 1;
+      return Next::stay;
     case key::enter:
       return lib_select_item(&menu);
     case key::up:
       item_prev(menu);
-      return 1;
+      return Next::stay;
     case key::down:
       item_next(menu);
-      return 1;
+      return Next::stay;
     case key::left:
     case key::right: {
       int beside = detail::menu_beside(menu, k == key::right ? 1 : -1);
       if (beside >= 0) {
         detail::menu_move_to(menu, beside);
       }
-      return 1;
+      return Next::stay;
     }
     case key::home:
       detail::menu_move_to(menu, 0);
-      return 1;
+      return Next::stay;
     case key::end:
       detail::menu_move_to(menu, last);
-      return 1;
+      return Next::stay;
     case key::pgup:
       page_up(menu);
       item_prev(menu);
-      return 1;
+      return Next::stay;
     case key::pgdn:
       page_down(menu);
       item_next(menu);
-      return 1;
+      return Next::stay;
     default:
       break;
   }
@@ -311,11 +311,11 @@ int menu_builtin(Object& menu, KeyCode k) {
     int pos = detail::type_ahead_find(item_texts(menu), k);
     if (pos >= 0) {
       detail::menu_move_to(menu, pos);
-      return 1;
+      return Next::stay;
     }
   }
   detail::error_tone();
-  return 1;
+  return Next::stay;
 }
 
 // The routine a table holds for k, searched in the fixed order.
@@ -328,7 +328,7 @@ Routine bound_routine(const Object& obj, KeyCode k) {
   return nullptr;
 }
 
-int dispatch(Object& obj, KeyCode k) {
+Next dispatch(Object& obj, KeyCode k) {
   if (Routine r = bound_routine(obj, k)) {
     detail::type_ahead_reset();
     return r(&obj);
@@ -362,7 +362,7 @@ int field_under(Object& obj, int row, int col) {
 }
 
 // A key the mouse stands for, processed as if it had been pressed.
-int as_key(Object& obj, KeyCode k) {
+Next as_key(Object& obj, KeyCode k) {
   set_last_key_code(k);
   return dispatch(obj, k);
 }
@@ -370,17 +370,17 @@ int as_key(Object& obj, KeyCode k) {
 // In a menu a click highlights an item and a click on the highlighted one
 // chooses it (so a double click chooses at once); the wheel turns the
 // pages. In a form a click gives a field the focus, the cursor where it
-// fell. Returns the routine protocol's result.
-int mouse_action(Object& obj, const MouseEvent& m) {
+// fell. Says what happens next.
+Next mouse_action(Object& obj, const MouseEvent& m) {
   if (field_count(obj) == 0) {
-    return 1;
+    return Next::stay;
   }
   if (const int notch = m.wheel(); notch != 0) {
-    return is_menu(obj) ? as_key(obj, notch < 0 ? key::pgup : key::pgdn) : 1;
+    return is_menu(obj) ? as_key(obj, notch < 0 ? key::pgup : key::pgdn) : Next::stay;
   }
   const int pos = m.click() ? field_under(obj, m.row, m.col) : -1;
   if (pos < 0) {
-    return 1;
+    return Next::stay;
   }
   if (is_menu(obj)) {
     detail::type_ahead_reset();
@@ -388,14 +388,14 @@ int mouse_action(Object& obj, const MouseEvent& m) {
       return as_key(obj, key::enter);
     }
     detail::menu_move_to(obj, pos);
-    return 1;
+    return Next::stay;
   }
   if (!editable(obj, pos)) {
-    return 1;
+    return Next::stay;
   }
   if (pos != obj.current) {
     if (field_validate(obj) == 0) {
-      return 1;
+      return Next::stay;
     }
     set_focus(obj, pos);
   }
@@ -404,7 +404,7 @@ int mouse_action(Object& obj, const MouseEvent& m) {
   int c = 0;
   window_text_cell(*obj.window, m.row, m.col, r, c);
   f.cursor = std::clamp(c - f.col, 0, static_cast<int>(f.text.size()));
-  return 1;
+  return Next::stay;
 }
 
 // Leaves the object by the code it was given: Esc fires on_esc, a normal
@@ -423,7 +423,7 @@ bool pending_events(Object& obj, int& code) {
   if (obj.need_enter) {
     obj.need_enter = false;
     obj.focus_pending = true;
-    if (detail::call_routine(obj.on_enter, obj) == 0) {
+    if (detail::call_routine(obj.on_enter, obj) == Next::leave) {
       code = leave_normal;
       return false;
     }
@@ -433,7 +433,7 @@ bool pending_events(Object& obj, int& code) {
     obj.focus_pending = false;
     Field* f = field_at(obj, obj.current);
     Routine r = f == nullptr ? nullptr : is_menu(obj) ? f->on_highlight : f->on_focus;
-    if (detail::call_routine(r, obj) == 0) {
+    if (detail::call_routine(r, obj) == Next::leave) {
       code = leave_normal;
       return false;
     }
@@ -473,8 +473,8 @@ int run_loop(Object& obj, int pos) {
     detail::place_cursor(obj);
     KeyCode k = input_get();
     message_clear();
-    const int result = k == key::mouse ? mouse_action(obj, mouse_last()) : dispatch(obj, k);
-    if (result == 0) {
+    const Next next = k == key::mouse ? mouse_action(obj, mouse_last()) : dispatch(obj, k);
+    if (next == Next::leave) {
       code = leave_normal;
       break;
     }
@@ -504,10 +504,10 @@ int menu_run(Object& menu, int item) {
   return object_run(menu, item);
 }
 
-int lib_select_item(Object* obj) {
+Next lib_select_item(Object* obj) {
   Object* o = obj != nullptr ? obj : object_active();
   if (o == nullptr) {
-    return 1;
+    return Next::stay;
   }
   if (!is_menu(*o)) {
     return form_enter(*o);
@@ -515,13 +515,13 @@ int lib_select_item(Object* obj) {
   detail::type_ahead_reset();
   Field* item = field_at(*o, o->current);
   if (item == nullptr) {
-    return 1;
+    return Next::stay;
   }
-  int r = 1;
+  Next r = Next::stay;
   if (item->on_select != nullptr) {
     r = item->on_select(o);
   }
-  if (r != 0 && !item->call.empty()) {
+  if (r == Next::stay && !item->call.empty()) {
     if (Object* target = object_find(item->call)) {
       // A pop-up of its item: what the item put up goes when it is left,
       // or it would stay over the menu that goes on under it.
@@ -537,12 +537,12 @@ int lib_select_item(Object* obj) {
   return r;
 }
 
-int lib_escape(Object* obj) {
+Next lib_escape(Object* obj) {
   Object* o = obj != nullptr ? obj : object_active();
   if (o != nullptr) {
     form_set_next(*o, leave_escape);
   }
-  return 1;
+  return Next::stay;
 }
 
 }  // namespace scr

@@ -94,8 +94,8 @@ Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
   Field& f = v.field;
   if (Routine r = list_keys().find(k)) {
     detail::type_ahead_reset();
-    int result = r(&form);
-    return k == key::enter || result == 0 ? Outcome::close : Outcome::stay;
+    const Next next = r(&form);
+    return k == key::enter || next == Next::leave ? Outcome::close : Outcome::stay;
   }
   int page = std::max(1, window_text_rows(v.window));
   switch (k) {
@@ -178,17 +178,17 @@ void list_resized() {
 
 }  // namespace detail
 
-int lib_choice_list(Object* obj) {
+Next lib_choice_list(Object* obj) {
   Object* form = obj != nullptr ? obj : object_active();
   Field* f = form == nullptr ? nullptr : field_at(*form, form->current);
   if (f == nullptr || !field_has_choices(*f) || !f->list_window) {
     detail::error_tone();
-    return 1;
+    return Next::stay;
   }
   if (f->choices.empty()) {
     message_show("No choices available");
     detail::error_tone();
-    return 1;
+    return Next::stay;
   }
   move_entry(*f, f->choice_pos);
   int before = f->choice_pos;
@@ -218,16 +218,16 @@ int lib_choice_list(Object* obj) {
   detail::type_ahead_reset();
   detail::redraw_if_shown(form);
   detail::screen_changed({ScreenKind::choice_list, ScreenChange::gone});
-  return 1;
+  return Next::stay;
 }
 
-int lib_choice_take(Object* obj) {
+Next lib_choice_take(Object* obj) {
   Object* form = obj != nullptr ? obj : object_active();
   Field* f = form == nullptr ? nullptr : field_at(*form, form->current);
   if (f != nullptr && !f->choices.empty()) {
     field_set_text(*f, choice_get(*f));
   }
-  return 1;
+  return Next::stay;
 }
 
 }  // namespace scr

@@ -140,7 +140,7 @@ void help_loop(const std::vector<std::string>& lines) {
       continue;
     }
     if (Routine r = help_keys().find(k)) {
-      if (r(object_active()) == 0) {
+      if (r(object_active()) == Next::leave) {
         return;
       }
       continue;
@@ -229,12 +229,12 @@ std::unique_ptr<MemFile> help_load(const std::string& path, int lines) {
   return mf;
 }
 
-int help_show(const HelpRequest& request) {
+void help_show(const HelpRequest& request) {
   HelpState& st = help_state();
   auto lines = st.showing ? std::nullopt : find_topic(request);
   if (!lines) {
     detail::error_tone();
-    return 1;
+    return;
   }
   Window& w = help_window();
   place_in(w, current_box());
@@ -265,7 +265,6 @@ int help_show(const HelpRequest& request) {
     help_loop(*lines);
   }
   detail::screen_changed({ScreenKind::help, ScreenChange::gone});
-  return 1;
 }
 
 Window& help_window() {
@@ -287,17 +286,18 @@ bool help_in_larger_box() {
   return now.rows * now.cols > other.rows * other.cols;
 }
 
-int lib_context_help(Object* obj) {
+Next lib_context_help(Object* obj) {
   Object* o = obj != nullptr ? obj : object_active();
   if (o == nullptr) {
     detail::error_tone();
-    return 1;
+    return Next::stay;
   }
   Field* f = field_at(*o, o->current);
   HelpRequest object_topic{o->help, nullptr};
   HelpRequest field_topic{f != nullptr ? std::string_view(f->help) : std::string_view(),
                           &object_topic};
-  return help_show(field_topic);
+  help_show(field_topic);
+  return Next::stay;
 }
 
 }  // namespace scr

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/windows/keytable.h"
+
 namespace scr {
 
 struct Window;
@@ -26,8 +28,7 @@ std::unique_ptr<MemFile> help_load(const std::string& path, int lines);
 // Show the first topic of the chain that is found and process keys there
 // (cursor keys scroll, F4 swaps the boxes, Enter or Esc leaves; keys are
 // looked up in help_keys first). None found: the error tone, nothing shown.
-// Returns 1.
-int help_show(const HelpRequest& request);
+void help_show(const HelpRequest& request);
 
 struct Box {
   int top;   // -1 centres
@@ -46,7 +47,7 @@ bool help_in_larger_box();
 class Object;
 // For binding in the key tables: help on the current field or item, then
 // the object.
-int lib_context_help(Object* obj);
+Next lib_context_help(Object* obj);
 
 namespace detail {
 // Drops the help window and forgets the help text: the library's start and

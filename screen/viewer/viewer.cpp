@@ -207,7 +207,7 @@ int mf_view(Window& w) {
       continue;
     }
     if (Routine r = view_keys().find(k)) {
-      if (r(nullptr) == 0) {
+      if (r(nullptr) == Next::leave) {
         break;
       }
       if (!window_displayed(w)) {

@@ -3,9 +3,6 @@
 // (the global table, then form_keys, then the current field's or item's
 // own table, then the library's built-in handling); the first table that
 // holds the key decides. Entries are rebound at run time.
-//
-// A routine returns 0 to end the object being processed, 1 or -1 to let it
-// go on.
 
 #include <vector>
 
@@ -14,7 +11,19 @@
 namespace scr {
 
 class Object;
-using Routine = int (*)(Object* obj);
+
+// What a routine says happens next, wherever it runs: a key routine, an
+// event (on_enter, on_focus, on_highlight, on_select, on_esc, on_leave), a
+// routine of the viewer, of help or of a choice list.
+//   stay   the screen being processed goes on
+//   leave  it ends: a form or menu is left normally (its on_leave fires),
+//          the viewer and help end, a choice list closes; a menu item's
+//          on_select that says leave does not run the item's call
+enum class Next { stay, leave };
+
+// Events receive the object they belong to; key routines the object being
+// processed (null in the viewer).
+using Routine = Next (*)(Object* obj);
 
 struct KeyBinding {
   KeyCode key;

@@ -21,8 +21,8 @@
 
 namespace {
 
-int routine(scr::Object*) {
-  return 1;
+scr::Next routine(scr::Object*) {
+  return scr::Next::stay;
 }
 
 const scr::NamedRoutine routines[] = {

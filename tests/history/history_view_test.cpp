@@ -118,7 +118,7 @@ class RecordingTerminal : public scr::MemoryTerminal {
 
 RecordingTerminal* the_term = nullptr;
 
-int take_snapshot(scr::Object*) {
+scr::Next take_snapshot(scr::Object*) {
   scr::refresh();
   Snapshot s;
   for (int r = 0; r < the_term->rows(); ++r) {
@@ -127,7 +127,7 @@ int take_snapshot(scr::Object*) {
   s.msgbar_text = conv_state->msgbar_text;
   s.main_win_shown = scr::window_displayed(*program().main_win);
   snapshots().push_back(std::move(s));
-  return 1;
+  return scr::Next::stay;
 }
 
 // main_win as the program places it: text area rows 3.., columns 7..74.
@@ -201,7 +201,7 @@ class HistoryView : public ::testing::Test {
   // F3 with these keys in the viewer.
   void open_view(std::initializer_list<scr::KeyCode> keys) {
     term_->push_keys(keys);
-    EXPECT_EQ(show_history(nullptr), 1);
+    EXPECT_EQ(show_history(nullptr), scr::Next::stay);
     EXPECT_EQ(term_->keys_left(), 0u);
   }
   static std::string text_row(const Snapshot& s, int row) {

@@ -81,7 +81,7 @@ TEST_F(ChoiceListTest, EnterWritesTheEntryCutToTheFieldWidth) {
     auto& t = dynamic_cast<MemoryTerminal&>(terminal());
     screen_row = t.row_text(6);
     list_attr = t.attr_at(6, 3);
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f2, key::down, key::f9, key::enter, key::esc});
   object_run(*bar, 0);
@@ -103,7 +103,7 @@ TEST_F(ChoiceListTest, EnterRunsTheBoundRoutineThenTheListCloses) {
     position = choice_current(f);
     field_clear(f);
     field_set_text(f, "kilometers");
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f2, key::end, key::enter, key::esc});
   object_run(*bar, 0);
@@ -133,7 +133,7 @@ TEST_F(ChoiceListTest, EmptyListSaysSoWithTheTone) {
   static std::string message_row;
   field_keys().bind(key::f9, [](Object*) {
     message_row = dynamic_cast<MemoryTerminal&>(terminal()).row_text(24);
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::tab, key::f2, key::f9, key::esc});
   object_run(*bar, 0);
@@ -156,7 +156,7 @@ class HelpWindowTest : public ChoiceListTest {
     // Records the screen while help waits for its key.
     help_keys().bind(key::f9, [](Object*) {
       screens_seen().push_back(dynamic_cast<MemoryTerminal&>(terminal()).to_string());
-      return 1;
+      return Next::stay;
     });
   }
   static std::vector<std::string>& screens_seen() {
@@ -222,7 +222,7 @@ TEST_F(HelpWindowTest, F4SwapsTheBoxesForTheRestOfTheRun) {
   rows.clear();
   help_keys().bind(key::f8, [](Object*) {
     rows.push_back(window_rows(help_window()));
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f8, key::f4, key::f8, key::esc});
   help_show(topic);

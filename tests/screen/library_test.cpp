@@ -12,11 +12,11 @@
 namespace scr {
 namespace {
 
-int routine_a(Object*) {
-  return 1;
+Next routine_a(Object*) {
+  return Next::stay;
 }
-int routine_b(Object*) {
-  return 0;
+Next routine_b(Object*) {
+  return Next::leave;
 }
 
 class LibraryTest : public ::testing::Test {
