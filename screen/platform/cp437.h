@@ -23,7 +23,7 @@ using kvx::utf8_to_cp437;
 char cp437_to_ascii(std::uint8_t byte);
 
 // What a byte is among the characters a terminal's own alternate character
-// set draws (curses' ACS), for terminals whose locale lacks the character:
+// set draws (terminfo's acsc), for terminals whose locale lacks the character:
 // double lines become single ones, the three shades one checkerboard.
 enum class LineGlyph {
   none,

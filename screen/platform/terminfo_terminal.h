@@ -1,7 +1,7 @@
 #pragma once
 // The terminal backend for real terminals: the terminal's entry from the
-// terminfo database (ncurses), frames from the frame writer. This header
-// does not include curses: only curses_terminal.cpp does.
+// terminfo database (libtinfo), frames from the frame writer. This header
+// does not include the terminfo headers: only terminfo_terminal.cpp does.
 
 #include <memory>
 #include <string>
@@ -12,8 +12,8 @@ namespace scr {
 
 // Takes over the terminal on standard input and output. Null, with the
 // reason in *error, when there is no terminal, TERM is unset, unknown or
-// names a terminal that cannot place the cursor (dumb), or curses cannot
-// start it. The terminal is given back by restore() and at exit. SIGTERM,
+// names a terminal that cannot place the cursor (dumb), or its entry cannot
+// be read. The terminal is given back by restore() and at exit. SIGTERM,
 // SIGHUP and SIGINT are caught (stop_signals.h): from then on read_key and
 // sleep_ms throw Stopped, so the program ends through its own shutdown;
 // they do so too when the terminal has gone (hung up). SIGTSTP from
@@ -28,6 +28,6 @@ namespace scr {
 // The program needs 80 columns and 25 rows. A smaller terminal shows a
 // message saying so instead of the screen, and keys wait until it is
 // enlarged; at start-up Esc or Ctrl-C then gives up (null, with the reason).
-std::unique_ptr<Terminal> make_curses_terminal(std::string* error);
+std::unique_ptr<Terminal> make_terminfo_terminal(std::string* error);
 
 }  // namespace scr

@@ -1,12 +1,11 @@
 // The terminal as its terminfo entry describes it. Only the entry is taken
-// from curses: frames are written by the frame writer, a run of changed
+// from terminfo: frames are written by the frame writer, a run of changed
 // cells at a time with the colours worked out once, in one write each;
 // the keyboard is read as bytes and decoded by the key decoder, so that
 // every sequence a terminal sends is taken whole, whatever its entry knows.
 
-#include "screen/platform/curses_terminal.h"
+#include "screen/platform/terminfo_terminal.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -47,8 +46,8 @@ namespace scr {
 
 namespace {
 
-class CursesTerminal;
-CursesTerminal* live_terminal = nullptr;
+class TerminfoTerminal;
+TerminfoTerminal* live_terminal = nullptr;
 
 // --- signals of the terminal --------------------------------------------------
 
@@ -317,7 +316,7 @@ std::function<void(std::string&, int, int)> cursor_move() {
 // How each DOS attribute is set: the normal attribute first, so that
 // nothing of the one before stays, then bold, reverse and the colours;
 // after an attribute drawn with the same bold and reverse, its colours
-// alone. Light grey on black (pair 0) is the terminal's own colours, as
+// alone. Light grey on black is the terminal's own colours, as
 // an erased screen shows them.
 void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
   const std::string normal = capability("sgr0");
@@ -329,7 +328,7 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
   for (std::size_t a = 0; a < codes.colour.size(); ++a) {
     const CellLook look = cell_look(static_cast<std::uint8_t>(a), mode);
     std::string colours;
-    if (mode != ColourMode::none && look.pair == 0) {
+    if (mode != ColourMode::none && look.own_colours) {
       colours = own_colours;
     } else if (mode != ColourMode::none) {
       colours = without_padding(tiparm(setaf, look.fg)) + without_padding(tiparm(setab, look.bg));
@@ -346,7 +345,7 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
     codes.video[a] = static_cast<std::uint8_t>((look.bold ? 1 : 0) | (look.reverse ? 2 : 0));
     codes.recolour[a] = colours;
     if (colours.empty() && mode != ColourMode::none) {
-      // No op in the entry: pair 0 is set by the reset alone, and a video
+      // No op in the entry: the own colours are set by the reset alone, and a video
       // attribute of its own has the writer always send the whole setting.
       codes.video[a] = static_cast<std::uint8_t>(0x80 | a);
     }
@@ -388,12 +387,12 @@ termios program_modes(termios t) {
 
 // --- the terminal ---------------------------------------------------------------
 
-class CursesTerminal : public Terminal {
+class TerminfoTerminal : public Terminal {
  public:
-  CursesTerminal() = default;
-  CursesTerminal(const CursesTerminal&) = delete;
-  CursesTerminal& operator=(const CursesTerminal&) = delete;
-  ~CursesTerminal() override {
+  TerminfoTerminal() = default;
+  TerminfoTerminal(const TerminfoTerminal&) = delete;
+  TerminfoTerminal& operator=(const TerminfoTerminal&) = delete;
+  ~TerminfoTerminal() override {
     restore();
     if (entry_ != nullptr) {
       del_curterm(entry_);
@@ -418,7 +417,7 @@ class CursesTerminal : public Terminal {
       return false;
     }
     int found = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+    if (setupterm(nullptr, STDOUT_FILENO, &found) != 0) {  // OK: 0, ERR: -1
       set(error, named(term, "is not known to the terminal database."));
       return false;
     }
@@ -867,9 +866,9 @@ void install_exit_handlers() {
 
 }  // namespace
 
-std::unique_ptr<Terminal> make_curses_terminal(std::string* error) {
+std::unique_ptr<Terminal> make_terminfo_terminal(std::string* error) {
   install_exit_handlers();
-  auto t = std::make_unique<CursesTerminal>();
+  auto t = std::make_unique<TerminfoTerminal>();
   if (!t->start(error)) {
     return nullptr;
   }
