@@ -2,6 +2,7 @@
 // look.
 
 #include "screen/app/colours.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
 #include "screen/help/help.h"
@@ -9,7 +10,6 @@
 #include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "history/history.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
@@ -24,7 +25,6 @@
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -185,7 +185,6 @@ void unit_bar_setup(scr::Object& bar) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);
   }
   bind_keys(choice_list_screen);
-  build_prefix_factors();
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
   conv_state->prefix_flag = no_prefix;
   conv_state->from_prefix = no_prefix;

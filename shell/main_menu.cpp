@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
@@ -10,7 +11,6 @@
 #include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 

@@ -5,7 +5,7 @@
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "units/get_input.h"
+#include "valueform/get_input.h"
 #include "valueform/value_form.h"
 
 namespace kvx {

@@ -29,6 +29,7 @@
 
 #include "history/history.h"
 #include "key_bar_texts.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/platform/memory_terminal.h"
@@ -36,7 +37,6 @@
 #include "screen/viewer/viewer.h"
 #include "screen/windows/window.h"
 #include "shell/routines.h"
-#include "units/base/conv_state.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Output that goes straight to the console at the cursor, outside the screen
-// library: the converters' bell, "function not found" and the history-file
+// library: the value form's bell and "function not found", and the history-file
 // messages. The platform connects the sink to the terminal; until then the
 // text is discarded.
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "units/base/console.h"
+#include "screen/app/console.h"
 
 // Collects what the code under test writes to the console while in scope.
 class ConsoleCapture {

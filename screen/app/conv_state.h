@@ -44,7 +44,6 @@ struct ConvState {
 
   int pick_index = 0;      // current unit-menu item, or unit-bar field (0 FROM, 1 TO)
   int printer_status = 0;  // printer status word
-  int printer_port = 0;    // printer number for the status request, always 0
   int unit_flag = 0;       // 1 after an alias pick or an incompatible TO unit
   int history_count = 0;   // lines in the history file
   int result_digits = 0;   // significant digits of a shown number
@@ -53,22 +52,13 @@ struct ConvState {
   // and stays blank.
   std::optional<std::string> msgbar_text;
 
-  double* value_ptr = nullptr;  // the converters' first argument: &input_value
-  double input_value = 0.0;     // the number read from the value field
-  int sign_ok = 0;              // 1: the last result may be zero or negative
+  double input_value = 0.0;  // the number read from the value field
 };
 
 // The one record of the run, reached through this pointer by every part.
 extern ConvState* conv_state;
 
-// The converter's result, rescaled, range-tested and formatted.
-extern double result_value;
-
-// Points every pointer-to-text field, from_label to result_text, at the
-// placeholder. Start-up calls it once. Returns 0.
-int init_strings();
-
-// Gives the record and result_value back their start-of-run values.
+// Gives the record back its start-of-run values.
 void reset_conv_state();
 
 }  // namespace kvx

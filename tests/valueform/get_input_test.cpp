@@ -1,4 +1,4 @@
-#include "units/get_input.h"
+#include "valueform/get_input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "console_capture.h"
 #include "key_bar_texts.h"
+#include "screen/app/conv_state.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 namespace {
@@ -53,8 +53,6 @@ class GetInput : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_conv_state();
-    init_strings();
-    build_prefix_factors();
     set_input_seam(&screen);
   }
   void TearDown() override {
@@ -98,13 +96,11 @@ TEST_F(GetInput, AnyKeyButEnterOnlyResets) {
     conv_state->input_value = 3.5;
     conv_state->result_digits = 4;
     conv_state->result_buf = "PREV";
-    result_value = 9.0;
     screen.key = key;
     EXPECT_EQ(request({"", "mps", "", "mph"}, 1), 1);
     EXPECT_EQ(conv_state->last_key, key & 0xFF);
     EXPECT_EQ(conv_state->input_value, 0.0);
     EXPECT_EQ(conv_state->result_digits, 12);
-    EXPECT_EQ(result_value, 9.0);
     EXPECT_EQ(conv_state->result_buf, "PREV");
     EXPECT_TRUE(screen.log.empty()) << key;
   }
@@ -147,8 +143,6 @@ TEST_F(GetInput, ShowsTheFormattedResultAndAppendsItToTheHistory) {
     EXPECT_EQ(conv_state->result_buf, c.shown);
     EXPECT_EQ(conv_state->result_text, c.shown);
     EXPECT_EQ(conv_state->input_value, c.typed);
-    EXPECT_EQ(conv_state->value_ptr, &conv_state->input_value);
-    EXPECT_EQ(conv_state->sign_ok, 0);
     EXPECT_EQ(console.text(), "");
   }
 }
@@ -187,7 +181,6 @@ TEST_F(GetInput, RefusesWhatCannotBeShown) {
     EXPECT_EQ(screen.log, invalid_log()) << c.pick.from << " -> " << c.pick.to << " " << c.typed;
     EXPECT_EQ(console.text(), c.console) << c.pick.from << " -> " << c.pick.to;
     EXPECT_EQ(conv_state->result_buf, "PREV");
-    EXPECT_EQ(conv_state->sign_ok, 0);
   }
 }
 
@@ -237,7 +230,6 @@ TEST_F(GetInput, AFailureLeavesThePreviousResultTextButNotOnScreen) {
   request({"", "mps", "", "mph"}, -1);
   EXPECT_EQ(conv_state->result_buf, "2.23693629205");
   EXPECT_EQ(screen.log, invalid_log());
-  EXPECT_EQ(result_value, -2.2369362920544025);
 }
 
 // The field's check has given its message and tone: nothing is converted,

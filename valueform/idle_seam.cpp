@@ -1,4 +1,4 @@
-#include "units/get_input.h"
+#include "valueform/get_input.h"
 
 namespace kvx {
 

@@ -1,9 +1,10 @@
-#include "units/get_input.h"
+#include "valueform/get_input.h"
 
 #include <cstdint>
 
-#include "units/base/console.h"
-#include "units/base/conv_state.h"
+#include "screen/app/console.h"
+#include "screen/app/conv_state.h"
+#include "units/base/catalogue.h"
 #include "units/base/result_format.h"
 #include "units/conversion.h"
 
@@ -18,15 +19,12 @@ constexpr int invalid_pause_s = 2;
 // any start-up code runs.
 constinit InputSeam* seam = nullptr;
 
-[[gnu::cold]] int invalid_calculation_shown(InputSeam& screen, ConvState& s) {
+[[gnu::cold]] int invalid_calculation_shown(InputSeam& screen) {
   screen.error_tone();
   screen.put_msgbar(invalid_calculation);
   screen.clear_result_field();
   screen.wait_seconds(invalid_pause_s);
   screen.restore_key_bar();
-  // A refused temperature reading must not lift the range test from the
-  // next conversion.
-  s.sign_ok = 0;
   return 1;
 }
 
@@ -34,13 +32,24 @@ constinit InputSeam* seam = nullptr;
 // message is all the user gets, and the key bar comes back after the same
 // pause as after an invalid calculation. The result shown belonged to the
 // number before.
-[[gnu::cold]] int badly_formed_number(InputSeam& screen, ConvState& s) {
+[[gnu::cold]] int badly_formed_number(InputSeam& screen) {
   screen.clear_result_field();
   screen.wait_seconds(invalid_pause_s);
   screen.clear_field_message();
   screen.restore_key_bar();
-  s.sign_ok = 0;
   return 1;
+}
+
+// Picks a hand-edited screen definition made: the console hears of a
+// marker no quantity has, and of a TO unit the FROM unit's quantity lacks
+// (after what the FROM unit has to say of it), before the refusal.
+[[gnu::cold]] void tell_console_of(ConvError e, const ConvState& s) {
+  if (e == ConvError::no_converter) {
+    console_write("function not found\a");
+  } else if (e == ConvError::unknown_to_unit) {
+    console_write(find_unit(s.from_unit)->spoken);
+    console_write("\a");
+  }
 }
 
 }  // namespace
@@ -60,27 +69,30 @@ int get_input() {
     return 1;
   }
 
-  result_value = 0.0;
   if (!screen.validate_value_form()) [[unlikely]] {
-    return badly_formed_number(screen, s);
+    return badly_formed_number(screen);
   }
   s.input_value = screen.read_value_field();
-  s.value_ptr = &s.input_value;
 
-  if (!convert_with_prefixes(s)) [[unlikely]] {
-    console_write("function not found\a");
+  // A prefix counts once one was taken from a prefix list.
+  const bool prefixed = s.prefix_flag == "TRUE";
+  const Outcome<Sides> sides =
+      sides_of_picks(s.from_quantity, s.from_unit, prefixed ? s.from_prefix : no_prefix, s.to_unit,
+                     prefixed ? s.to_prefix : no_prefix);
+  if (!sides) [[unlikely]] {
+    tell_console_of(sides.error(), s);
+    return invalid_calculation_shown(screen);
   }
-
-  if (!showable(result_value, s.sign_ok)) {
-    return invalid_calculation_shown(screen, s);
+  const Converted result = convert(s.input_value, sides->from, sides->to);
+  if (!result) {
+    return invalid_calculation_shown(screen);
   }
 
   // The general format is already upper case ("1E+12").
-  format_general_into(s.result_buf, result_value, s.result_digits);
+  format_general_into(s.result_buf, *result, s.result_digits);
   s.result_text = s.result_buf;
   screen.set_result_field(s.result_text);
   screen.append_history();
-  s.sign_ok = 0;
   return 1;
 }
 

@@ -1,4 +1,4 @@
-#include "units/base/console.h"
+#include "screen/app/console.h"
 
 #include <utility>
 

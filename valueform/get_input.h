@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-namespace kvx {
+#include "units/conversion.h"
 
-inline constexpr std::string_view invalid_calculation = " Invalid calculation";
+namespace kvx {
 
 // The screen operations the request needs, so that the one get_input serves
 // the program (screen library behind it) and tests (a fake behind it).
