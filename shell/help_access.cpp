@@ -2,14 +2,14 @@
 // look.
 
 #include "screen/app/colours.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
-#include "screen/help.h"
+#include "screen/forms/objects.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/objects.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 

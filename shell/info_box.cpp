@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "screen/app/colours.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 

@@ -6,18 +6,19 @@
 #include <string>
 
 #include "history/history.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/help.h"
-#include "screen/keytable.h"
+#include "screen/forms/objects.h"
+#include "screen/help/choice_list.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -130,7 +131,6 @@ void unit_bar_setup(scr::Object& bar) {
   if (p.main_win) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);
   }
-  build_prefix_factors();
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
   conv_state->prefix_flag = no_prefix;
   conv_state->from_prefix = no_prefix;

@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/objects.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 

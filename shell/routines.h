@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
 
 namespace scr {
 class Object;

@@ -1,9 +1,9 @@
 #include "valueform/value_form.h"
 
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/objects.h"
-#include "units/base/conv_state.h"
+#include "screen/forms/objects.h"
 
 namespace kvx {
 
@@ -51,7 +51,6 @@ scr::Next clear_calc(scr::Object*) {
   if (scr::Object* calc = value_form()) {
     scr::object_down(*calc);
   }
-  result_value = 0.0;
   return scr::Next::stay;
 }
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "screen/keytable.h"
+#include "screen/app/conv_state.h"
 #include "screen/library.h"
-#include "units/base/conv_state.h"
+#include "screen/windows/keytable.h"
 
 namespace kvx {
 

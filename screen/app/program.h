@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "screen/datalib.h"
-#include "screen/keytable.h"
-#include "screen/memfile.h"
-#include "screen/window.h"
+#include "screen/definitions/datalib.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace kvx {
 

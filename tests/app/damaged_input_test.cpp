@@ -34,8 +34,8 @@
 #include "key_bar_texts.h"
 #include "scenario.h"
 #include "units/base/catalogue.h"
-#include "units/get_input.h"
 #include "unprivileged.h"
+#include "valueform/get_input.h"
 
 namespace kvx::test {
 namespace {

@@ -29,13 +29,14 @@
 
 #include "history/history.h"
 #include "key_bar_texts.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/viewer/viewer.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
-#include "units/base/conv_state.h"
 
 extern char** environ;
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/memfile.h"
+#include "screen/text/memfile.h"
 #include "unprivileged.h"
 
 namespace kvx {

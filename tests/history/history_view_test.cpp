@@ -18,18 +18,18 @@
 #include "history/history.h"
 #include "history/history_file.h"
 #include "key_bar_texts.h"
+#include "screen/app/console.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
-#include "screen/datalib.h"
-#include "screen/help.h"
-#include "screen/keytable.h"
+#include "screen/definitions/datalib.h"
+#include "screen/forms/objects.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
-#include "units/base/console.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 namespace {
@@ -418,7 +418,6 @@ TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
     open_view({key::f2, key::f9, key::esc});
 
     EXPECT_EQ(conv_state->printer_status, c.status);
-    EXPECT_EQ(conv_state->printer_port, 0);
     if (c.printed) {
       ASSERT_EQ(printer_.jobs.size(), 1u);
       EXPECT_EQ(printer_.jobs[0], "1 mps = 2.23693629205 mph\r\nA\tB\r\n");

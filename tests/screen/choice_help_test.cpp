@@ -1,10 +1,11 @@
 // Choice lists (picked, left, empty, type-ahead) and the help window
 // (chains, context help, the F4 box swap).
 
-#include "screen/help.h"
-#include "screen/keytable.h"
-#include "screen/memfile.h"
-#include "screen/window.h"
+#include "screen/help/choice_list.h"
+#include "screen/help/help.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {

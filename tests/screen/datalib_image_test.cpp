@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
 
 namespace scr {
 namespace {

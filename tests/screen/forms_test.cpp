@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/keytable.h"
-#include "screen/window.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/key_labels.h"
-#include "screen/keytable.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/windows/key_labels.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace scr {
 namespace {

@@ -1,9 +1,9 @@
 // The screen-definition loader: what it fetches, and every refusal with
 // the file, line and name in its message.
 
-#include "screen/internal/object_model.h"
-#include "screen/memfile.h"
-#include "screen/window.h"
+#include "screen/forms/object_model.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {
