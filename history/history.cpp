@@ -114,9 +114,8 @@ int append_history() {
   return 1;
 }
 
-scr::Next show_history(scr::Object*) {
+scr::Next show_history(Program& p, scr::Object*) {
   ConvState& s = *conv_state;
-  Program& p = program();
   scr::Window* win = p.main_win.get();
   const bool on_screen = win != nullptr && scr::window_displayed(*win);
   if (win != nullptr && (!on_screen || s.last_key == f4_low_byte)) {
@@ -150,7 +149,7 @@ scr::Next show_history(scr::Object*) {
   return scr::Next::stay;
 }
 
-scr::Next erase_history(scr::Object* obj) {
+scr::Next erase_history(Program& p, scr::Object* obj) {
   ConvState& s = *conv_state;
   s.last_key = static_cast<std::uint8_t>(scr::last_key_code() & 0xFF);
   if (!erase_history_file(here, console, history_lock_wait())) {
@@ -158,7 +157,7 @@ scr::Next erase_history(scr::Object* obj) {
   }
   s.unit_flag = 1;
   scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile
-  show_history(obj);
+  show_history(p, obj);
   return scr::Next::leave;
 }
 
@@ -171,11 +170,10 @@ int check_printer() {
   return 0;
 }
 
-scr::Next print_history(scr::Object*) {
+scr::Next print_history(Program& p, scr::Object*) {
   check_printer();
   // Printing follows the check's own test, so a ready printer (acknowledge
   // bit set or not) always prints.
-  Program& p = program();
   if (scr::printer_is_ready(static_cast<std::uint8_t>(conv_state->printer_status)) && p.main_win &&
       p.history_mf) {
     if (!scr::mf_print(*p.history_mf)) {

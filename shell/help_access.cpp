@@ -34,9 +34,9 @@ scr::Next menu_help(scr::Object*) {
 
 // Bound only in the history view, which always runs in main_win: its topic
 // is the window's own.
-scr::Next history_help(scr::Object*) {
+scr::Next history_help(Program& p, scr::Object*) {
   scr::cursor_set_shape(scr::CursorShape::normal);
-  const scr::Window* win = program().main_win.get();
+  const scr::Window* win = p.main_win.get();
   const std::string topic = win == nullptr ? std::string() : scr::window_help(*win);
   scr::help_show(scr::HelpRequest{topic});
   return scr::Next::stay;
