@@ -80,21 +80,12 @@ void set_view_help(scr::Window& win) {
   }
 }
 
-void put_saved_bar() {
-  const auto& saved = program().saved_bar;
-  if (saved) {
-    put_msgbar(std::string_view(*saved));
-  } else {
-    put_msgbar(static_cast<const char*>(nullptr));
-  }
-}
-
 // The error tone, the printer message for two seconds, the view's key bar.
 void report_printer_error() {
   error_beep();
   put_msgbar(printer_error);
   scr::wait_seconds(printer_message_seconds);
-  put_key_bar(KeyBar::history_view);
+  show_key_bar();
 }
 
 }  // namespace
@@ -141,15 +132,15 @@ scr::Next show_history(scr::Object*) {
     scr::window_set_mf(*win, p.history_mf.get());
     load_history(*p.history_mf);
     if (s.unit_flag == 0) {
-      p.saved_bar = s.msgbar_text;
+      p.saved_bar = msgbar_now();
     }
-    put_key_bar(KeyBar::history_view);
+    show_key_bar();
     if (!on_screen) {
       set_view_help(*win);
       scr::cursor_set_shape(scr::CursorShape::normal);
-      scr::mf_view(*win);
+      scr::mf_view(*win, p.history_view_keys);
     }
-    put_saved_bar();
+    msgbar_restore(p.saved_bar);
   }
   s.unit_flag = 0;
   read_unit_bar(s);

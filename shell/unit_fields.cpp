@@ -113,7 +113,7 @@ scr::Next putunitname(scr::Object*) {
       split_pick();
       s.to_unit = s.picked_name;
       set_text(bar, 1, s.picked_name);
-      put_key_bar(KeyBar::units);
+      show_key_bar();
     }
   }
   s.to_field_text = text_of(bar, 1);
@@ -124,7 +124,7 @@ scr::Next putunitname(scr::Object*) {
   }
   if (compatible(s.from_quantity, s.to_quantity)) {
     s.unit_flag = 0;
-    put_key_bar(KeyBar::units);
+    show_key_bar();
     s.from_field_text = text_of(bar, 0);
     s.to_field_text = text_of(bar, 1);
     scr::object_run(*bar, 0);
@@ -162,7 +162,7 @@ scr::Next redisplay(scr::Object*) {
       getunitname(nullptr);
     }
   }
-  put_key_bar(KeyBar::unit_menu);
+  show_key_bar();
   return scr::Next::stay;
 }
 

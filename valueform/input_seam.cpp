@@ -41,7 +41,7 @@ class ScreenInputSeam final : public InputSeam {
   }
   void put_msgbar(std::string_view text) override { kvx::put_msgbar(text); }
   void error_tone() override { error_beep(); }
-  void restore_key_bar() override { put_key_bar(KeyBar::value_form); }
+  void restore_key_bar() override { show_key_bar(); }
   void wait_seconds(int seconds) override { scr::wait_seconds(seconds); }
   // The result is on the screen before the disk is touched: recording it
   // may wait for a lock or a slow disk.

@@ -15,7 +15,7 @@ scr::Object* value_form() {
 
 scr::Next open_calc(scr::Object*) {
   scr::Object* calc = value_form();
-  put_key_bar(KeyBar::value_form);
+  show_key_bar();
   if (calc == nullptr || scr::object_displayed(*calc)) {
     return scr::Next::stay;
   }

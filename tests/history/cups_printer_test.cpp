@@ -357,7 +357,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
     ASSERT_TRUE(lib_start(std::move(t)));
     printer_install(make_cups_printer());
     kvx::reset_conv_state();
-    kvx::install_static_bindings();
+    kvx::install_key_tables();
     kvx::Program& p = kvx::program();
     p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
     p.history_mf = mf_create(60, 200);
@@ -371,6 +371,12 @@ class SpoolerPrintHistory : public PrivateSpooler {
       lib_end();
     }
     PrivateSpooler::TearDown();
+  }
+  // F2 in the history view, then Esc.
+  void print_in_the_view() {
+    kvx::Program& p = kvx::program();
+    term_->push_keys({key::f2, key::esc});
+    mf_view(*p.main_win, p.history_view_keys);
   }
   void expect_printer_message() {
     ASSERT_EQ(term_->tones().size(), 1u);
@@ -392,13 +398,13 @@ TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
 TEST_F(SpoolerPrintHistory, StoppedQueueGivesTheMessageAndPrintsNothing) {
   add_default_queue();
   ASSERT_TRUE(run({"/usr/sbin/cupsdisable", "kvx"})) << log();
-  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
+  print_in_the_view();
   expect_printer_message();
   EXPECT_EQ(jobs_submitted(), 0);
 }
 
 TEST_F(SpoolerPrintHistory, NoQueueGivesTheMessageAndPrintsNothing) {
-  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
+  print_in_the_view();
   expect_printer_message();
   EXPECT_TRUE(fs::is_empty(out_));
 }

@@ -83,8 +83,8 @@ class FakePrinter : public scr::Printer {
   PrinterState& s_;
 };
 
-// What the screen showed while the view was open: F9 in the viewer takes a
-// snapshot and goes on.
+// What the screen showed while the program waited for a key: F9 in the
+// keys the terminal is given takes a snapshot, and is not passed on.
 struct Snapshot {
   std::vector<std::string> rows;
   std::optional<std::string> msgbar_text;
@@ -113,22 +113,28 @@ class RecordingTerminal : public scr::MemoryTerminal {
       frames.push_back(std::move(f));
     }
   }
-  std::vector<Frame> frames;
-};
-
-RecordingTerminal* the_term = nullptr;
-
-scr::Next take_snapshot(scr::Object*) {
-  scr::refresh();
-  Snapshot s;
-  for (int r = 0; r < the_term->rows(); ++r) {
-    s.rows.push_back(the_term->row_text(r));
+  scr::KeyCode read_key(int timeout_ms) override {
+    scr::KeyCode k = MemoryTerminal::read_key(timeout_ms);
+    while (k == key::f9) {
+      take_snapshot();
+      k = MemoryTerminal::read_key(timeout_ms);
+    }
+    return k;
   }
-  s.msgbar_text = conv_state->msgbar_text;
-  s.main_win_shown = scr::window_displayed(*program().main_win);
-  snapshots().push_back(std::move(s));
-  return scr::Next::stay;
-}
+  std::vector<Frame> frames;
+
+ private:
+  // The screen as presented for the key the program waits for.
+  void take_snapshot() const {
+    Snapshot s;
+    for (int r = 0; r < rows(); ++r) {
+      s.rows.push_back(row_text(r));
+    }
+    s.msgbar_text = conv_state->msgbar_text;
+    s.main_win_shown = scr::window_displayed(*program().main_win);
+    snapshots().push_back(std::move(s));
+  }
+};
 
 // main_win as the program places it: text area rows 3.., columns 7..74.
 constexpr int text_top = 3;
@@ -145,7 +151,7 @@ class HistoryView : public ::testing::Test {
     fs::current_path(dir_);  // the history lives in the current directory
 
     auto t = std::make_unique<RecordingTerminal>();
-    term_ = the_term = t.get();
+    term_ = t.get();
     ASSERT_TRUE(scr::lib_start(std::move(t)));
     scr::printer_install(std::make_unique<FakePrinter>(printer_));
     reset_conv_state();
@@ -156,7 +162,7 @@ class HistoryView : public ::testing::Test {
     p.msgbar_win = scr::window_create(24, 0, 1, 80, 0x18, nullptr);
     p.main_win = scr::window_create(2, scr::centred, 15, 68, 0x1F, &scr::border_block);
     p.history_mf = scr::mf_create(60, 200);
-    p.saved_bar.reset();
+    p.saved_bar = {};
 
     std::ofstream("screens.toml") << screens;
     std::string error;
@@ -165,8 +171,7 @@ class HistoryView : public ::testing::Test {
     bar_ = scr::form_load("msgbar1", {}, nullptr, *p.data_lib, &error);
     ASSERT_NE(bar_, nullptr) << error;
 
-    install_static_bindings();  // the view's keys and key bar, as at start-up
-    scr::view_keys().bind(key::f9, take_snapshot);
+    install_key_tables();  // the view's keys and key bar, as at start-up
   }
 
   void TearDown() override {
@@ -176,10 +181,9 @@ class HistoryView : public ::testing::Test {
     scr::window_free(p.msgbar_win);
     scr::window_free(p.main_win);
     scr::mf_free(p.history_mf);
-    p.saved_bar.reset();
+    p.saved_bar = {};
     set_console_sink({});
     scr::lib_end();
-    the_term = nullptr;
     fs::current_path(old_cwd_);
     fs::remove_all(dir_);
   }
@@ -273,8 +277,6 @@ TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
   Program& p = program();
   p.help_mf = scr::help_load("help.dat", 10);
   scr::window_set_help(*p.main_win, "*HISTORY HELP");
-  scr::view_keys().bind(key::f1, history_help);
-  scr::help_keys().bind(key::f9, take_snapshot);
   write_history(entries(1, 3));
   open_view({key::f1, key::f9, key::esc, key::f9, key::esc});
   scr::mf_free(p.help_mf);
@@ -367,7 +369,7 @@ TEST_F(HistoryView, EraseEmptiesTheHistoryAfterAPauseAndClosesTheView) {
   EXPECT_EQ(conv_state->unit_flag, 0);
   EXPECT_EQ(term_->clock(), 1200);
   EXPECT_EQ(console_, "");
-  EXPECT_EQ(program().saved_bar, std::string(unit_bar));
+  EXPECT_EQ(program().saved_bar.message, unit_bar);
   // The old entries stayed on the screen through the pause; then the window
   // emptied.
   const Frame* last_with_entries = nullptr;
