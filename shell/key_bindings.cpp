@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "history/history.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/help.h"
@@ -24,6 +23,7 @@
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
 #include "units/base/catalogue.h"
+#include "valueform/unit_bar_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -185,9 +185,10 @@ void unit_bar_setup(scr::Object& bar) {
   }
   bind_keys(choice_list_screen);
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
-  conv_state->prefix_flag = no_prefix;
-  conv_state->from_prefix = no_prefix;
-  conv_state->to_prefix = no_prefix;
+  UnitBarState& s = unit_bar_state();
+  s.prefixed = false;
+  s.from_prefix = -1;
+  s.to_prefix = -1;
 }
 
 KeyBar help_bar() {
@@ -208,7 +209,7 @@ void follow_library_screen(const scr::ScreenEvent& e) {
   Program& p = program();
   switch (e.change) {
     case scr::ScreenChange::up:
-      p.covered_bars.push_back(conv_state->msgbar_text);
+      p.covered_bars.push_back(p.msgbar_text);
       if (e.kind == scr::ScreenKind::object) {
         bind_keys(prefix_reference_screen);
         scr::form_keys().unbind(key::f2);  // the main menu binds it again
@@ -274,8 +275,8 @@ int set_key_main(scr::Object*) {
 }
 
 int set_key_mbar(scr::Object*) {
-  conv_state->from_field_text = from_field_text();
-  if (!conv_state->from_field_text.empty()) {
+  program().from_field_text = from_field_text();
+  if (!program().from_field_text.empty()) {
     put_key_bar(KeyBar::units);
   }
   bind_keys(unit_bar_screen);

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "screen/app/conv_state.h"
 #include "screen/library.h"
 
 namespace kvx {
@@ -19,13 +18,13 @@ constexpr int message_seconds = 2;
 
 void draw_msgbar(scr::Window& bar) {
   scr::window_clear(bar);
-  if (conv_state->msgbar_text) {
-    scr::window_write(bar, *conv_state->msgbar_text);
+  if (const auto& text = program().msgbar_text) {
+    scr::window_write(bar, *text);
   }
 }
 
 int write_msgbar(std::optional<std::string> text) {
-  conv_state->msgbar_text = std::move(text);
+  program().msgbar_text = std::move(text);
   scr::Window* bar = program().msgbar_win.get();
   if (bar == nullptr) {
     return 1;
@@ -84,7 +83,7 @@ void console_message(std::string_view bytes) {
     }
     return;
   }
-  std::optional<std::string> before = conv_state->msgbar_text;
+  std::optional<std::string> before = program().msgbar_text;
   error_beep();
   put_msgbar(std::string_view(text));
   scr::wait_seconds(message_seconds);

@@ -40,7 +40,15 @@ struct Program {
   std::unique_ptr<scr::MemFile> help_mf;
   std::unique_ptr<scr::MemFile> clist_mf;
   std::unique_ptr<scr::MemFile> history_mf;
+  // The text on the message bar; no value means the bar was given no text
+  // and stays blank.
+  std::optional<std::string> msgbar_text;
   std::optional<std::string> saved_bar;  // the bar shown before the history view opened
+  // The unit bar's FROM and TO field texts as a routine last read them
+  // back from the screen (empty: no unit, or no bar). The routines of the
+  // unit bar, the unit menu's help and the history view read them.
+  std::string from_field_text;
+  std::string to_field_text;
   // The bars covered by the library's screens open now (help, a choice
   // list, the prefix reference), innermost last: each comes back as its
   // screen goes.
