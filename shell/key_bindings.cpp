@@ -6,7 +6,6 @@
 #include <string>
 
 #include "history/history.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
@@ -19,6 +18,7 @@
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
 #include "units/base/catalogue.h"
+#include "valueform/unit_bar_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -132,9 +132,10 @@ void unit_bar_setup(scr::Object& bar) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);
   }
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
-  conv_state->prefix_flag = no_prefix;
-  conv_state->from_prefix = no_prefix;
-  conv_state->to_prefix = no_prefix;
+  UnitBarState& s = unit_bar_state();
+  s.prefixed = false;
+  s.from_prefix = -1;
+  s.to_prefix = -1;
 }
 
 std::string from_field_text() {
@@ -179,7 +180,7 @@ scr::Next set_key_main(scr::Object*) {
 }
 
 scr::Next set_key_mbar(scr::Object*) {
-  conv_state->from_field_text = from_field_text();
+  program().from_field_text = from_field_text();
   scr::cursor_set_shape(scr::CursorShape::normal);
   return scr::Next::stay;
 }

@@ -11,7 +11,6 @@
 #include "history/history.h"
 #include "screen/app/colours.h"
 #include "screen/app/console.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/definitions/datalib.h"
@@ -25,6 +24,7 @@
 #include "shell/routines.h"
 #include "shell/screen_image.h"
 #include "shell/unit_fields.h"
+#include "valueform/unit_bar_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -190,8 +190,9 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
   // The floating-point exceptions stay masked, as every process starts:
   // arithmetic gives infinities and not-a-numbers, never traps, and the
   // conversion's range test refuses them.
-  reset_conv_state();
   program() = Program{};
+  unit_bar_state() = UnitBarState{};
+  history_state() = HistoryState{};
   if (!scr::lib_start(std::move(terminal))) {
     err("Insufficient memory to run the program\n");
     return 1;
@@ -206,7 +207,6 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     scr::screen_clear();
     set_console_sink(console_message);
     install_key_tables();
-    install_input_seam();
     load_help_and_lists(paths);
     create_windows();
     // Help has its one look from the start, and keeps the box chosen.

@@ -29,7 +29,6 @@
 
 #include "history/history.h"
 #include "key_bar_texts.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/platform/memory_terminal.h"
@@ -356,7 +355,8 @@ class SpoolerPrintHistory : public PrivateSpooler {
     term_ = t.get();
     ASSERT_TRUE(lib_start(std::move(t)));
     printer_install(make_cups_printer());
-    kvx::reset_conv_state();
+    kvx::program() = kvx::Program{};
+    kvx::history_state() = kvx::HistoryState{};
     kvx::install_key_tables();
     kvx::Program& p = kvx::program();
     p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
@@ -382,7 +382,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
     ASSERT_EQ(term_->tones().size(), 1u);
     EXPECT_EQ(term_->tones()[0].hz, 125);
     EXPECT_EQ(term_->clock(), 2100);  // the tone, then the message for 2 seconds
-    EXPECT_EQ(kvx::conv_state->msgbar_text, std::string(kvx::history_bar));
+    EXPECT_EQ(kvx::program().msgbar_text, std::string(kvx::history_bar));
   }
   MemoryTerminal* term_ = nullptr;
 };
@@ -390,7 +390,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
 TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
   add_default_queue();
   EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
-  EXPECT_EQ(kvx::conv_state->printer_status, 0x90);
+  EXPECT_EQ(kvx::history_state().printer_status, 0x90);
   EXPECT_TRUE(term_->tones().empty());
   EXPECT_EQ(job_output(1), "1 mps = 2.23693629205 mph\r\n10 C = 50 F\t   end\r\n") << log();
 }
