@@ -18,10 +18,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace kvx::test {
 
@@ -65,27 +67,6 @@ inline std::vector<std::string> split_rows(const std::string& text) {
   return rows;
 }
 
-// The pane's shell may still be writing its last files (stty_after,
-// exit_code) while the server goes down: a removal that meets a file made
-// under it tries again rather than ending the test with an exception.
-inline void remove_tree(const std::filesystem::path& dir) {
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    if (!ec) {
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
-inline std::string file_text(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // How the pane starts the program.
 struct TmuxStart {
   std::string env = "LANG=C.UTF-8 TERM=tmux-256color";
@@ -103,11 +84,9 @@ inline constexpr const char* shell_marker = "KALVEX-TEST-SHELL";
 class TmuxSession {
  public:
   explicit TmuxSession(const std::string& name, const TmuxStart& start = TmuxStart{})
-      : dir_(std::filesystem::temp_directory_path() /
-             ("kalvex_test_" + std::to_string(getpid()) + "_" + name)),
+      : scratch_("kalvex_test_" + name),
+        dir_(scratch_.path()),
         socket_((dir_ / "tmux.sock").string()) {
-    remove_tree(dir_);
-    std::filesystem::create_directories(dir_);
     // exec keeps the pid the shell wrote: it is the program's.
     const std::string run = "echo $$ > kalvex.pid; exec env " + start.env + " " +
                             shell_quote(start.program) + " " + start.redirect;
@@ -119,10 +98,10 @@ class TmuxSession {
     tmux("new-session -d -x " + std::to_string(start.cols) + " -y " + std::to_string(start.rows) +
          " -c " + shell_quote(dir_.string()) + " " + shell_quote(inner));
   }
+  // The server goes before its directory (scratch_ is removed after this).
   ~TmuxSession() {
     const std::string kill = "tmux -S " + shell_quote(socket_) + " kill-server >/dev/null 2>&1";
     (void)std::system(kill.c_str());
-    remove_tree(dir_);
   }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -191,10 +170,10 @@ class TmuxSession {
   }
   // After the end: what the program wrote to standard error, and whether
   // the terminal's modes are those it was started with.
-  std::string stderr_text() const { return file_text(dir_ / "stderr"); }
+  std::string stderr_text() const { return read_file(dir_ / "stderr"); }
   bool modes_restored() const {
-    const std::string before = file_text(dir_ / "stty_before");
-    return !before.empty() && before == file_text(dir_ / "stty_after");
+    const std::string before = read_file(dir_ / "stty_before");
+    return !before.empty() && before == read_file(dir_ / "stty_after");
   }
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -216,6 +195,7 @@ class TmuxSession {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
 
+  TempDir scratch_;
   std::filesystem::path dir_;
   std::string socket_;  // inside dir_, so nothing is left behind
 };

@@ -12,31 +12,25 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using kvx::test::read_file;
+using kvx::test::TempDir;
+using kvx::test::write_file;
 
 const std::string usage =
     "usage: kalvex [--help | --version]\n"
     "       kalvex [--line] [--record] VALUE FROM TO\n"
     "       kalvex [--line] [--record] --batch\n"
     "       kalvex --list [QUANTITY-OR-UNIT]\n";
-
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 struct Result {
   int exit_code = -1;
@@ -46,13 +40,6 @@ struct Result {
 
 class Shell : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kalvex-shell-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Starts kalvex with these arguments in the scratch directory.
   pid_t start(const std::vector<std::string>& args, const std::string& input = "") {
     write_file(dir_ / "in", input);
@@ -95,7 +82,8 @@ class Shell : public ::testing::Test {
 
   std::string history() const { return read_file(dir_ / "history.sto"); }
 
-  fs::path dir_;
+  TempDir scratch_{"kalvex-shell"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(Shell, HelpDescribesEveryWayInOnStandardOutput) {

@@ -16,12 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "key_bar_texts.h"
+#include "support/files.h"
 #include "tmux_session.h"
 #include "units/base/catalogue.h"
 
@@ -76,7 +75,7 @@ TEST_P(StopSignal, EndsThroughTheShutdownWithTheReason) {
                                  ::strsignal(c.signal) + ")\n");
   expect_terminal_given_back(t);
   if (where == "calculator") {
-    EXPECT_EQ(file_text(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
+    EXPECT_EQ(read_file(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
   }
 }
 
@@ -90,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, StopSignal,
 
 // The state letter of a process (/proc/PID/stat): 'T' while stopped.
 char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string text = read_file("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t at = text.rfind(") ");
   return at == std::string::npos || at + 2 >= text.size() ? '?' : text[at + 2];
 }
@@ -241,7 +239,7 @@ TEST_F(RealTerminal, OutputNotATerminalIsRefusedBeforeTheTerminalIsTouched) {
   EXPECT_EQ(t.exit_code(), "1");
   EXPECT_EQ(t.stderr_text(),
             "kalvex: needs a terminal: run it with standard input and output on a terminal\n");
-  EXPECT_EQ(file_text(t.dir() / "out"), "");
+  EXPECT_EQ(read_file(t.dir() / "out"), "");
   expect_terminal_given_back(t);
 }
 

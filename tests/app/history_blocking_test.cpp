@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "key_bar_texts.h"
+#include "support/files.h"
 #include "tmux_session.h"
 #include "units/base/catalogue.h"
 
@@ -51,7 +51,7 @@ void expect_ended_by_sigterm(TmuxSession& t) {
 class HeldLock : public RealTerminal {
  protected:
   void hold(const fs::path& history) {
-    std::ofstream(history, std::ios::binary) << "5 m = 16.4041994751 ft";
+    write_file(history, "5 m = 16.4041994751 ft");
     fd_ = ::open(history.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd_, 0);
     ASSERT_EQ(::flock(fd_, LOCK_EX), 0);
@@ -74,7 +74,7 @@ TEST_F(HeldLock, ResultStaysTheMessageComesAndEscLeavesTheForm) {
   ASSERT_TRUE(t.wait_gone("C A L C U L A T O R")) << t.screen();
   ASSERT_TRUE(t.wait_for(std::string(unit_bar))) << t.screen();
   expect_ended_by_sigterm(t);
-  EXPECT_EQ(file_text(t.dir() / "history.sto"), "5 m = 16.4041994751 ft");
+  EXPECT_EQ(read_file(t.dir() / "history.sto"), "5 m = 16.4041994751 ft");
 }
 
 TEST_F(HeldLock, SigtermWhileWaitingEndsTheProgram) {
@@ -82,7 +82,7 @@ TEST_F(HeldLock, SigtermWhileWaitingEndsTheProgram) {
   hold(t.dir() / "history.sto");
   convert_one(t);
   expect_ended_by_sigterm(t);
-  EXPECT_EQ(file_text(t.dir() / "history.sto"), "5 m = 16.4041994751 ft");
+  EXPECT_EQ(read_file(t.dir() / "history.sto"), "5 m = 16.4041994751 ft");
 }
 
 // F4 in the view with a named pipe for the history: refused at once, the

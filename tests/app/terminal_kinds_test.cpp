@@ -94,7 +94,7 @@ void convert_one_and_leave(TmuxSession& t) {
   t.send("1 Enter");
   ASSERT_TRUE(t.wait_for("0.000621371192237")) << t.screen();
   leave_value_form(t);
-  EXPECT_EQ(file_text(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
+  EXPECT_EQ(read_file(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
 }
 
 // Too small in the middle of a conversion: the message says what is
@@ -210,8 +210,8 @@ TEST_F(RealTerminal, OnlyTypedDigitsReachTheValueForm) {
   t.send("Enter");
   ASSERT_TRUE(t.wait_for("0.0316899")) << t.screen();
   leave_value_form(t);
-  EXPECT_EQ(file_text(t.dir() / "history.sto").rfind("51 meters = 0.0316899", 0), 0u)
-      << file_text(t.dir() / "history.sto");
+  EXPECT_EQ(read_file(t.dir() / "history.sto").rfind("51 meters = 0.0316899", 0), 0u)
+      << read_file(t.dir() / "history.sto");
 }
 
 // A terminal that cannot place the cursor, or none named: refused with the

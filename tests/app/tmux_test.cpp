@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "key_bar_texts.h"
+#include "support/files.h"
 #include "tmux_session.h"
 #include "units/base/catalogue.h"
 
@@ -58,10 +58,7 @@ TEST_F(RealTerminal, ConversionFromTheMenuToItsResult) {
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
   EXPECT_EQ(t.exit_code(), "0");
-  std::ifstream history(t.dir() / "history.sto", std::ios::binary);
-  std::stringstream line;
-  line << history.rdbuf();
-  EXPECT_EQ(line.str(), "1 kilometers = 0.621371192237 miles (int)");
+  EXPECT_EQ(read_file(t.dir() / "history.sto"), "1 kilometers = 0.621371192237 miles (int)");
 }
 
 // The numeric keypad as tmux sends it in application mode (Enter is ESC O
