@@ -12,8 +12,8 @@
 #include "shell/batch.h"
 #include "shell/typed_conversion.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 #include "units/base/result_format.h"
+#include "units/conversion.h"
 
 namespace {
 
@@ -34,16 +34,18 @@ struct BatchInput {
       text += pairs[i % pairs.size()];
     }
     // The results the batch gives, for the format alone.
-    kvx::TypedConversion conversion;
-    for (std::size_t i = 0; i < batch_lines; ++i) {
-      const std::string& line = pairs[i % pairs.size()];
-      const std::size_t t1 = line.find('\t');
-      const std::size_t t2 = line.find('\t', t1 + 1);
-      conversion.convert(line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1),
-                         line.substr(t2 + 1, line.size() - t2 - 2));
-      results.push_back(kvx::result_value);
+    std::vector<double> pair_results;
+    for (const kvx::Quantity& q : kvx::quantities) {
+      for (const kvx::UnitRecord& from : q.unit_records()) {
+        for (const kvx::UnitRecord& to : q.unit_records()) {
+          pair_results.push_back(
+              *kvx::convert(1.5, *kvx::side_named(from.name), *kvx::side_named(to.name)));
+        }
+      }
     }
-    kvx::reset_conv_state();
+    for (std::size_t i = 0; i < batch_lines; ++i) {
+      results.push_back(pair_results[i % pair_results.size()]);
+    }
   }
   std::string text;
   std::vector<double> results;
@@ -64,7 +66,6 @@ void BM_BatchLine(benchmark::State& state) {
     batch.convert_lines(in.text, out);
     benchmark::DoNotOptimize(out.data());
   }
-  kvx::reset_conv_state();
   if (batch.failures() != 0) {
     state.SkipWithError("a line of the batch failed");
   }

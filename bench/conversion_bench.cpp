@@ -1,5 +1,5 @@
-// The cost of one conversion request against the cost of formatting its
-// result, the floor no request can go below.
+// The cost of one conversion against the cost of formatting its result,
+// the floor no conversion shown can go below.
 
 #include <benchmark/benchmark.h>
 
@@ -7,100 +7,65 @@
 #include <vector>
 
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 #include "units/base/result_format.h"
-#include "units/get_input.h"
+#include "units/conversion.h"
 
 namespace {
 
 constexpr double typed_value = 1.5;
 
-// Enter with a number in the field; every screen operation does nothing.
-class NoopSeam final : public kvx::InputSeam {
- public:
-  int last_key_code() override { return 13; }
-  double read_value_field() override { return typed_value; }
-  bool validate_value_form() override { return true; }
-  void clear_field_message() override {}
-  void set_result_field(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
-  void clear_result_field() override {}
-  void put_msgbar(std::string_view) override {}
-  void error_tone() override {}
-  void restore_key_bar() override {}
-  void wait_seconds(int) override {}
-  void append_history() override {}
+struct Pair {
+  kvx::Side from;
+  kvx::Side to;
 };
 
-// One state record per ordered pair of units of every quantity, as the unit
-// bar leaves it, so that a request only repoints conv_state. Without
-// prefixes, or with "kilo" on the FROM unit.
-std::vector<kvx::ConvState> all_pair_states(bool with_prefix) {
-  std::vector<kvx::ConvState> states;
+// Every ordered pair of units of every quantity, as the unit bar leaves
+// it: without prefixes, or with "kilo" on the FROM unit.
+std::vector<Pair> all_pairs(bool with_prefix) {
+  const auto kilo = static_cast<std::int8_t>(*kvx::find_prefix("kilo"));
+  std::vector<Pair> pairs;
   for (const kvx::Quantity& q : kvx::quantities) {
-    for (const kvx::UnitRecord& from : q.unit_records()) {
-      for (const kvx::UnitRecord& to : q.unit_records()) {
-        kvx::ConvState s;
-        s.from_unit = from.name;
-        s.to_unit = to.name;
-        s.from_quantity = from.marker;
-        s.to_quantity = to.marker;
-        s.from_prefix = with_prefix ? "kilo" : kvx::no_prefix;
-        s.to_prefix = kvx::no_prefix;
-        s.prefix_flag = with_prefix ? "TRUE" : "FALSE";
-        states.push_back(std::move(s));
+    for (std::size_t f = q.first; f < q.first + q.count; ++f) {
+      for (std::size_t t = q.first; t < q.first + q.count; ++t) {
+        pairs.push_back({{static_cast<std::uint16_t>(f), with_prefix ? kilo : std::int8_t{-1}},
+                         {static_cast<std::uint16_t>(t), -1}});
       }
     }
   }
-  return states;
+  return pairs;
 }
 
-struct Fixture {
-  Fixture() { kvx::build_prefix_factors(); }
-  NoopSeam seam;
-  std::vector<kvx::ConvState> plain = all_pair_states(false);
-  std::vector<kvx::ConvState> prefixed = all_pair_states(true);
-};
-
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+const std::vector<Pair>& pairs(bool with_prefix) {
+  static const std::vector<Pair> plain = all_pairs(false);
+  static const std::vector<Pair> prefixed = all_pairs(true);
+  return with_prefix ? prefixed : plain;
 }
 
-// The do-nothing seam for one benchmark run. Installed per run, because the
-// frame benchmarks run the whole program, which installs its own.
-class NoopSeamInstalled {
- public:
-  NoopSeamInstalled() { kvx::set_input_seam(&fixture().seam); }
-  ~NoopSeamInstalled() { kvx::set_input_seam(nullptr); }
-  NoopSeamInstalled(const NoopSeamInstalled&) = delete;
-  NoopSeamInstalled& operator=(const NoopSeamInstalled&) = delete;
-};
-
-void run_requests(benchmark::State& state, std::vector<kvx::ConvState>& states) {
-  const NoopSeamInstalled noop;
+// The conversion and its 12-digit format, as a request shows it.
+void run_requests(benchmark::State& state, const std::vector<Pair>& ps) {
+  std::string text;
   for (auto _ : state) {
-    for (kvx::ConvState& s : states) {
-      kvx::conv_state = &s;
-      benchmark::DoNotOptimize(kvx::get_input());
+    for (const Pair& p : ps) {
+      const kvx::Converted r = kvx::convert(typed_value, p.from, p.to);
+      if (r) {
+        kvx::format_general_into(text, *r, kvx::result_digits);
+      }
+      benchmark::DoNotOptimize(text.data());
     }
   }
-  kvx::reset_conv_state();
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(states.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ps.size()));
 }
 
-void format_results(benchmark::State& state, std::vector<kvx::ConvState>& states) {
-  const NoopSeamInstalled noop;
+void format_results(benchmark::State& state, const std::vector<Pair>& ps) {
   std::vector<double> results;
-  for (kvx::ConvState& s : states) {
-    kvx::conv_state = &s;
-    kvx::get_input();
-    results.push_back(kvx::result_value);
+  for (const Pair& p : ps) {
+    const kvx::Converted r = kvx::convert(typed_value, p.from, p.to);
+    results.push_back(r ? *r : 0.0);
   }
-  kvx::reset_conv_state();
   std::string text;
   for (auto _ : state) {
     for (double v : results) {
-      kvx::format_general_into(text, v, 12);
+      kvx::format_general_into(text, v, kvx::result_digits);
       benchmark::DoNotOptimize(text.data());
     }
   }
@@ -108,22 +73,22 @@ void format_results(benchmark::State& state, std::vector<kvx::ConvState>& states
 }
 
 void BM_ConversionRequest(benchmark::State& state) {
-  run_requests(state, fixture().plain);
+  run_requests(state, pairs(false));
 }
 BENCHMARK(BM_ConversionRequest);
 
 void BM_FormatOnly(benchmark::State& state) {
-  format_results(state, fixture().plain);
+  format_results(state, pairs(false));
 }
 BENCHMARK(BM_FormatOnly);
 
 void BM_ConversionRequestWithPrefix(benchmark::State& state) {
-  run_requests(state, fixture().prefixed);
+  run_requests(state, pairs(true));
 }
 BENCHMARK(BM_ConversionRequestWithPrefix);
 
 void BM_FormatOnlyWithPrefix(benchmark::State& state) {
-  format_results(state, fixture().prefixed);
+  format_results(state, pairs(true));
 }
 BENCHMARK(BM_FormatOnlyWithPrefix);
 

@@ -26,12 +26,12 @@
 
 #include "history/history.h"
 #include "history/history_file.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
-#include "units/base/conv_state.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/window.h"
 
 namespace {
 

@@ -9,10 +9,13 @@
 // Then `kalvex --batch` as a whole process over a million lines (all 2434
 // ordered pairs of units of every quantity, from kalvex --list, repeated),
 // input from a file, output to /dev/null: the time a line costs with the
-// reading and writing. kalvex_bench's BM_BatchLine and BM_BatchFormatOnly
-// compare the same lines with their format alone.
+// reading and writing, side by side with floor_batch, the least a program
+// does to answer the same lines (strtod, a small hash map of the names,
+// std::to_chars). The two run in turn and each pair's ratio is taken, so
+// that a slow spell of the machine falls on both alike; the median, least
+// and greatest ratio are reported.
 //
-// Usage: kalvex_shell_bench [--runs N] [KALVEX]
+// Usage: kalvex_shell_bench [--runs N] [--batch-runs N] [KALVEX]
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -133,11 +136,14 @@ std::size_t write_batch(const std::string& kalvex, const std::string& path) {
 
 int main(int argc, char** argv) {
   int runs = 201;
+  int batch_runs = 11;
   std::string kalvex = KALVEX_EXE;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--batch-runs" && i + 1 < argc) {
+      batch_runs = std::max(1, std::atoi(argv[++i]));
     } else {
       kalvex = a;
     }
@@ -179,18 +185,33 @@ int main(int argc, char** argv) {
   const std::string input = std::string(dir) + "/batch.txt";
   const std::size_t pairs = write_batch(kalvex, input);
   std::vector<double> batch;
-  for (int r = 0; r < 5 && pairs > 0; ++r) {
+  std::vector<double> floor_batch;
+  std::vector<double> ratios;
+  // One unmeasured round of each warms the page cache.
+  run_once({kalvex, "--batch"}, input.c_str());
+  run_once({FLOOR_BATCH_EXE}, input.c_str());
+  for (int r = 0; r < batch_runs && pairs > 0; ++r) {
     batch.push_back(run_once({kalvex, "--batch"}, input.c_str()));
+    floor_batch.push_back(run_once({FLOOR_BATCH_EXE}, input.c_str()));
+    ratios.push_back(batch.back() / floor_batch.back());
   }
   std::remove(input.c_str());
   rmdir(dir);
-  if (batch.empty() || *std::min_element(batch.begin(), batch.end()) < 0) {
-    std::fprintf(stderr, "kalvex_shell_bench: kalvex --batch did not run\n");
+  if (batch.empty() || *std::min_element(batch.begin(), batch.end()) < 0 ||
+      *std::min_element(floor_batch.begin(), floor_batch.end()) < 0) {
+    std::fprintf(stderr, "kalvex_shell_bench: kalvex --batch or the floor did not run\n");
     return 1;
   }
-  const double m = median(batch);
-  std::printf(
-      "kalvex --batch, %zu lines (%zu pairs repeated), median of 5: %.0f ms, %.0f ns a line\n",
-      batch_lines, pairs, m / 1000, m * 1000 / static_cast<double>(batch_lines));
+  const auto per_line = [](double micros) {
+    return micros * 1000 / static_cast<double>(batch_lines);
+  };
+  std::printf("%zu lines (%zu pairs repeated), %d paired runs, medians:\n", batch_lines, pairs,
+              batch_runs);
+  std::printf("kalvex --batch %.0f ms, %.0f ns a line; floor_batch %.0f ms, %.0f ns a line\n",
+              median(batch) / 1000, per_line(median(batch)), median(floor_batch) / 1000,
+              per_line(median(floor_batch)));
+  std::printf("paired ratio kalvex / floor: median %.2f, least %.2f, greatest %.2f\n",
+              median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
   return 0;
 }

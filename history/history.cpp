@@ -11,15 +11,16 @@
 #include "history/history_file.h"
 #include "history/history_line.h"
 #include "screen/app/colours.h"
+#include "screen/app/console.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/keytable.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
-#include "screen/window.h"
-#include "units/base/console.h"
-#include "units/base/conv_state.h"
+#include "screen/text/memfile.h"
+#include "screen/viewer/viewer.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace kvx {
 
@@ -34,9 +35,6 @@ constexpr std::uint8_t f4_low_byte = 0x3E;  // the call comes from erase_history
 constexpr std::string_view history_help_topic = "*HISTORY HELP";
 constexpr int history_lines = 60;
 constexpr int history_width = 200;
-// Another KALVEX recording at the same moment holds the lock for
-// milliseconds; one that holds it longer is not waited for beyond this.
-constexpr int lock_wait_ms = 1500;
 const std::filesystem::path here = ".";  // the history lives in the current directory
 
 void to_upper(std::string& s) {
@@ -105,7 +103,7 @@ void report_printer_error() {
 // program meanwhile; without a screen (a conversion recorded from the
 // command line) it sleeps.
 LockWait history_lock_wait() {
-  LockWait wait{lock_wait_ms, {}};
+  LockWait wait{history_lock_limit_ms, {}};
   if (scr::lib_started()) {
     wait.pause = [](int ms) { scr::wait_ms(ms); };
   }
@@ -125,7 +123,7 @@ int append_history() {
   return 1;
 }
 
-int show_history(scr::Object*) {
+scr::Next show_history(scr::Object*) {
   ConvState& s = *conv_state;
   Program& p = program();
   scr::Window* win = p.main_win.get();
@@ -158,24 +156,23 @@ int show_history(scr::Object*) {
   if (s.from_field_text.empty() || s.to_field_text.empty()) {
     scr::cursor_set_shape(scr::CursorShape::hidden);
   }
-  return 1;
+  return scr::Next::stay;
 }
 
-int erase_history(scr::Object* obj) {
+scr::Next erase_history(scr::Object* obj) {
   ConvState& s = *conv_state;
   s.last_key = static_cast<std::uint8_t>(scr::last_key_code() & 0xFF);
   if (!erase_history_file(here, console, history_lock_wait())) {
-    return 0;
+    return scr::Next::leave;
   }
   s.unit_flag = 1;
   scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile
   show_history(obj);
-  return 0;
+  return scr::Next::leave;
 }
 
 int check_printer() {
   ConvState& s = *conv_state;
-  s.printer_port = 0;
   s.printer_status = scr::printer().status();
   if (!scr::printer_is_ready(static_cast<std::uint8_t>(s.printer_status))) {
     report_printer_error();
@@ -183,7 +180,7 @@ int check_printer() {
   return 0;
 }
 
-int print_history(scr::Object*) {
+scr::Next print_history(scr::Object*) {
   check_printer();
   // Printing follows the check's own test, so a ready printer (acknowledge
   // bit set or not) always prints.
@@ -194,7 +191,7 @@ int print_history(scr::Object*) {
       report_printer_error();
     }
   }
-  return 1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

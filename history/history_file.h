@@ -50,6 +50,10 @@ struct LockWait {
   std::function<void(int ms)> pause;  // empty: the thread sleeps
 };
 
+// Another KALVEX recording at the same moment holds the lock for
+// milliseconds; one that holds it longer is not waited for beyond this.
+inline constexpr int history_lock_limit_ms = 1500;
+
 // The number of lines the history view would load from these bytes, at
 // most 60.
 int count_history_lines(std::string_view bytes);

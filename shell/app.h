@@ -1,6 +1,6 @@
 #pragma once
 // The whole program on a given terminal: start-up, the main menu, shutdown.
-// main() hands it the curses terminal; scenario tests hand it an in-memory
+// main() hands it the terminfo terminal; scenario tests hand it an in-memory
 // one with the real data files.
 
 #include <filesystem>

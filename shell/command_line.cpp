@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/objects.h"
 #include "shell/batch.h"
 #include "shell/typed_conversion.h"
 #include "units/base/catalogue.h"
+#include "units/base/number_text.h"
 #include "units/unit_lookup.h"
 
 namespace kvx {
@@ -97,7 +97,7 @@ struct Request {
 
 // An argument that starts with '-' is an option, unless it is a number.
 bool is_option(std::string_view arg) {
-  return arg.size() > 1 && arg.front() == '-' && !scr::number_from_text(arg);
+  return arg.size() > 1 && arg.front() == '-' && !number_from_text(arg);
 }
 
 // The options, then the operands; no value (after the message) when an

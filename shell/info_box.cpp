@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "screen/app/colours.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 
@@ -108,16 +108,16 @@ void close_info_box(scr::Window* win, const std::optional<std::string>& saved) {
 
 }  // namespace
 
-int show_info_box(scr::Object*) {
+scr::Next show_info_box(scr::Object*) {
   scr::Window* win = program().main_win.get();
   if (win == nullptr) {
-    return 1;
+    return scr::Next::stay;
   }
   const BoxUp up;
   const std::optional<std::string> saved = open_info_box(win);
   wait_any_key();
   close_info_box(win, saved);
-  return 1;
+  return scr::Next::stay;
 }
 
 void redraw_info_box() {

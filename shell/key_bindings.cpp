@@ -11,19 +11,20 @@
 #include <string_view>
 
 #include "history/history.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/help.h"
-#include "screen/key_labels.h"
-#include "screen/keytable.h"
+#include "screen/forms/objects.h"
+#include "screen/help/choice_list.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/key_labels.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -184,7 +185,6 @@ void unit_bar_setup(scr::Object& bar) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);
   }
   bind_keys(choice_list_screen);
-  build_prefix_factors();
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
   conv_state->prefix_flag = no_prefix;
   conv_state->from_prefix = no_prefix;
@@ -255,38 +255,38 @@ void install_static_bindings() {
   scr::item_keys().bind(key::pgdn, menu_page);
 }
 
-int getmsgbar(scr::Object*) {
+scr::Next getmsgbar(scr::Object*) {
   scr::Object* bar = scr::object_find(names::unit_bar);
   if (bar == nullptr) {
-    return -1;
+    return scr::Next::stay;
   }
   if (!scr::object_displayed(*bar)) {
     unit_bar_setup(*bar);
     scr::fm_up(*bar);
   }
   scr::object_run(*bar, 0);
-  return -1;
+  return scr::Next::stay;
 }
 
-int set_key_main(scr::Object*) {
+scr::Next set_key_main(scr::Object*) {
   put_key_bar(KeyBar::unit_menu);
   bind_keys(unit_menu);
-  return 1;
+  return scr::Next::stay;
 }
 
-int set_key_mbar(scr::Object*) {
+scr::Next set_key_mbar(scr::Object*) {
   conv_state->from_field_text = from_field_text();
   if (!conv_state->from_field_text.empty()) {
     put_key_bar(KeyBar::units);
   }
   bind_keys(unit_bar_screen);
   scr::cursor_set_shape(scr::CursorShape::normal);
-  return 1;
+  return scr::Next::stay;
 }
 
-int reset_key_mbar(scr::Object*) {
+scr::Next reset_key_mbar(scr::Object*) {
   bind_keys(value_form_screen);
-  return 1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "screen/platform/cups_printer.h"
-#include "screen/platform/curses_terminal.h"
 #include "screen/platform/stop_signals.h"
+#include "screen/platform/terminfo_terminal.h"
 #include "shell/app.h"
 #include "shell/command_line.h"
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   }
   try {
     std::string error;
-    auto terminal = scr::make_curses_terminal(&error);
+    auto terminal = scr::make_terminfo_terminal(&error);
     if (!terminal) {
       put_error("kalvex: " + (error.empty() ? std::string("cannot use this terminal") : error) +
                 "\n");

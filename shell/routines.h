@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
 
 namespace scr {
 class Object;
@@ -24,18 +24,18 @@ void install_static_bindings();
 
 // Screen take-overs: rebind F1, F2, Enter (and on the main menu F4, F5,
 // Esc) and show the screen's key bar.
-int set_key_main(scr::Object* obj);
-int set_key_mbar(scr::Object* obj);
-int reset_key_mbar(scr::Object* obj);
+scr::Next set_key_main(scr::Object* obj);
+scr::Next set_key_mbar(scr::Object* obj);
+scr::Next reset_key_mbar(scr::Object* obj);
 // Enter on a unit item: the unit bar's one-time set-up, then the unit bar.
-int getmsgbar(scr::Object* obj);
+scr::Next getmsgbar(scr::Object* obj);
 
 // The main menu's Esc (the exit question) and PgUp / PgDn.
-int confirm_exit(scr::Object* obj);
-int menu_page(scr::Object* obj);
+scr::Next confirm_exit(scr::Object* obj);
+scr::Next menu_page(scr::Object* obj);
 
 // F5 (and start-up): the About box; F4: the abbreviations reference.
-int show_info_box(scr::Object* obj);
+scr::Next show_info_box(scr::Object* obj);
 // Start-up's About box: shown, then `work` runs while it waits for its key.
 // A failure `work` reports ends it at once, without asking for the key.
 std::string about_box_while(const std::function<std::string()>& work);
@@ -43,12 +43,12 @@ std::string about_box_while(const std::function<std::string()>& work);
 void redraw_info_box();
 
 // Help: F1 on the main screen and in the history view.
-int menu_help(scr::Object* obj);
-int history_help(scr::Object* obj);
+scr::Next menu_help(scr::Object* obj);
+scr::Next history_help(scr::Object* obj);
 // The help window's look and its two boxes; the boxes alone, for the
 // screen's size now (the one F4 chose stays chosen).
 void configure_help_window();
 void lay_out_help_boxes();
-int compatible_units(scr::Object* obj);
+scr::Next compatible_units(scr::Object* obj);
 
 }  // namespace kvx

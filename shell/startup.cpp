@@ -10,21 +10,21 @@
 
 #include "history/history.h"
 #include "screen/app/colours.h"
+#include "screen/app/console.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/datalib.h"
-#include "screen/help.h"
+#include "screen/definitions/datalib.h"
+#include "screen/forms/objects.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
 #include "screen/platform/stop_signals.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/window.h"
 #include "shell/app.h"
 #include "shell/routines.h"
 #include "shell/screen_image.h"
 #include "shell/unit_fields.h"
-#include "units/base/console.h"
-#include "units/base/conv_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -211,7 +211,6 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     // Help has its one look from the start, and keeps the box chosen.
     configure_help_window();
     scr::resize_hook_set(lay_out_windows);
-    init_strings();
     // The screen definitions are read while the About box waits for its
     // key; definitions that cannot be used end the program before the box
     // asks for one, as missing ones do.

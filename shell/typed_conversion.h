@@ -2,21 +2,17 @@
 // A conversion typed as three texts (VALUE, FROM, TO), as the command line
 // takes it: the value read as the value form reads its field, the units by
 // their names as the screen shows them (UTF-8, "^2" for the superscript
-// two, an SI prefix in front), converted by the value form's own request
-// arithmetic, with its range test and 12-digit format. No screen, no data
-// files, no terminal.
+// two, an SI prefix in front), converted by the conversion core, with its
+// range test and 12-digit format. No screen, no data files, no terminal.
 //
-// The conversion fills a state record of its own, the way the unit bar
-// fills the program's, and points conv_state at it while it converts (the
-// converters read it there). A unit typed as on the conversion before is
-// not looked up again: a batch mostly repeats its units.
+// A name is resolved to its side once: typed as on the conversion before,
+// it is not looked up again (a batch mostly repeats its units).
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "units/base/conv_state.h"
+#include "units/conversion.h"
 
 namespace kvx {
 
@@ -30,12 +26,10 @@ enum class TypedOutcome {
 
 class TypedConversion {
  public:
-  TypedConversion();
-
   TypedOutcome convert(std::string_view value, std::string_view from, std::string_view to);
 
   // After a conversion: the result as the value form shows it (ASCII).
-  const std::string& result() const;
+  const std::string& result() const { return result_; }
   // After a conversion: the history line the value form would record, in
   // code page 437 as the history file holds it.
   std::string history_line() const;
@@ -50,17 +44,22 @@ class TypedConversion {
   const std::string& message() const { return message_; }
 
  private:
-  bool resolve(std::string_view typed, bool from_side);
+  // A side as last typed: the text, what it names, and the unit bar's
+  // field text for it (the prefix and the name run together, code page
+  // 437).
+  struct TypedSide {
+    std::string typed;
+    Side side;
+    std::string field;
+    bool known = false;
+  };
 
-  ConvState state_;
-  // The unit and prefix (-1: none) state_ holds for FROM and TO; -1 and -2
-  // until it holds one.
-  int unit_[2] = {-1, -1};
-  int prefix_[2] = {-2, -2};
-  // A typed name state_ holds resolved, when it is spelt otherwise than
-  // the field text; empty when there is none.
-  std::string typed_from_;
-  std::string typed_to_;
+  bool resolve(std::string_view typed, TypedSide& s);
+
+  TypedSide from_;
+  TypedSide to_;
+  double value_ = 0.0;
+  std::string result_;
   std::string message_;
   std::string cp437_;  // scratch: a typed name in code page 437
 };

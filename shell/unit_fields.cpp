@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/objects.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 
@@ -55,12 +55,12 @@ void split_name(const std::string& picked, std::string& name, std::string& code)
 
 }  // namespace
 
-int getunitname(scr::Object*) {
+scr::Next getunitname(scr::Object*) {
   if (scr::Object* menu = scr::object_find("mainmen1")) {
     conv_state->pick_index = scr::object_current(*menu);
     conv_state->picked_name = scr::field_name_at(*menu, conv_state->pick_index);
   }
-  return -1;
+  return scr::Next::stay;
 }
 
 void resolve_alias() {
@@ -95,12 +95,12 @@ int split_pick() {
   return 1;
 }
 
-int putunitname(scr::Object*) {
+scr::Next putunitname(scr::Object*) {
   ConvState& s = *conv_state;
   s.last_key = last_key_low();
   scr::Object* bar = unit_bar_form();
   if (bar == nullptr) {
-    return -1;
+    return scr::Next::stay;
   }
   if (s.last_key == scr::key::enter) {
     s.from_field_text = text_of(bar, 0);
@@ -120,7 +120,7 @@ int putunitname(scr::Object*) {
   if (s.to_field_text.empty()) {
     // Only FROM is chosen: the focus goes back to the unit menu for TO.
     scr::form_set_next(*bar, scr::leave_normal);
-    return -1;
+    return scr::Next::stay;
   }
   if (compatible(s.from_quantity, s.to_quantity)) {
     s.unit_flag = 0;
@@ -128,7 +128,7 @@ int putunitname(scr::Object*) {
     s.from_field_text = text_of(bar, 0);
     s.to_field_text = text_of(bar, 1);
     scr::object_run(*bar, 0);
-    return -1;
+    return scr::Next::stay;
   }
   s.unit_flag = 1;
   error_beep();
@@ -137,10 +137,10 @@ int putunitname(scr::Object*) {
   clear_named(bar, "to");
   scr::form_set_next(*bar, scr::leave_escape);
   redisplay(nullptr);
-  return -1;
+  return scr::Next::stay;
 }
 
-int redisplay(scr::Object*) {
+scr::Next redisplay(scr::Object*) {
   ConvState& s = *conv_state;
   s.last_key = last_key_low();
   if (s.last_key == scr::key::esc || s.unit_flag == 1) {
@@ -163,7 +163,7 @@ int redisplay(scr::Object*) {
     }
   }
   put_key_bar(KeyBar::unit_menu);
-  return -1;
+  return scr::Next::stay;
 }
 
 int read_choice(scr::Field& field, scr::Object&) {
@@ -178,11 +178,11 @@ int read_choice(scr::Field& field, scr::Object&) {
   return 1;
 }
 
-int take_prefix(scr::Object*) {
+scr::Next take_prefix(scr::Object*) {
   ConvState& s = *conv_state;
   scr::Object* bar = unit_bar_form();
   if (bar == nullptr) {
-    return 1;
+    return scr::Next::stay;
   }
   s.pick_index = scr::object_current(*bar);
   if (s.pick_index == 0 || s.pick_index == 1) {
@@ -197,7 +197,7 @@ int take_prefix(scr::Object*) {
     }
   }
   s.prefix_flag = "TRUE";
-  return 1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

@@ -419,7 +419,6 @@ int main(int argc, char** argv) {
     std::cerr << "usage: kalvex_gen_data <data folder> [<output folder>]\n";
     return 2;
   }
-  kvx::build_prefix_factors();
   const std::filesystem::path templates = std::filesystem::path(argv[1]) / "templates";
   const std::filesystem::path dir = argv[argc - 1];
   const bool ok = write_file(dir / "kvx1.toml", screen_definitions(templates)) &&

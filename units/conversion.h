@@ -1,13 +1,18 @@
 #pragma once
 
-// The arithmetic of one conversion, shared by the value form and the command
-// line: the converter the FROM unit's marker names, the SI prefixes, and the
-// range test a result must pass to be shown.
+// One conversion as plain values: a number from one side to another, where
+// a side is a catalogue unit with an optional SI prefix, resolved once when
+// the unit is picked or named. The answer is the converted number, or why
+// there is none; one table gives each reason's text, for the screen and for
+// the command line.
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
-#include "units/base/conv_state.h"
-#include "units/base/name_index.h"
+#include "units/base/catalogue.h"
 #include "units/converters/converters.h"
 
 namespace kvx {
@@ -17,39 +22,133 @@ inline constexpr int result_digits = 12;
 inline constexpr double largest_shown = 1e307;
 inline constexpr double smallest_shown = 1e-307;
 
+struct Side {
+  std::uint16_t unit = 0;   // position in `units`
+  std::int8_t prefix = -1;  // position in `prefix_names`; -1: none
+
+  friend bool operator==(const Side&, const Side&) = default;
+};
+
+enum class ConvError : std::uint8_t {
+  not_a_number,        // the typed value is no number
+  unknown_unit,        // a name that is no catalogue unit (of the picked item's marker)
+  no_converter,        // a marker no quantity has
+  unknown_to_unit,     // TO is no unit of FROM's quantity, on an unchecked pick
+  incompatible_units,  // units of two quantities
+  out_of_range,        // too large or too small to show, or not finite
+  outside_domain,      // zero or negative, which no linear quantity's amount is
+};
+
+// Either a value or the reason there is none. Made implicitly from
+// either, so that a function returns its value or its error plainly.
+template <class T>
+class Outcome {
+ public:
+  constexpr Outcome(T value) : value_(value), ok_(true) {}
+  constexpr Outcome(ConvError error) : value_(), error_(error), ok_(false) {}
+
+  constexpr explicit operator bool() const { return ok_; }
+  constexpr bool has_value() const { return ok_; }
+  constexpr const T& value() const { return value_; }
+  constexpr const T& operator*() const { return value_; }
+  constexpr const T* operator->() const { return &value_; }
+  constexpr ConvError error() const { return error_; }
+
+ private:
+  T value_;
+  ConvError error_{};
+  bool ok_;
+};
+
+using Converted = Outcome<double>;
+
+// What each reason says: on the screen's message bar (empty where the
+// screen says nothing of its own: the field's check speaks for a badly
+// formed number), and on the command line, where a caller may add what it
+// knows of the case.
+struct ErrorText {
+  std::string_view screen;
+  std::string_view command_line;
+};
+
+inline constexpr std::string_view invalid_calculation = " Invalid calculation";
+inline constexpr std::string_view incompatible_message =
+    "Incompatible unit.  Press <F2> for list of compatible units.";
+
+const ErrorText& error_text(ConvError e);
+
 // A result is shown when it lies in the showable range; a temperature
 // reading may also be zero or negative. A value that is not a finite number
 // is never shown.
-inline bool showable(double v, int sign_ok) {
-  if (sign_ok == 1) {
-    return std::isfinite(v);
+inline Converted shown_result(double v, bool may_be_signed) {
+  if (may_be_signed ? std::isfinite(v) : v >= smallest_shown && v <= largest_shown) [[likely]] {
+    return v;
   }
-  return v >= smallest_shown && v <= largest_shown;
+  return !may_be_signed && v <= 0 ? ConvError::outside_domain : ConvError::out_of_range;
 }
 
-// The converted number with its prefixes, left in result_value; false when
-// no converter has the FROM unit's marker. A temperature's prefixes scale
-// its readings, every other prefix the converted number. Inline: it is the
-// whole of a request but its format.
-inline bool convert_with_prefixes(ConvState& s) {
-  const bool prefixed = detail::same_text(s.prefix_flag, "TRUE");
-  const bool on_readings = prefixed && detail::same_text(s.from_quantity, temperature_marker);
-  double from_reading = s.input_value;
-  if (on_readings) [[unlikely]] {
-    apply_from_prefix(&from_reading, s.from_prefix);
-  }
-  const auto converted =
-      convert_by_marker(s.from_quantity, on_readings ? &from_reading : s.value_ptr, result_value,
-                        s.from_unit, s.to_unit);
-  if (converted) [[likely]] {
-    result_value = *converted;
-  }
-  if (on_readings) [[unlikely]] {
-    apply_to_prefix(&result_value, s.to_prefix);
-  } else if (prefixed) {
-    apply_prefixes(&result_value, s.from_prefix, s.to_prefix);
-  }
-  return converted.has_value();
+namespace detail {
+
+// A square unit's prefix scales the length before squaring, so it applies
+// twice. Every step is one multiplication or division.
+inline double times_prefix(double v, Side s) {
+  const double p = prefix_factors[static_cast<std::size_t>(s.prefix)];
+  v = p * v;
+  return is_square_unit(units[s.unit].name) ? p * v : v;
 }
+inline double over_prefix(double v, Side s) {
+  const double p = prefix_factors[static_cast<std::size_t>(s.prefix)];
+  v = v / p;
+  return is_square_unit(units[s.unit].name) ? v / p : v;
+}
+
+// A temperature is no multiple of its unit: its FROM prefix scales the
+// reading before the scale conversion and its TO prefix the converted
+// reading after it.
+[[gnu::cold]] Converted convert_reading(double value, Side from, Side to);
+
+}  // namespace detail
+
+// `value` in FROM as a number in TO, with the range test of a shown
+// result. On a linear quantity both prefixes apply to the converted
+// number, FROM's times its factor and TO's divided by it: a prefix is a
+// factor, and factors commute. Inline: it is the whole of a request but
+// its format.
+inline Converted convert(double value, Side from, Side to) {
+  const std::size_t q = quantity_of_unit(from.unit);
+  if (quantity_of_unit(to.unit) != q) [[unlikely]] {
+    return ConvError::incompatible_units;
+  }
+  if (!quantities[q].linear) [[unlikely]] {
+    return detail::convert_reading(value, from, to);
+  }
+  double v = value * pair_factor(q, from.unit, to.unit);
+  if (from.prefix >= 0) {
+    v = detail::times_prefix(v, from);
+  }
+  if (to.prefix >= 0) {
+    v = detail::over_prefix(v, to);
+  }
+  return shown_result(v, false);
+}
+
+// The side a typed name gives: the unit spelt exactly so, else the one
+// spelling that matches ignoring case, a prefix written together with it;
+// nothing when none does (code page 437, like the catalogue).
+std::optional<Side> side_named(std::string_view name);
+
+// The sides of the unit bar's picks: the FROM unit's name, which must be a
+// unit of `marker` (the picked item's), the TO unit's name, a unit of the
+// same quantity, and each side's prefix text (no prefix name: none). The
+// picks come from the screen definitions, which a hand edit may have
+// broken: a marker no quantity has is no_converter, a FROM unit that is not
+// the marker's unknown_unit, a TO unit its quantity lacks unknown_to_unit.
+struct Sides {
+  Side from;
+  Side to;
+};
+Outcome<Sides> sides_of_picks(std::string_view marker, std::string_view from_unit,
+                              std::string_view from_prefix, std::string_view to_unit,
+                              std::string_view to_prefix);
 
 }  // namespace kvx

@@ -3,9 +3,9 @@
 #include "history/history.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/objects.h"
-#include "units/get_input.h"
+#include "valueform/get_input.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -58,8 +58,9 @@ void install_input_seam() {
   set_input_seam(&seam);
 }
 
-int get_input_routine(scr::Object*) {
-  return get_input();
+scr::Next get_input_routine(scr::Object*) {
+  get_input();
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

@@ -1,9 +1,9 @@
 #include "valueform/value_form.h"
 
+#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/objects.h"
-#include "units/base/conv_state.h"
+#include "screen/forms/objects.h"
 
 namespace kvx {
 
@@ -13,11 +13,11 @@ scr::Object* value_form() {
 }
 }  // namespace
 
-int open_calc(scr::Object*) {
+scr::Next open_calc(scr::Object*) {
   scr::Object* calc = value_form();
   put_key_bar(KeyBar::value_form);
   if (calc == nullptr || scr::object_displayed(*calc)) {
-    return 1;
+    return scr::Next::stay;
   }
   // The units may have changed since the form was last up: a result left
   // from then would stand beside them as if it were theirs.
@@ -32,10 +32,10 @@ int open_calc(scr::Object*) {
   }
   scr::fm_up(*calc);
   scr::object_run(*calc, 0);
-  return 1;
+  return scr::Next::stay;
 }
 
-int clear_value_fields(scr::Object*) {
+scr::Next clear_value_fields(scr::Object*) {
   scr::Object* calc = value_form();
   if (calc != nullptr && scr::object_displayed(*calc)) {
     for (int pos : {0, 1}) {
@@ -44,15 +44,14 @@ int clear_value_fields(scr::Object*) {
       }
     }
   }
-  return 1;
+  return scr::Next::stay;
 }
 
-int clear_calc(scr::Object*) {
+scr::Next clear_calc(scr::Object*) {
   if (scr::Object* calc = value_form()) {
     scr::object_down(*calc);
   }
-  result_value = 0.0;
-  return -1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "screen/app/conv_state.h"
 #include "screen/library.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 

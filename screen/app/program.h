@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/datalib.h"
-#include "screen/memfile.h"
-#include "screen/window.h"
+#include "screen/definitions/datalib.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/window.h"
 
 namespace kvx {
 

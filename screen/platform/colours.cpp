@@ -4,10 +4,11 @@ namespace scr {
 
 namespace {
 
-// DOS colour numbers (blue = 1, red = 4) to curses's (red = 1, blue = 4);
-// curses fixes its eight numbers, so no curses header is needed here.
-constexpr short curses_colour[8] = {0 /* black */, 4 /* blue */,    2 /* green */,  6 /* cyan */,
-                                    1 /* red */,   5 /* magenta */, 3 /* yellow */, 7 /* white */};
+// DOS colour numbers (blue = 1, red = 4) to the terminal's (red = 1,
+// blue = 4).
+constexpr short terminal_colour[8] = {
+    0 /* black */, 4 /* blue */,    2 /* green */,  6 /* cyan */,
+    1 /* red */,   5 /* magenta */, 3 /* yellow */, 7 /* white */};
 
 // How bright a CGA colour looks, to decide the highlight without colour.
 int brightness(int c) {
@@ -29,28 +30,19 @@ CellLook cell_look(std::uint8_t attr, ColourMode mode) {
     }
     return look;
   }
-  int number = 0;
+  constexpr int light_grey = 0x07;
   if (mode == ColourMode::sixteen) {
-    number = attr;
-    look.fg = static_cast<short>(curses_colour[fg & 7] + ((fg & 8) ? 8 : 0));
-    look.bg = static_cast<short>(curses_colour[bg & 7] + ((bg & 8) ? 8 : 0));
+    look.fg = static_cast<short>(terminal_colour[fg & 7] + ((fg & 8) ? 8 : 0));
+    look.bg = static_cast<short>(terminal_colour[bg & 7] + ((bg & 8) ? 8 : 0));
+    look.own_colours = fg == light_grey && bg == 0;
   } else {
     // Eight colours: a bright foreground becomes bold, the background
     // loses its brightness.
     look.bold = (fg & 8) != 0;
-    number = (fg & 7) + 8 * (bg & 7);
-    look.fg = curses_colour[fg & 7];
-    look.bg = curses_colour[bg & 7];
+    look.fg = terminal_colour[fg & 7];
+    look.bg = terminal_colour[bg & 7];
+    look.own_colours = (fg & 7) == light_grey && (bg & 7) == 0;
   }
-  // Pair 0 cannot be defined: it is light grey on black, the commonest
-  // attribute, and black on black takes that pair's number.
-  constexpr int light_grey = 0x07;
-  if (number == light_grey) {
-    number = 0;
-  } else if (number == 0) {
-    number = light_grey;
-  }
-  look.pair = static_cast<short>(number);
   return look;
 }
 

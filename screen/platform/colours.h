@@ -1,8 +1,8 @@
 #pragma once
-// DOS attributes on a terminal: the 16 CGA colours as curses colour pairs,
-// bold for bright colours where only eight exist, and without colours
-// (or with NO_COLOR set) reverse video for what stands out by its
-// background, so that a highlight stays visible.
+// DOS attributes on a terminal: the 16 CGA colours as the terminal's
+// colour numbers, bold for bright colours where only eight exist, and
+// without colours (or with NO_COLOR set) reverse video for what stands out
+// by its background, so that a highlight stays visible.
 
 #include <cstdint>
 
@@ -10,11 +10,12 @@ namespace scr {
 
 enum class ColourMode { none, eight, sixteen };
 
-// How a DOS attribute is drawn: the curses colour pair (0 is the
-// terminal's default pair, light grey on black) with its foreground and
-// background as curses colour numbers, and the video attributes.
+// How a DOS attribute is drawn: its foreground and background as the
+// terminal's colour numbers (ANSI order: red = 1, blue = 4), or the
+// terminal's own colours for light grey on black, and the video
+// attributes.
 struct CellLook {
-  short pair = 0;
+  bool own_colours = false;  // light grey on black: as an erased screen shows
   short fg = 0;
   short bg = 0;
   bool bold = false;
@@ -22,10 +23,10 @@ struct CellLook {
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 
-// Pair numbers stay below 256 (sixteen colours) or 64 (eight).
 CellLook cell_look(std::uint8_t attr, ColourMode mode);
 
-// The mode a terminal with `colours` colours and `pairs` pairs gets.
+// The mode a terminal with `colours` colours and `pairs` colour
+// combinations gets.
 ColourMode colour_mode(bool has_colours, int colours, int pairs, bool no_color);
 
 }  // namespace scr

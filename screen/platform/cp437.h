@@ -8,18 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "units/base/code_page.h"
+
 namespace scr {
 
-// 0x00 shows as a blank; 0x01..0x1F and 0x7F are the PC's glyphs.
-char32_t cp437_to_unicode(std::uint8_t byte);
+// The characters themselves are the catalogue's code page.
+using kvx::cp437_to_unicode;
+using kvx::cp437_to_utf8;
+using kvx::unicode_to_cp437;
+using kvx::utf8_to_cp437;
+
 // Printable ASCII stays; box lines become - | +, blocks #, letters with
 // accents their base letter; anything else '?'.
 char cp437_to_ascii(std::uint8_t byte);
-// The byte that shows as `ch` (bytes 0x20..0xFF), if any.
-std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 
 // What a byte is among the characters a terminal's own alternate character
-// set draws (curses' ACS), for terminals whose locale lacks the character:
+// set draws (terminfo's acsc), for terminals whose locale lacks the character:
 // double lines become single ones, the three shades one checkerboard.
 enum class LineGlyph {
   none,
@@ -50,11 +54,5 @@ enum class LineGlyph {
   diamond,
 };
 LineGlyph cp437_line_glyph(std::uint8_t byte);
-
-// Whole texts, for programs that read and write UTF-8 outside the screen:
-// every byte as its character; and back, no value when a character has no
-// byte or the text is not UTF-8.
-std::string cp437_to_utf8(std::string_view bytes);
-std::optional<std::string> utf8_to_cp437(std::string_view utf8);
 
 }  // namespace scr

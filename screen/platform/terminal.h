@@ -1,7 +1,7 @@
 #pragma once
 // The terminal under the screen library: a grid of code page 437 cells with
 // DOS attributes, a cursor, a keyboard, a clock, a bell and a console.
-// Two implementations: curses for real terminals (curses_terminal.h) and an
+// Two implementations: terminfo for real terminals (terminfo_terminal.h) and an
 // in-memory one for tests (memory_terminal.h). Nothing above this layer
 // knows which one runs.
 
@@ -90,7 +90,8 @@ class Terminal {
   virtual void sleep_ms(int ms) = 0;
   virtual std::int64_t now_ms() = 0;
 
-  // Give the terminal back (curses: endwin). Safe to call more than once.
+  // Give the terminal back: its modes, screen and cursor as they were
+  // before. Safe to call more than once.
   virtual void restore() = 0;
 };
 

@@ -35,8 +35,8 @@
 #include "scenario.h"
 #include "support/files.h"
 #include "units/base/catalogue.h"
-#include "units/get_input.h"
 #include "unprivileged.h"
+#include "valueform/get_input.h"
 
 namespace kvx::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "key_bar_texts.h"
+#include "screen/app/conv_state.h"
 #include "support/files.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
 
 namespace kvx::test {
 namespace {

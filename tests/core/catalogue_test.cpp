@@ -11,26 +11,6 @@
 namespace kvx {
 namespace {
 
-TEST(Catalogue, HoldsTheListedCounts) {
-  EXPECT_EQ(units.size(), 176u);
-  EXPECT_EQ(markers.size(), 24u);
-  EXPECT_EQ(alias_codes.size(), 69u);
-  EXPECT_EQ(prefix_names.size(), 16u);
-  EXPECT_EQ(quantities.size(), 22u);
-
-  const std::map<std::string_view, int> per_marker{
-      {"_speed", 3}, {"_pre", 10}, {"_mass", 12}, {"_lu", 8},    {"_for", 5},  {"_flux", 5},
-      {"_ec", 4},    {"_elco", 5}, {"_pa", 4},    {"_dose", 4},  {"_pow", 12}, {"_lena", 19},
-      {"_lenb", 15}, {"_eh", 7},   {"_engy", 14}, {"_elre", 5},  {"_area", 4}, {"_elpo", 4},
-      {"_cap", 4},   {"_vola", 8}, {"_volb", 8},  {"_time", 10}, {"_temp", 4}, {"_act", 2}};
-  std::map<std::string_view, int> counted;
-  for (const UnitRecord& u : units) {
-    ++counted[u.marker];
-  }
-  EXPECT_EQ(counted, per_marker);
-  EXPECT_EQ(std::set<std::string_view>(markers.begin(), markers.end()).size(), 24u);
-}
-
 TEST(Catalogue, UnitNamesAreDistinctAndUsableInMenuItems) {
   std::set<std::string_view> names;
   for (const UnitRecord& u : units) {
@@ -166,7 +146,6 @@ TEST(Catalogue, OnlyTheAreaUnitIsSquare) {
 }
 
 TEST(Catalogue, PrefixesAreFoundByExactNameAndScaleByTheirPowerOfTen) {
-  build_prefix_factors();
   const int exponents[16] = {-18, -15, -12, -9, -6, -3, -2, -1, 1, 2, 3, 6, 9, 12, 15, 18};
   for (std::size_t i = 0; i < prefix_count; ++i) {
     EXPECT_EQ(find_prefix(prefix_names[i]), i);

@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
 #include "units/base/catalogue.h"
-#include "units/base/conv_state.h"
-#include "units/converters/converters.h"
-#include "units/get_input.h"
+#include "units/base/result_format.h"
+#include "units/conversion.h"
 
 namespace kvx {
 namespace {
@@ -121,6 +119,19 @@ TEST(ExactFactors, TheReferenceNamesEveryUnitOfTheCatalogue) {
   }
 }
 
+// The reference lists every unit under its quantity, temperature too: the
+// catalogue's units, no more and none elsewhere.
+TEST(ExactFactors, EveryUnitIsInTheQuantityTheReferenceListsItUnder) {
+  for (const Quantity& q : quantities) {
+    for (const UnitRecord& u : q.unit_records()) {
+      const auto listed = reference().find(lower(q.name));
+      ASSERT_NE(listed, reference().end()) << q.name;
+      EXPECT_EQ(listed->second.count(std::string(u.name)), 1u) << q.name << ": " << u.name;
+    }
+  }
+  EXPECT_EQ(reference().size(), quantities.size());
+}
+
 TEST(ExactFactors, EveryUnitFactorIsItsDefinition) {
   for (const Quantity& q : quantities) {
     if (!q.linear) {
@@ -134,24 +145,6 @@ TEST(ExactFactors, EveryUnitFactorIsItsDefinition) {
     }
   }
 }
-
-// Takes the shown result of each request.
-class ResultSeam final : public InputSeam {
- public:
-  double typed = 0;
-  std::string shown;
-  int last_key_code() override { return 13; }
-  double read_value_field() override { return typed; }
-  bool validate_value_form() override { return true; }
-  void clear_field_message() override {}
-  void set_result_field(std::string_view text) override { shown.assign(text); }
-  void clear_result_field() override { shown = "(refused)"; }
-  void put_msgbar(std::string_view) override {}
-  void restore_key_bar() override {}
-  void error_tone() override {}
-  void wait_seconds(int) override {}
-  void append_history() override {}
-};
 
 // The exact value rounded to 12 significant digits, as the screen would
 // show it.
@@ -178,35 +171,20 @@ bool shows_exactly(const std::string& shown, long double exact, long double unce
 
 class ExactPairs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_conv_state();
-    init_strings();
-    build_prefix_factors();
-    set_input_seam(&screen);
-  }
-  void TearDown() override {
-    set_input_seam(nullptr);
-    reset_conv_state();
-  }
-
   // The request as the unit bar leaves it: an empty prefix is none.
   const std::string& shown(std::string_view from, std::string_view to, std::string_view from_prefix,
                            std::string_view to_prefix, double typed) {
-    ConvState& s = *conv_state;
-    s.from_unit = from;
-    s.to_unit = to;
-    s.from_quantity = find_unit(from)->marker;
-    s.to_quantity = find_unit(to)->marker;
-    s.from_prefix = from_prefix.empty() ? no_prefix : from_prefix;
-    s.to_prefix = to_prefix.empty() ? no_prefix : to_prefix;
-    s.prefix_flag = from_prefix.empty() && to_prefix.empty() ? "FALSE" : "TRUE";
-    screen.typed = typed;
-    get_input();
-    return screen.shown;
+    const auto side = [](std::string_view unit, std::string_view prefix) {
+      const auto p = find_prefix(prefix);
+      return Side{static_cast<std::uint16_t>(unit_index(unit)),
+                  p ? static_cast<std::int8_t>(*p) : std::int8_t{-1}};
+    };
+    const Converted r = convert(typed, side(from, from_prefix), side(to, to_prefix));
+    text = r ? format_general(*r, result_digits) : "(refused)";
+    return text;
   }
 
-  ResultSeam screen;
-  ConsoleCapture console;
+  std::string text;
 };
 
 // A prefix's power of ten, exact where a long double holds it; a square
@@ -258,7 +236,6 @@ TEST_F(ExactPairs, EveryPairWithAndWithoutPrefixesShowsTheExactRatioTo12Digits) 
     }
   }
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(console.text(), "");
 }
 
 }  // namespace

@@ -28,15 +28,16 @@
 
 #include "history/history.h"
 #include "key_bar_texts.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/viewer/viewer.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
-#include "units/base/conv_state.h"
 
 extern char** environ;
 
@@ -379,7 +380,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
 
 TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
   add_default_queue();
-  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
   EXPECT_EQ(kvx::conv_state->printer_status, 0x90);
   EXPECT_TRUE(term_->tones().empty());
   EXPECT_EQ(job_output(1), "1 mps = 2.23693629205 mph\r\n10 C = 50 F\t   end\r\n") << log();
@@ -388,13 +389,13 @@ TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
 TEST_F(SpoolerPrintHistory, StoppedQueueGivesTheMessageAndPrintsNothing) {
   add_default_queue();
   ASSERT_TRUE(run({"/usr/sbin/cupsdisable", "kvx"})) << log();
-  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
   expect_printer_message();
   EXPECT_EQ(jobs_submitted(), 0);
 }
 
 TEST_F(SpoolerPrintHistory, NoQueueGivesTheMessageAndPrintsNothing) {
-  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
   expect_printer_message();
   EXPECT_TRUE(fs::is_empty(out_));
 }

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/memfile.h"
+#include "screen/text/memfile.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "unprivileged.h"

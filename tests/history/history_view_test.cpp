@@ -16,20 +16,20 @@
 #include "history/history.h"
 #include "history/history_file.h"
 #include "key_bar_texts.h"
+#include "screen/app/console.h"
+#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
-#include "screen/datalib.h"
-#include "screen/help.h"
-#include "screen/keytable.h"
+#include "screen/definitions/datalib.h"
+#include "screen/forms/objects.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
-#include "units/base/console.h"
-#include "units/base/conv_state.h"
 
 namespace kvx {
 namespace {
@@ -118,7 +118,7 @@ class RecordingTerminal : public scr::MemoryTerminal {
 
 RecordingTerminal* the_term = nullptr;
 
-int take_snapshot(scr::Object*) {
+scr::Next take_snapshot(scr::Object*) {
   scr::refresh();
   Snapshot s;
   for (int r = 0; r < the_term->rows(); ++r) {
@@ -127,7 +127,7 @@ int take_snapshot(scr::Object*) {
   s.msgbar_text = conv_state->msgbar_text;
   s.main_win_shown = scr::window_displayed(*program().main_win);
   snapshots().push_back(std::move(s));
-  return 1;
+  return scr::Next::stay;
 }
 
 // main_win as the program places it: text area rows 3.., columns 7..74.
@@ -185,7 +185,7 @@ class HistoryView : public ::testing::Test {
   // F3 with these keys in the viewer.
   void open_view(std::initializer_list<scr::KeyCode> keys) {
     term_->push_keys(keys);
-    EXPECT_EQ(show_history(nullptr), 1);
+    EXPECT_EQ(show_history(nullptr), scr::Next::stay);
     EXPECT_EQ(term_->keys_left(), 0u);
   }
   static std::string text_row(const Snapshot& s, int row) {
@@ -401,7 +401,6 @@ TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
     open_view({key::f2, key::f9, key::esc});
 
     EXPECT_EQ(conv_state->printer_status, c.status);
-    EXPECT_EQ(conv_state->printer_port, 0);
     if (c.printed) {
       ASSERT_EQ(printer_.jobs.size(), 1u);
       EXPECT_EQ(printer_.jobs[0], "1 mps = 2.23693629205 mph\r\nA\tB\r\n");

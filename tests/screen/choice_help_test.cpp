@@ -1,10 +1,11 @@
 // Choice lists (picked, left, empty, type-ahead) and the help window
 // (chains, context help, the F4 box swap).
 
-#include "screen/help.h"
-#include "screen/keytable.h"
-#include "screen/memfile.h"
-#include "screen/window.h"
+#include "screen/help/choice_list.h"
+#include "screen/help/help.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {
@@ -80,7 +81,7 @@ TEST_F(ChoiceListTest, EnterWritesTheEntryCutToTheFieldWidth) {
     auto& t = dynamic_cast<MemoryTerminal&>(terminal());
     screen_row = t.row_text(6);
     list_attr = t.attr_at(6, 3);
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f2, key::down, key::f9, key::enter, key::esc});
   object_run(*bar, 0);
@@ -102,7 +103,7 @@ TEST_F(ChoiceListTest, EnterRunsTheBoundRoutineThenTheListCloses) {
     position = choice_current(f);
     field_clear(f);
     field_set_text(f, "kilometers");
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f2, key::end, key::enter, key::esc});
   object_run(*bar, 0);
@@ -132,7 +133,7 @@ TEST_F(ChoiceListTest, EmptyListSaysSoWithTheTone) {
   static std::string message_row;
   field_keys().bind(key::f9, [](Object*) {
     message_row = dynamic_cast<MemoryTerminal&>(terminal()).row_text(24);
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::tab, key::f2, key::f9, key::esc});
   object_run(*bar, 0);
@@ -155,7 +156,7 @@ class HelpWindowTest : public ChoiceListTest {
     // Records the screen while help waits for its key.
     help_keys().bind(key::f9, [](Object*) {
       screens_seen().push_back(dynamic_cast<MemoryTerminal&>(terminal()).to_string());
-      return 1;
+      return Next::stay;
     });
   }
   static std::vector<std::string>& screens_seen() {
@@ -221,7 +222,7 @@ TEST_F(HelpWindowTest, F4SwapsTheBoxesForTheRestOfTheRun) {
   rows.clear();
   help_keys().bind(key::f8, [](Object*) {
     rows.push_back(window_rows(help_window()));
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f8, key::f4, key::f8, key::esc});
   help_show(topic);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

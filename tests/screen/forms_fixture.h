@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/objects.h"
 #include "screen/platform/memory_terminal.h"
 #include "support/files.h"
 #include "support/temp_dir.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "screen/keytable.h"
-#include "screen/window.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {
@@ -19,23 +19,23 @@ void log(const std::string& what) {
   event_log().push_back(what);
 }
 
-int main_enter(Object*) {
+Next main_enter(Object*) {
   log("main_enter");
-  return 1;
+  return Next::stay;
 }
-int highlight(Object* obj) {
+Next highlight(Object* obj) {
   log("highlight " + field_name_at(*obj, object_current(*obj)));
-  return -1;
+  return Next::stay;
 }
-int run_bar(Object*) {
+Next run_bar(Object*) {
   log("run_bar");
   Object* bar = object_find("bar1");
   fm_up(*bar);
   int code = object_run(*bar, 0);
   log("bar returned " + std::to_string(code));
-  return -1;
+  return Next::stay;
 }
-int bar_enter(Object*) {
+Next bar_enter(Object*) {
   log("bar_enter");
   Object* bar = object_find("bar1");
   if (bar_leave_code != 0) {
@@ -44,68 +44,68 @@ int bar_enter(Object*) {
   if (bar_runs_itself) {
     bar_self_run_result = object_run(*bar, 1);
   }
-  return -1;
+  return Next::stay;
 }
-int bar_esc(Object*) {
+Next bar_esc(Object*) {
   log("bar_esc");
-  return -1;
+  return Next::stay;
 }
-int bar_leave(Object*) {
+Next bar_leave(Object*) {
   log("bar_leave");
-  return -1;
+  return Next::stay;
 }
-int from_focus(Object*) {
+Next from_focus(Object*) {
   log("from_focus");
-  return 1;
+  return Next::stay;
 }
-int to_focus(Object*) {
+Next to_focus(Object*) {
   log("to_focus");
-  return 1;
+  return Next::stay;
 }
-int run_calc(Object*) {
+Next run_calc(Object*) {
   log("run_calc");
   Object* calc = object_find("calc1");
   fm_up(*calc);
   object_run(*calc, 0);
-  return 1;
+  return Next::stay;
 }
-int calc_enter(Object*) {
+Next calc_enter(Object*) {
   log("calc_enter");
-  return 1;
+  return Next::stay;
 }
-int calc_esc(Object*) {
+Next calc_esc(Object*) {
   log("calc_esc");
   object_down(*object_find("calc1"));
-  return -1;
+  return Next::stay;
 }
-int calc_leave_now(Object*) {
+Next calc_leave_now(Object*) {
   form_set_next(*object_find("calc1"), leave_normal);
-  return 1;
+  return Next::stay;
 }
-int calc_leave(Object*) {
+Next calc_leave(Object*) {
   log("calc_leave");
-  return -1;
+  return Next::stay;
 }
-int in_form_keys(Object*) {
+Next in_form_keys(Object*) {
   log("form_keys");
-  return 1;
+  return Next::stay;
 }
-int in_item_keys(Object*) {
+Next in_item_keys(Object*) {
   log("item_keys");
-  return 1;
+  return Next::stay;
 }
-int in_field_keys(Object*) {
+Next in_field_keys(Object*) {
   log("field_keys");
-  return 1;
+  return Next::stay;
 }
-int rebinding(Object*) {
+Next rebinding(Object*) {
   log("rebinding");
   form_keys().bind(key::f7, in_item_keys);
-  return 1;
+  return Next::stay;
 }
-int ends_object(Object*) {
+Next ends_object(Object*) {
   log("ends");
-  return 0;
+  return Next::leave;
 }
 
 const NamedRoutine routines[] = {
@@ -334,7 +334,7 @@ TEST_F(FormsScenarioTest, LastKeyCodeIsTheKeyThatRanTheRoutine) {
   static KeyCode seen = 0;
   item_keys().bind(key::f4, [](Object*) {
     seen = last_key_code();
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f4, key::esc});
   menu_run(*menu, 0);
@@ -346,18 +346,18 @@ TEST_F(FormsScenarioTest, PagesTurnWithThePagingRoutines) {
   item_keys().bind(key::pgdn, [](Object* m) {
     page_down(*m);
     item_next(*m);
-    return 1;
+    return Next::stay;
   });
   item_keys().bind(key::pgup, [](Object* m) {
     page_up(*m);
     item_prev(*m);
-    return 1;
+    return Next::stay;
   });
   static std::vector<int> positions;
   positions.clear();
   global_keys().bind(key::f9, [](Object* m) {
     positions.push_back(object_current(*m));
-    return 1;
+    return Next::stay;
   });
   term->push_keys(
       {key::down, key::pgdn, key::f9, key::pgup, key::f9, key::pgup, key::f9, key::esc});
@@ -403,7 +403,7 @@ TEST_F(FormsScenarioTest, FieldEditingAndMovingBetweenFields) {
   static std::string seen;
   field_keys().bind(key::f9, [](Object* f) {
     seen = field_get_text(*field_at(*f, 0)) + "|" + field_get_text(*field_at(*f, 1));
-    return 1;
+    return Next::stay;
   });
   term->push_text("meters");
   term->push_keys({key::home, 'k', key::del, key::end, key::backspace, key::left, key::left, 'X',
@@ -420,7 +420,7 @@ TEST_F(FormsScenarioTest, ReadonlyFieldsAreSkippedAndFullFieldsRefuseTyping) {
   static int pos_after_tab = -1;
   field_keys().bind(key::f9, [](Object* f) {
     pos_after_tab = object_current(*f);
-    return 1;
+    return Next::stay;
   });
   term->push_text("1234567890123");  // one more than the width
   term->push_keys({key::tab, key::f9, key::esc});
@@ -436,7 +436,7 @@ TEST_F(FormsScenarioTest, NumericFieldRefusesLettersWithAMessage) {
   term->push_text("1a");
   field_keys().bind(key::f9, [](Object*) {
     message_row = dynamic_cast<MemoryTerminal&>(terminal()).row_text(24);
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f9});
   term->push_text("2");
@@ -512,7 +512,7 @@ TEST_F(FormsScenarioTest, ObjectDownTakesDownWhatItCalled) {
 TEST_F(FormsScenarioTest, FreeingTheRunningObjectWaitsUntilItIsLeft) {
   item_keys().bind(key::f9, [](Object* m) {
     object_free(m);
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::f9, key::down, key::esc});
   menu_run(*menu, 0);
@@ -561,7 +561,7 @@ cols = 30
   positions.clear();
   global_keys().bind(key::f9, [](Object* m) {
     positions.push_back(object_current(*m));
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::right, key::f9, key::left, key::f9, key::down, key::right, key::f9,
                    key::right, key::f9, key::right, key::f9, key::esc});
@@ -578,10 +578,10 @@ namespace {
 
 using FocusLoopTest = FormsTest;
 
-int refocus(Object* form) {
+Next refocus(Object* form) {
   event_log().emplace_back("refocus");
   object_run(*form, 0);  // the running form: the focus "moves" again
-  return 1;
+  return Next::stay;
 }
 
 TEST_F(FocusLoopTest, AFocusRoutineThatRefocusesDoesNotSpinForEver) {
@@ -611,9 +611,9 @@ cols = 20
 // with the error tone; a routine may still set its text.
 using LockedFieldTest = FormsTest;
 
-int note_focus(Object* form) {
+Next note_focus(Object* form) {
   event_log().push_back("focus " + field_name_at(*form, object_current(*form)));
-  return 1;
+  return Next::stay;
 }
 
 TEST_F(LockedFieldTest, TakesTheFocusButRefusesEditing) {
@@ -646,7 +646,7 @@ cols = 40
   static int cursor_col = -1;
   field_keys().bind(key::f9, [](Object*) {
     cursor_col = dynamic_cast<MemoryTerminal&>(terminal()).cursor().col;
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::tab, 'x', key::backspace, key::del, key::home, key::del, ' ', key::right,
                    key::right, key::f9, key::shift_tab, 'y', key::esc});

@@ -4,19 +4,19 @@
 
 #include <vector>
 
-#include "screen/key_labels.h"
-#include "screen/keytable.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/windows/key_labels.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace scr {
 namespace {
 
-int routine_a(Object*) {
-  return 1;
+Next routine_a(Object*) {
+  return Next::stay;
 }
-int routine_b(Object*) {
-  return 0;
+Next routine_b(Object*) {
+  return Next::leave;
 }
 
 class LibraryTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "screen/memfile.h"
+#include "screen/text/memfile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "screen/internal/line_reader.h"
 #include "screen/library.h"
 #include "screen/platform/memory_terminal.h"
+#include "screen/text/line_reader.h"
+#include "screen/viewer/viewer.h"
+#include "screen/windows/window.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

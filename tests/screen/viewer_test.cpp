@@ -1,14 +1,16 @@
+#include "screen/viewer/viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "screen/keytable.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace scr {
 namespace {
@@ -17,16 +19,16 @@ MemoryTerminal* g_term = nullptr;
 std::vector<std::string> g_snapshots;
 int g_help_calls = 0;
 
-int snapshot(Object*) {
+Next snapshot(Object*) {
   g_snapshots.push_back(g_term->to_string());
-  return 1;
+  return Next::stay;
 }
-int help(Object*) {
+Next help(Object*) {
   ++g_help_calls;
-  return 1;
+  return Next::stay;
 }
-int erase(Object*) {
-  return 0;
+Next erase(Object*) {
+  return Next::leave;
 }
 
 std::string numbered(int i) {
@@ -194,7 +196,7 @@ TEST_F(ViewerTest, RoutineMayReloadTheMemoryFile) {
   the_mf = mf.get();
   view_keys().bind('E', [](Object*) {
     the_mf->lines().clear();
-    return 1;
+    return Next::stay;
   });
   term->push_keys({key::end, 'E', key::esc});
   mf_view(*w);

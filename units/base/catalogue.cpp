@@ -36,13 +36,6 @@ constexpr detail::NameIndex<alias_count, 256> alias_index(alias_table, alias_cod
 
 }  // namespace
 
-std::array<double, prefix_count> prefix_factors{};
-
-void build_prefix_factors() {
-  prefix_factors = {1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1e-2, 1e-1,
-                    1e1,   1e2,   1e3,   1e6,  1e9,  1e12, 1e15, 1e18};
-}
-
 std::optional<Alias> find_alias(std::string_view code) {
   const int i = alias_index.find(code);
   if (i < 0) {

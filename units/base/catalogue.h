@@ -26,10 +26,9 @@ inline constexpr std::array<std::string_view, prefix_count> prefix_names{
     "atto", "femto", "pico", "nano", "micro", "milli", "centi", "deci",
     "deka", "hecto", "kilo", "mega", "giga",  "tera",  "peta",  "exa"};
 
-// The multiplier of each prefix, indexed like prefix_names. All zero until
-// the unit bar's first set-up calls build_prefix_factors().
-extern std::array<double, prefix_count> prefix_factors;
-void build_prefix_factors();
+// The multiplier of each prefix, indexed like prefix_names.
+inline constexpr std::array<double, prefix_count> prefix_factors{
+    1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1e-2, 1e-1, 1e1, 1e2, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18};
 
 // Index of the prefix named exactly so, if any.
 inline std::optional<std::size_t> find_prefix(std::string_view name);

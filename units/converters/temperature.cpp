@@ -1,5 +1,3 @@
-#include "units/base/console.h"
-#include "units/base/conv_state.h"
 #include "units/converters/converters.h"
 
 namespace kvx {
@@ -18,7 +16,7 @@ constexpr double zero_c_in_r = 491.67;  // 273.15 x 1.8
 
 enum class Scale { c, f, k, r, none };
 
-Scale scale_of(std::string_view name) {
+constexpr Scale scale_of(std::string_view name) {
   if (name == "degreesC") {
     return Scale::c;
   }
@@ -95,21 +93,18 @@ double convert(Scale from, Scale to, double x) {
 
 }  // namespace
 
-// Only a converted pair marks its result as one that may be zero or negative;
-// a pair it does not know leaves the seed to the range test, which refuses
-// it like every other failed conversion.
-double conv_temp(const double* value, double seed, std::string_view from, std::string_view to) {
-  const Scale f = scale_of(from);
-  if (f == Scale::none) {
-    return seed;
-  }
-  const Scale t = scale_of(to);
-  if (t == Scale::none) {
-    console_write("\a");
-    return seed;
-  }
-  conv_state->sign_ok = 1;
-  return convert(f, t, *value);
+double temperature_reading(std::size_t from_unit, std::size_t to_unit, double x) {
+  return convert(scale_of(units[from_unit].name), scale_of(units[to_unit].name), x);
 }
+
+// Every temperature unit has its formulas.
+static_assert([] {
+  for (const UnitRecord& u : units) {
+    if (u.marker == temperature_marker && scale_of(u.name) == Scale::none) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 }  // namespace kvx

@@ -1,5 +1,5 @@
 // A tiny program for the real-terminal test: draws a window through the
-// curses backend, then shows the code of every key it reads until 'q'.
+// terminfo backend, then shows the code of every key it reads until 'q'.
 // After each screen it signals the tmux channel named by PROBE_CHANNEL, so
 // the test knows when to look.
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "screen/library.h"
-#include "screen/platform/curses_terminal.h"
-#include "screen/window.h"
+#include "screen/platform/terminfo_terminal.h"
+#include "screen/windows/window.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void signal_ready() {
 int main() {
   using namespace scr;
   std::string error;
-  auto term = make_curses_terminal(&error);
+  auto term = make_terminfo_terminal(&error);
   if (!term) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

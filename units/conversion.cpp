@@ -1,0 +1,74 @@
+#include "units/conversion.h"
+
+#include <array>
+
+#include "units/unit_lookup.h"
+
+namespace kvx {
+
+namespace {
+
+// The command line's text leaves out the blank that sets the screen's off
+// on the message bar.
+constexpr std::string_view invalid_text = invalid_calculation.substr(1);
+
+constexpr std::array<ErrorText, 7> error_texts{{
+    {"", "Not a number: digits, sign, decimal point and exponent only"},
+    {invalid_calculation, "unknown unit"},
+    {invalid_calculation, invalid_text},
+    {invalid_calculation, invalid_text},
+    {incompatible_message, "Incompatible unit."},
+    {invalid_calculation, invalid_text},
+    {invalid_calculation, invalid_text},
+}};
+
+std::int8_t prefix_named(std::string_view text) {
+  const std::optional<std::size_t> p = find_prefix(text);
+  return p ? static_cast<std::int8_t>(*p) : std::int8_t{-1};
+}
+
+}  // namespace
+
+const ErrorText& error_text(ConvError e) {
+  return error_texts[static_cast<std::size_t>(e)];
+}
+
+Converted detail::convert_reading(double value, Side from, Side to) {
+  if (from.prefix >= 0) {
+    value = times_prefix(value, from);
+  }
+  double v = temperature_reading(from.unit, to.unit, value);
+  if (to.prefix >= 0) {
+    v = over_prefix(v, to);
+  }
+  return shown_result(v, true);
+}
+
+std::optional<Side> side_named(std::string_view name) {
+  const std::optional<NamedUnit> u = name.empty() ? std::nullopt : find_named_unit(name);
+  if (!u) {
+    return std::nullopt;
+  }
+  return Side{static_cast<std::uint16_t>(u->unit),
+              u->prefix ? static_cast<std::int8_t>(*u->prefix) : std::int8_t{-1}};
+}
+
+Outcome<Sides> sides_of_picks(std::string_view marker, std::string_view from_unit,
+                              std::string_view from_prefix, std::string_view to_unit,
+                              std::string_view to_prefix) {
+  if (marker_index(marker) < 0) {
+    return ConvError::no_converter;
+  }
+  const UnitPlace f = find_unit_place(from_unit);
+  if (f.unit < 0 || markers[f.marker] != marker) {
+    return ConvError::unknown_unit;
+  }
+  const UnitPlace t = find_unit_place(to_unit);
+  if (t.unit < 0 || t.quantity != f.quantity) {
+    return ConvError::unknown_to_unit;
+  }
+  return Sides{{static_cast<std::uint16_t>(f.unit), prefix_named(from_prefix)},
+               {static_cast<std::uint16_t>(t.unit), prefix_named(to_prefix)}};
+}
+
+}  // namespace kvx
