@@ -45,22 +45,11 @@ namespace fs = std::filesystem;
 namespace key = scr::key;
 using namespace std::string_literals;
 
-constexpr int msgbar_row = 24;
 constexpr int calc_row = 17;  // the value form's fields
 constexpr int value_col = 18;
 constexpr int result_col = 49;
 constexpr int history_first_row = 3;  // main_win's text area
 constexpr int history_left = 7;
-
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') {
-    s.pop_back();
-  }
-  return s;
-}
-std::string msgbar(const Shot& s) {
-  return rtrim(s.row(msgbar_row));
-}
 
 // The same bytes on every run: no byte pattern of its own.
 std::string garbage(std::size_t n) {

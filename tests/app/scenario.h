@@ -231,6 +231,18 @@ struct Outcome {
   }
 };
 
+// A row's text without its trailing blanks.
+inline std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') {
+    s.pop_back();
+  }
+  return s;
+}
+// The message bar: the bottom row, without its trailing blanks.
+inline std::string msgbar(const Shot& s) {
+  return rtrim(s.rows.back());
+}
+
 inline DataPaths source_data_paths() {
   const std::filesystem::path dir = std::filesystem::path(KALVEX_SOURCE_DIR) / "data";
   return {(dir / "kvx1.toml").string(), (dir / "help.dat").string(), (dir / "clist.dat").string()};

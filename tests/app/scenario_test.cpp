@@ -28,17 +28,8 @@ constexpr int value_col = 18;
 constexpr int result_col = 49;
 constexpr int main_win_top = 2;  // its border row; text from row 3, column 7
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') {
-    s.pop_back();
-  }
-  return s;
-}
 std::string cut(const Shot& s, int row, int col, int width) {
   return rtrim(s.row(row).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width)));
-}
-std::string msgbar(const Shot& s) {
-  return rtrim(s.row(msgbar_row));
 }
 std::string from_field(const Shot& s) {
   return cut(s, unit_bar_row, from_col, field_width);

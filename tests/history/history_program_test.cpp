@@ -24,20 +24,10 @@ namespace {
 
 namespace key = scr::key;
 
-constexpr int msgbar_row = 24;
 constexpr int history_first_row = 3;  // main_win's text area
 constexpr int history_left = 7;
 constexpr std::string_view history_title = " C O N V E R S I O N    H I S T O R Y ";
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') {
-    s.pop_back();
-  }
-  return s;
-}
-std::string msgbar(const Shot& s) {
-  return rtrim(s.row(msgbar_row));
-}
 std::string entry(const Shot& s, int i) {
   return rtrim(s.row(history_first_row + i).substr(history_left, 60));
 }
