@@ -175,6 +175,46 @@ class TmuxSession {
     const std::string before = read_file(dir_ / "stty_before");
     return !before.empty() && before == read_file(dir_ / "stty_after");
   }
+  // The pane's mouse reports as "<presses and releases><SGR form>", "00"
+  // when none are asked for.
+  std::string mouse_modes() { return pane_format("#{mouse_standard_flag}#{mouse_sgr_flag}"); }
+  // After the end, the terminal as the shell left it: the same modes, the
+  // main screen, no mouse reports.
+  ::testing::AssertionResult terminal_given_back() {
+    if (!modes_restored()) {
+      return ::testing::AssertionFailure() << "stty -a differs after the run";
+    }
+    if (pane_format("#{alternate_on}") != "0") {
+      return ::testing::AssertionFailure() << "still on the alternate screen";
+    }
+    if (mouse_modes() != "00") {
+      return ::testing::AssertionFailure() << "mouse reports still on";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The shell's own output in view again, as a terminal with an alternate
+  // screen shows it once the program has left that screen.
+  ::testing::AssertionResult shell_in_view() {
+    if (!wait_for(shell_marker)) {
+      return ::testing::AssertionFailure() << "the shell's screen is not back:\n" << screen();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The program has ended with this exit code and standard error, and has
+  // given the terminal back.
+  ::testing::AssertionResult ended_with(const std::string& code, const std::string& err) {
+    const std::string shown_code = exit_code();
+    const std::string shown_err = stderr_text();
+    if (shown_code != code || shown_err != err) {
+      return ::testing::AssertionFailure()
+             << "exit code " << shown_code << " (" << code << " expected), standard error \""
+             << shown_err << "\" (\"" << err << "\" expected)";
+    }
+    return terminal_given_back();
+  }
+  // Left as a user leaves it: exit code 0, nothing on standard error.
+  ::testing::AssertionResult ended_normally() { return ended_with("0", ""); }
+
   const std::filesystem::path& dir() const { return dir_; }
 
  private:

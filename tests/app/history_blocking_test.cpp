@@ -41,9 +41,7 @@ void convert_one(TmuxSession& t) {
 
 void expect_ended_by_sigterm(TmuxSession& t) {
   ASSERT_EQ(::kill(t.pid(), SIGTERM), 0);
-  EXPECT_EQ(t.exit_code(), "143");
-  EXPECT_EQ(t.stderr_text(), "kalvex: terminated by signal 15 (Terminated)\n");
-  EXPECT_TRUE(t.modes_restored());
+  EXPECT_TRUE(t.ended_with("143", "kalvex: terminated by signal 15 (Terminated)\n"));
 }
 
 // Another process holds the history's lock for longer than the test runs
@@ -105,8 +103,7 @@ TEST_F(RealTerminal, NamedPipeHistoryIsViewedAndErasedWithoutBlocking) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
-  EXPECT_TRUE(t.modes_restored());
+  EXPECT_TRUE(t.ended_normally());
 }
 
 }  // namespace

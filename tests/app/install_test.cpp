@@ -105,8 +105,7 @@ TEST_F(Installed, RunsFromAnUnrelatedDirectoryOnItsInstalledDataFiles) {
   t.send("Escape Escape Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
-  EXPECT_EQ(t.stderr_text(), "");
+  EXPECT_TRUE(t.ended_normally());
   for (const char* name : {"kvx1.toml", "help.dat", "clist.dat"}) {
     EXPECT_FALSE(fs::exists(t.dir() / name)) << name;
   }
@@ -123,10 +122,8 @@ TEST_F(Installed, WithoutItsDataFilesItNamesTheScreenDefinitions) {
   TmuxStart start;
   start.program = (alone / "kalvex").string();
   TmuxSession t(name(), start);
-  EXPECT_EQ(t.exit_code(), "1");
-  EXPECT_EQ(t.stderr_text(), "kalvex: kvx1.toml: cannot open the screen definitions\n");
-  EXPECT_TRUE(t.modes_restored());
-  EXPECT_TRUE(t.wait_for(shell_marker)) << t.screen();
+  EXPECT_TRUE(t.ended_with("1", "kalvex: kvx1.toml: cannot open the screen definitions\n"));
+  EXPECT_TRUE(t.shell_in_view());
 }
 
 }  // namespace

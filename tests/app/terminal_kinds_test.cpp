@@ -84,8 +84,7 @@ void leave_value_form(TmuxSession& t) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
-  EXPECT_EQ(t.stderr_text(), "");
+  EXPECT_TRUE(t.ended_normally());
 }
 
 // 1 meter to miles (int), and out.
@@ -236,10 +235,7 @@ TEST_F(RealTerminal, TerminalsItCannotDrawOnAreRefused) {
     TmuxStart start;
     start.env = c.env;
     TmuxSession t(name() + c.name, start);
-    EXPECT_EQ(t.exit_code(), "1") << c.name;
-    EXPECT_EQ(t.stderr_text(), c.reason) << c.name;
-    EXPECT_TRUE(t.modes_restored()) << c.name;
-    EXPECT_EQ(t.pane_format("#{alternate_on}"), "0") << c.name;
+    EXPECT_TRUE(t.ended_with("1", c.reason)) << c.name;
   }
 }
 
