@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +27,8 @@
 #include "screen/windows/keytable.h"
 #include "screen/windows/window.h"
 #include "shell/routines.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace kvx {
 namespace {
@@ -143,12 +143,6 @@ constexpr int text_cols = 66;
 class HistoryView : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvx-view-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);  // the history lives in the current directory
-
     auto t = std::make_unique<RecordingTerminal>();
     term_ = t.get();
     ASSERT_TRUE(scr::lib_start(std::move(t)));
@@ -164,7 +158,7 @@ class HistoryView : public ::testing::Test {
     p.history_mf = scr::mf_create(60, 200);
     p.saved_bar = {};
 
-    std::ofstream("screens.toml") << screens;
+    test::write_file("screens.toml", screens);
     std::string error;
     p.data_lib = scr::dl_open("screens.toml", &error);
     ASSERT_TRUE(p.data_lib) << error;
@@ -184,24 +178,14 @@ class HistoryView : public ::testing::Test {
     p.saved_bar = {};
     set_console_sink({});
     scr::lib_end();
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
   }
 
   void set_units(std::string_view from, std::string_view to) {
     scr::field_set_text(*scr::field_at(*bar_, 0), from);
     scr::field_set_text(*scr::field_at(*bar_, 1), to);
   }
-  void write_history(const std::string& bytes) {
-    std::ofstream(history_file_name, std::ios::binary) << bytes;
-  }
-  std::optional<std::string> history() const {
-    std::ifstream in(history_file_name, std::ios::binary);
-    if (!in) {
-      return std::nullopt;
-    }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  void write_history(const std::string& bytes) { test::write_file(history_file_name, bytes); }
+  std::optional<std::string> history() const { return test::file_if_readable(history_file_name); }
   // F3 with these keys in the viewer.
   void open_view(std::initializer_list<scr::KeyCode> keys) {
     term_->push_keys(keys);
@@ -227,8 +211,9 @@ class HistoryView : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir_;
-  fs::path old_cwd_;
+  // The history lives in the current directory.
+  test::TempDir dir_{"kvx-view"};
+  test::InDirectory in_dir_{dir_.path()};
   RecordingTerminal* term_ = nullptr;
   scr::Object* bar_ = nullptr;
   PrinterState printer_;
@@ -273,7 +258,7 @@ TEST_F(HistoryView, MissingFileIsCreatedEmptyAndShownEmpty) {
 }
 
 TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
-  std::ofstream("help.dat", std::ios::binary) << "*HISTORY HELP\r\nHow the history works\r\n";
+  test::write_file("help.dat", "*HISTORY HELP\r\nHow the history works\r\n");
   Program& p = program();
   p.help_mf = scr::help_load("help.dat", 10);
   scr::window_set_help(*p.main_win, "*HISTORY HELP");
@@ -481,12 +466,9 @@ TEST_F(HistoryView, AppendToAnUnusableFileSaysSoOnTheConsole) {
 // Recorded without a screen (from the command line), a held lock is
 // waited for by sleeping, and the conversion is then not recorded.
 TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
-  std::string tmpl = (fs::temp_directory_path() / "kvx-noscreen-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
-  const fs::path old_cwd = fs::current_path();
-  fs::current_path(dir);
-  std::ofstream(history_file_name, std::ios::binary) << "a";
+  const test::TempDir dir("kvx-noscreen");
+  const test::InDirectory in_dir(dir.path());
+  test::write_file(history_file_name, "a");
   const int holder = ::open(history_file_name, O_RDONLY);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
@@ -497,10 +479,7 @@ TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
   EXPECT_EQ(console, "Cannot open HISTORY.STO file.\r\n");
   set_console_sink({});
   ::close(holder);
-  std::ifstream in(history_file_name, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a");
-  fs::current_path(old_cwd);
-  fs::remove_all(dir);
+  EXPECT_EQ(test::read_file(history_file_name), "a");
 }
 
 }  // namespace
