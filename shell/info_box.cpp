@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "screen/app/colours.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/windows/window.h"
@@ -82,12 +81,12 @@ MsgbarShows open_info_box(scr::Window* win) {
   scr::cursor_set_shape(scr::CursorShape::hidden);
   MsgbarShows saved = msgbar_now();
   scr::window_clear_options(*win, scroll_bars);
-  conv_state->last_key = scr::key::low_byte(scr::last_key_code());
+  const std::uint8_t last_key = scr::key::low_byte(scr::last_key_code());
   box_shown().reset();
-  if (conv_state->last_key == '?' || conv_state->last_key == 0) {
+  if (last_key == '?' || last_key == 0) {
     box_shown() = Box::about;
     scr::window_set_title(*win, "", scr::TitlePos::top_center, title_attr);
-  } else if (conv_state->last_key == '>') {
+  } else if (last_key == '>') {
     box_shown() = Box::abbreviation_table;
     scr::window_set_title(*win, abbreviations_title, scr::TitlePos::top_center, title_attr);
   }

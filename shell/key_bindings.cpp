@@ -6,7 +6,6 @@
 #include <string>
 
 #include "history/history.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
@@ -19,6 +18,7 @@
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
 #include "units/base/catalogue.h"
+#include "valueform/unit_bar_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -31,7 +31,7 @@ namespace key = scr::key;
 scr::KeyTable unit_menu_keys(Program& p) {
   return scr::KeyTable({
       {key::f1, "Help", menu_help},
-      {key::f2, "Compatible", compatible_units},
+      {key::f2, "Compatible", with_program(p, compatible_units)},
       {key::f3, "History", with_program(p, show_history)},
       {key::f4, "Abbrev", with_program(p, show_info_box)},
       {key::f5, "About", with_program(p, show_info_box)},
@@ -131,9 +131,10 @@ void unit_bar_setup(Program& p, scr::Object& bar) {
     scr::window_set_options(*p.main_win, scr::opt_cursor_follows);
   }
   // Ctrl-Break is already an ordinary key: the terminal runs raw.
-  conv_state->prefix_flag = no_prefix;
-  conv_state->from_prefix = no_prefix;
-  conv_state->to_prefix = no_prefix;
+  UnitBarState& s = unit_bar_state();
+  s.prefixed = false;
+  s.from_prefix = -1;
+  s.to_prefix = -1;
 }
 
 std::string from_field_text() {
@@ -181,8 +182,8 @@ scr::Next nothing_more(scr::Object*) {
   return scr::Next::stay;
 }
 
-scr::Next unit_field_focused(scr::Object*) {
-  conv_state->from_field_text = from_field_text();
+scr::Next unit_field_focused(Program& p, scr::Object*) {
+  p.from_field_text = from_field_text();
   scr::cursor_set_shape(scr::CursorShape::normal);
   return scr::Next::stay;
 }

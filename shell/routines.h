@@ -41,7 +41,7 @@ void give_screens_their_keys(Program& p);
 scr::Next nothing_more(scr::Object* obj);
 // A unit bar field gaining the focus ("set_key_mbar"): the FROM text
 // noted, the cursor shown.
-scr::Next unit_field_focused(scr::Object* obj);
+scr::Next unit_field_focused(Program& p, scr::Object* obj);
 // Enter on a unit item ("getmsgbar"): the unit bar's one-time set-up, then
 // the unit bar.
 scr::Next run_unit_bar(Program& p, scr::Object* obj);
@@ -65,6 +65,6 @@ scr::Next history_help(Program& p, scr::Object* obj);
 // screen's size now (the one F4 chose stays chosen).
 void configure_help_window();
 void lay_out_help_boxes();
-scr::Next compatible_units(scr::Object* obj);
+scr::Next compatible_units(Program& p, scr::Object* obj);
 
 }  // namespace kvx

@@ -12,7 +12,6 @@
 #include "history/history.h"
 #include "screen/app/colours.h"
 #include "screen/app/console.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/definitions/datalib.h"
@@ -26,6 +25,7 @@
 #include "shell/routines.h"
 #include "shell/screen_image.h"
 #include "shell/unit_fields.h"
+#include "valueform/unit_bar_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -181,7 +181,7 @@ std::vector<scr::NamedRoutine> named_routines(Program& p) {
       {"redisplay", redisplay},
       {"reset_key_mbar", nothing_more},
       {"set_key_main", nothing_more},
-      {"set_key_mbar", unit_field_focused},
+      {"set_key_mbar", with_program(p, unit_field_focused)},
       {"", nullptr},
   };
 }
@@ -195,8 +195,9 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
   // The floating-point exceptions stay masked, as every process starts:
   // arithmetic gives infinities and not-a-numbers, never traps, and the
   // conversion's range test refuses them.
-  reset_conv_state();
   program() = Program{};
+  unit_bar_state() = UnitBarState{};
+  history_state() = HistoryState{};
   if (!scr::lib_start(std::move(terminal))) {
     err("Insufficient memory to run the program\n");
     return 1;
@@ -211,7 +212,6 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     scr::screen_clear();
     set_console_sink(console_message);
     install_key_tables(program());
-    install_input_seam();
     load_help_and_lists(paths);
     create_windows();
     // Help has its one look from the start, and keeps the box chosen.

@@ -1,6 +1,5 @@
 #include "valueform/value_form.h"
 
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "screen/app/conv_state.h"
 #include "screen/library.h"
 #include "screen/windows/keytable.h"
 
@@ -37,13 +36,13 @@ std::optional<std::string> bar_text(const MsgbarShows& shows) {
 
 void draw_msgbar(scr::Window& bar) {
   scr::window_clear(bar);
-  if (conv_state->msgbar_text) {
-    scr::window_write(bar, *conv_state->msgbar_text);
+  if (const auto& text = program().msgbar_text) {
+    scr::window_write(bar, *text);
   }
 }
 
 void write_msgbar(MsgbarShows shows) {
-  conv_state->msgbar_text = bar_text(shows);
+  program().msgbar_text = bar_text(shows);
   program().msgbar = std::move(shows);
   scr::Window* bar = program().msgbar_win.get();
   if (bar == nullptr) {
@@ -89,8 +88,8 @@ void msgbar_follow_focus() {
     return;
   }
   std::optional<std::string> text = bar_text(program().msgbar);
-  if (text != conv_state->msgbar_text) {
-    conv_state->msgbar_text = std::move(text);
+  if (text != program().msgbar_text) {
+    program().msgbar_text = std::move(text);
     draw_msgbar(*bar);
   }
 }

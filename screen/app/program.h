@@ -5,6 +5,7 @@
 // tolerates that), the message bar with its key bar, and the error tone.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,14 @@ struct Program {
   scr::KeyTable history_view_keys;  // the viewer's, while it shows the history
   MsgbarShows msgbar;               // what the message bar shows now
   MsgbarShows saved_bar;            // what it showed before the history view opened
+  // The text on the message bar; no value means the bar was given no text
+  // and stays blank.
+  std::optional<std::string> msgbar_text;
+  // The unit bar's FROM and TO field texts as a routine last read them
+  // back from the screen (empty: no unit, or no bar). The routines of the
+  // unit bar, the unit menu's help and the history view read them.
+  std::string from_field_text;
+  std::string to_field_text;
 };
 
 // The one instance for the run.

@@ -44,8 +44,7 @@ class GoldenScreens : public ScenarioTest {
     ScenarioTest::SetUp();
     walk_ = one_conversion();
     run_ = run_script(walk_.script);
-    ASSERT_FALSE(run_.script_ran_out);
-    ASSERT_EQ(run_.exit_code, 0);
+    ASSERT_TRUE(ended_normally(run_));
   }
   Walk walk_;
   Outcome run_;

@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +17,6 @@
 #include "history/history_file.h"
 #include "key_bar_texts.h"
 #include "screen/app/console.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/definitions/datalib.h"
 #include "screen/forms/objects.h"
@@ -30,6 +27,8 @@
 #include "screen/windows/keytable.h"
 #include "screen/windows/window.h"
 #include "shell/routines.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace kvx {
 namespace {
@@ -130,7 +129,7 @@ class RecordingTerminal : public scr::MemoryTerminal {
     for (int r = 0; r < rows(); ++r) {
       s.rows.push_back(row_text(r));
     }
-    s.msgbar_text = conv_state->msgbar_text;
+    s.msgbar_text = program().msgbar_text;
     s.main_win_shown = scr::window_displayed(*program().main_win);
     snapshots().push_back(std::move(s));
   }
@@ -144,17 +143,12 @@ constexpr int text_cols = 66;
 class HistoryView : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvx-view-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);  // the history lives in the current directory
-
     auto t = std::make_unique<RecordingTerminal>();
     term_ = t.get();
     ASSERT_TRUE(scr::lib_start(std::move(t)));
     scr::printer_install(std::make_unique<FakePrinter>(printer_));
-    reset_conv_state();
+    program() = Program{};
+    history_state() = HistoryState{};
     set_console_sink([this](std::string_view s) { console_ += s; });
     snapshots().clear();
 
@@ -164,7 +158,7 @@ class HistoryView : public ::testing::Test {
     p.history_mf = scr::mf_create(60, 200);
     p.saved_bar = {};
 
-    std::ofstream("screens.toml") << screens;
+    test::write_file("screens.toml", screens);
     std::string error;
     p.data_lib = scr::dl_open("screens.toml", &error);
     ASSERT_TRUE(p.data_lib) << error;
@@ -184,24 +178,14 @@ class HistoryView : public ::testing::Test {
     p.saved_bar = {};
     set_console_sink({});
     scr::lib_end();
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
   }
 
   void set_units(std::string_view from, std::string_view to) {
     scr::field_set_text(*scr::field_at(*bar_, 0), from);
     scr::field_set_text(*scr::field_at(*bar_, 1), to);
   }
-  void write_history(const std::string& bytes) {
-    std::ofstream(history_file_name, std::ios::binary) << bytes;
-  }
-  std::optional<std::string> history() const {
-    std::ifstream in(history_file_name, std::ios::binary);
-    if (!in) {
-      return std::nullopt;
-    }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  void write_history(const std::string& bytes) { test::write_file(history_file_name, bytes); }
+  std::optional<std::string> history() const { return test::file_if_readable(history_file_name); }
   // F3 with these keys in the viewer.
   void open_view(std::initializer_list<scr::KeyCode> keys) {
     term_->push_keys(keys);
@@ -227,8 +211,9 @@ class HistoryView : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir_;
-  fs::path old_cwd_;
+  // The history lives in the current directory.
+  test::TempDir dir_{"kvx-view"};
+  test::InDirectory in_dir_{dir_.path()};
   RecordingTerminal* term_ = nullptr;
   scr::Object* bar_ = nullptr;
   PrinterState printer_;
@@ -273,7 +258,7 @@ TEST_F(HistoryView, MissingFileIsCreatedEmptyAndShownEmpty) {
 }
 
 TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
-  std::ofstream("help.dat", std::ios::binary) << "*HISTORY HELP\r\nHow the history works\r\n";
+  test::write_file("help.dat", "*HISTORY HELP\r\nHow the history works\r\n");
   Program& p = program();
   p.help_mf = scr::help_load("help.dat", 10);
   scr::window_set_help(*p.main_win, "*HISTORY HELP");
@@ -344,14 +329,13 @@ TEST_F(HistoryView, LeavingPutsBackTheBarShownBeforeAndSetsTheCursor) {
     scr::cursor_set_shape(scr::CursorShape::hidden);
     open_view({c.leave});
     EXPECT_FALSE(scr::window_displayed(*program().main_win));
-    EXPECT_EQ(conv_state->msgbar_text, c.bar ? std::optional<std::string>(*c.bar) : std::nullopt);
+    EXPECT_EQ(program().msgbar_text, c.bar ? std::optional<std::string>(*c.bar) : std::nullopt);
     scr::refresh();
     EXPECT_EQ(bar_row(),
               std::string(c.bar.value_or("")) + std::string(80 - c.bar.value_or("").size(), ' '));
     EXPECT_EQ(scr::cursor_shape(), c.cursor);
-    EXPECT_EQ(conv_state->from_field_text, c.from);
-    EXPECT_EQ(conv_state->to_field_text, c.to);
-    EXPECT_EQ(conv_state->unit_flag, 0);
+    EXPECT_EQ(program().from_field_text, c.from);
+    EXPECT_EQ(program().to_field_text, c.to);
     EXPECT_EQ(history(), entries(1, 3));
   }
 }
@@ -364,9 +348,7 @@ TEST_F(HistoryView, EraseEmptiesTheHistoryAfterAPauseAndClosesTheView) {
   EXPECT_EQ(history(), "");  // exists, zero bytes
   EXPECT_EQ(scr::mf_line_count(*program().history_mf), 0);
   EXPECT_FALSE(scr::window_displayed(*program().main_win));
-  EXPECT_EQ(conv_state->msgbar_text, std::string(unit_bar));
-  EXPECT_EQ(conv_state->last_key, 0x3E);
-  EXPECT_EQ(conv_state->unit_flag, 0);
+  EXPECT_EQ(program().msgbar_text, std::string(unit_bar));
   EXPECT_EQ(term_->clock(), 1200);
   EXPECT_EQ(console_, "");
   EXPECT_EQ(program().saved_bar.message, unit_bar);
@@ -397,7 +379,7 @@ TEST_F(HistoryView, EraseThatCannotDeleteKeepsTheHistory) {
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\nError opening file");
   EXPECT_TRUE(fs::exists(fs::path(history_file_name) / "kept"));
   EXPECT_FALSE(scr::window_displayed(*program().main_win));
-  EXPECT_EQ(conv_state->msgbar_text, std::string(main_bar));
+  EXPECT_EQ(program().msgbar_text, std::string(main_bar));
   EXPECT_EQ(term_->clock(), 0);
 }
 
@@ -417,7 +399,7 @@ TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
     put_msgbar(calc_bar);
     open_view({key::f2, key::f9, key::esc});
 
-    EXPECT_EQ(conv_state->printer_status, c.status);
+    EXPECT_EQ(history_state().printer_status, c.status);
     if (c.printed) {
       ASSERT_EQ(printer_.jobs.size(), 1u);
       EXPECT_EQ(printer_.jobs[0], "1 mps = 2.23693629205 mph\r\nA\tB\r\n");
@@ -434,7 +416,7 @@ TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
     const Snapshot& s = snapshots().at(0);
     EXPECT_TRUE(s.main_win_shown);
     EXPECT_EQ(s.msgbar_text, std::string(history_bar));
-    EXPECT_EQ(conv_state->msgbar_text, std::string(calc_bar));
+    EXPECT_EQ(program().msgbar_text, std::string(calc_bar));
   }
 }
 
@@ -463,62 +445,41 @@ TEST_F(HistoryView, JobThatCannotBeSubmittedIsReported) {
   EXPECT_EQ(term_->tones()[0].hz, 125);
   EXPECT_EQ(term_->clock(), 2100);
   EXPECT_EQ(snapshots().at(0).msgbar_text, std::string(history_bar));
-  EXPECT_EQ(conv_state->msgbar_text, std::string(main_bar));
+  EXPECT_EQ(program().msgbar_text, std::string(main_bar));
 }
 
 TEST_F(HistoryView, AppendRecordsTheConversionAsShown) {
-  set_units("mps", "mph");
-  conv_state->input_value = 1.50;
-  conv_state->result_digits = 12;
-  conv_state->result_buf = "2.23693629205";
-  EXPECT_EQ(append_history(), 1);
-  conv_state->input_value = 1e20;
-  conv_state->result_buf = "2.23693629205e+20";
-  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(append_history({1.50, 12, "mps", "2.23693629205", "mph"}), 1);
+  EXPECT_EQ(append_history({1e20, 12, "mps", "2.23693629205e+20", "mph"}), 1);
   EXPECT_EQ(history(), "1.5 mps = 2.23693629205 mph\r\n1E+20 mps = 2.23693629205E+20 mph");
-  EXPECT_EQ(conv_state->history_count, 1);
-  EXPECT_EQ(conv_state->from_field_text, "mps");
-  EXPECT_EQ(conv_state->to_field_text, "mph");
+  EXPECT_EQ(history_state().history_count, 1);
   EXPECT_EQ(console_, "");
 }
 
 TEST_F(HistoryView, AppendToAnUnusableFileSaysSoOnTheConsole) {
   fs::create_directory(history_file_name);
-  set_units("m", "ft");
-  conv_state->result_digits = 12;
-  conv_state->result_buf = "3.28083989501";
-  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(append_history({0, 12, "m", "3.28083989501", "ft"}), 1);
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
   EXPECT_TRUE(fs::is_directory(history_file_name));
-  EXPECT_EQ(conv_state->result_buf, "3.28083989501");
 }
 
 // Recorded without a screen (from the command line), a held lock is
 // waited for by sleeping, and the conversion is then not recorded.
 TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
-  std::string tmpl = (fs::temp_directory_path() / "kvx-noscreen-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
-  const fs::path old_cwd = fs::current_path();
-  fs::current_path(dir);
-  std::ofstream(history_file_name, std::ios::binary) << "a";
+  const test::TempDir dir("kvx-noscreen");
+  const test::InDirectory in_dir(dir.path());
+  test::write_file(history_file_name, "a");
   const int holder = ::open(history_file_name, O_RDONLY);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   ASSERT_FALSE(scr::lib_started());
-  reset_conv_state();
   std::string console;
   set_console_sink([&](std::string_view s) { console += s; });
-  conv_state->result_digits = 12;
-  conv_state->result_buf = "1";
-  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(append_history({0, 12, "", "1", ""}), 1);
   EXPECT_EQ(console, "Cannot open HISTORY.STO file.\r\n");
   set_console_sink({});
   ::close(holder);
-  std::ifstream in(history_file_name, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a");
-  fs::current_path(old_cwd);
-  fs::remove_all(dir);
+  EXPECT_EQ(test::read_file(history_file_name), "a");
 }
 
 }  // namespace
