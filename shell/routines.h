@@ -2,7 +2,8 @@
 // The shell's routines: those the screen definitions name (through
 // named_routines) and the key routines of its screens' key tables. A
 // routine that works on the program's state is given it (with_program);
-// the library's object argument is the screen being processed.
+// the library's object argument is the object the routine runs for (an
+// event's own, a key's: the one being processed).
 
 #include <functional>
 #include <string>
