@@ -26,7 +26,6 @@
 
 #include "history/history.h"
 #include "history/history_file.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/platform/memory_terminal.h"
@@ -110,7 +109,7 @@ class ViewScreen {
     auto t = std::make_unique<scr::MemoryTerminal>();
     term_ = t.get();
     scr::lib_start(std::move(t));
-    kvx::reset_conv_state();
+    kvx::program() = kvx::Program{};
     kvx::Program& p = kvx::program();
     p.msgbar_win = scr::window_create(24, 0, 1, 80, 0x18, nullptr);
     p.main_win = scr::window_create(2, scr::centred, 15, 68, 0x1F, &scr::border_block);

@@ -12,7 +12,6 @@
 #include "history/history_line.h"
 #include "screen/app/colours.h"
 #include "screen/app/console.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
@@ -31,7 +30,6 @@ constexpr std::uint8_t history_title_attr = colours::frame;
 constexpr std::string_view printer_error = "Printer error - Please check your printer";
 constexpr int erase_pause_ms = 1200;
 constexpr int printer_message_seconds = 2;
-constexpr std::uint8_t f4_low_byte = 0x3E;  // the call comes from erase_history
 constexpr std::string_view history_help_topic = "*HISTORY HELP";
 constexpr int history_lines = 60;
 constexpr int history_width = 200;
@@ -49,20 +47,20 @@ void console(std::string_view text) {
   console_write(text);
 }
 
-// The unit bar's FROM and TO texts into conv_state; empty when the bar or a
-// field is missing.
-void read_unit_bar(ConvState& s) {
-  s.from_field_text.clear();
-  s.to_field_text.clear();
+// The unit bar's FROM and TO texts into the program's record of them;
+// empty when the bar or a field is missing.
+void read_unit_bar(Program& p) {
+  p.from_field_text.clear();
+  p.to_field_text.clear();
   scr::Object* bar = scr::object_find(names::unit_bar);
   if (bar == nullptr) {
     return;
   }
   if (const scr::Field* f = scr::field_at(*bar, 0)) {
-    s.from_field_text = scr::field_get_text(*f);
+    p.from_field_text = scr::field_get_text(*f);
   }
   if (const scr::Field* f = scr::field_at(*bar, 1)) {
-    s.to_field_text = scr::field_get_text(*f);
+    p.to_field_text = scr::field_get_text(*f);
   }
 }
 
@@ -80,21 +78,47 @@ void set_view_help(scr::Window& win) {
   }
 }
 
-void put_saved_bar() {
-  const auto& saved = program().saved_bar;
-  if (saved) {
-    put_msgbar(std::string_view(*saved));
-  } else {
-    put_msgbar(static_cast<const char*>(nullptr));
-  }
-}
-
 // The error tone, the printer message for two seconds, the view's key bar.
 void report_printer_error() {
   error_beep();
   put_msgbar(printer_error);
   scr::wait_seconds(printer_message_seconds);
-  put_key_bar(KeyBar::history_view);
+  show_key_bar();
+}
+
+// The view up, or after an erase drawn again; the bar it covers is kept
+// for when it goes, but not the one an erase's messages left.
+void open_history_view(bool after_erase) {
+  Program& p = program();
+  scr::Window* win = p.main_win.get();
+  const bool on_screen = win != nullptr && scr::window_displayed(*win);
+  if (win != nullptr && (!on_screen || after_erase)) {
+    scr::window_set_title(*win, history_title, scr::TitlePos::top_center, history_title_attr);
+    if (on_screen) {
+      scr::window_clear(*win);  // the refresh after an erase
+    }
+    ensure_history_file(here, console);
+    // F3 may come before the unit bar's set-up has made the memory file.
+    if (!p.history_mf) {
+      p.history_mf = scr::mf_create(history_lines, history_width);
+    }
+    scr::window_set_mf(*win, p.history_mf.get());
+    load_history(*p.history_mf);
+    if (!after_erase) {
+      p.saved_bar = msgbar_now();
+    }
+    show_key_bar();
+    if (!on_screen) {
+      set_view_help(*win);
+      scr::cursor_set_shape(scr::CursorShape::normal);
+      scr::mf_view(*win, p.history_view_keys);
+    }
+    msgbar_restore(p.saved_bar);
+  }
+  read_unit_bar(p);
+  if (p.from_field_text.empty() || p.to_field_text.empty()) {
+    scr::cursor_set_shape(scr::CursorShape::hidden);
+  }
 }
 
 }  // namespace
@@ -110,69 +134,38 @@ LockWait history_lock_wait() {
   return wait;
 }
 
-int append_history() {
-  ConvState& s = *conv_state;
-  read_unit_bar(s);
-  to_upper(s.result_buf);
-  const std::string line = history_line(s.input_value, s.result_digits, s.from_field_text,
-                                        s.result_buf, s.to_field_text);
+HistoryState& history_state() {
+  static HistoryState state;
+  return state;
+}
+
+int append_history(const Recorded& c) {
+  std::string result(c.result);
+  to_upper(result);
+  const std::string line = history_line(c.value, c.digits, c.from_text, result, c.to_text);
   const AppendOutcome out = append_history_line(here, line, console, history_lock_wait());
   if (out.recorded) {
-    s.history_count = out.count_before;
+    history_state().history_count = out.count_before;
   }
   return 1;
 }
 
 scr::Next show_history(scr::Object*) {
-  ConvState& s = *conv_state;
-  Program& p = program();
-  scr::Window* win = p.main_win.get();
-  const bool on_screen = win != nullptr && scr::window_displayed(*win);
-  if (win != nullptr && (!on_screen || s.last_key == f4_low_byte)) {
-    scr::window_set_title(*win, history_title, scr::TitlePos::top_center, history_title_attr);
-    if (on_screen) {
-      scr::window_clear(*win);  // the refresh after an erase
-    }
-    ensure_history_file(here, console);
-    // F3 may come before the unit bar's set-up has made the memory file.
-    if (!p.history_mf) {
-      p.history_mf = scr::mf_create(history_lines, history_width);
-    }
-    scr::window_set_mf(*win, p.history_mf.get());
-    load_history(*p.history_mf);
-    if (s.unit_flag == 0) {
-      p.saved_bar = s.msgbar_text;
-    }
-    put_key_bar(KeyBar::history_view);
-    if (!on_screen) {
-      set_view_help(*win);
-      scr::cursor_set_shape(scr::CursorShape::normal);
-      scr::mf_view(*win);
-    }
-    put_saved_bar();
-  }
-  s.unit_flag = 0;
-  read_unit_bar(s);
-  if (s.from_field_text.empty() || s.to_field_text.empty()) {
-    scr::cursor_set_shape(scr::CursorShape::hidden);
-  }
+  open_history_view(false);
   return scr::Next::stay;
 }
 
-scr::Next erase_history(scr::Object* obj) {
-  ConvState& s = *conv_state;
-  s.last_key = static_cast<std::uint8_t>(scr::last_key_code() & 0xFF);
+scr::Next erase_history(scr::Object*) {
   if (!erase_history_file(here, console, history_lock_wait())) {
     return scr::Next::leave;
   }
-  s.unit_flag = 1;
   scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile
-  show_history(obj);
+  open_history_view(true);
   return scr::Next::leave;
 }
 
 int check_printer() {
-  ConvState& s = *conv_state;
+  HistoryState& s = history_state();
   s.printer_status = scr::printer().status();
   if (!scr::printer_is_ready(static_cast<std::uint8_t>(s.printer_status))) {
     report_printer_error();
@@ -185,8 +178,8 @@ scr::Next print_history(scr::Object*) {
   // Printing follows the check's own test, so a ready printer (acknowledge
   // bit set or not) always prints.
   Program& p = program();
-  if (scr::printer_is_ready(static_cast<std::uint8_t>(conv_state->printer_status)) && p.main_win &&
-      p.history_mf) {
+  if (scr::printer_is_ready(static_cast<std::uint8_t>(history_state().printer_status)) &&
+      p.main_win && p.history_mf) {
     if (!scr::mf_print(*p.history_mf)) {
       report_printer_error();
     }

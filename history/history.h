@@ -2,6 +2,8 @@
 // The conversion history: the file "history.sto" (at most 50 lines), its
 // view in main_win, printing and erasing.
 
+#include <string_view>
+
 #include "history/history_file.h"
 
 namespace scr {
@@ -15,8 +17,28 @@ namespace kvx {
 inline constexpr int history_mf_lines = 60;
 inline constexpr int history_mf_width = 200;
 
+// What the history keeps between its routines.
+struct HistoryState {
+  int printer_status = 0;  // the printer's status as last checked
+  int history_count = 0;   // lines in the file before the last recorded one
+};
+
+// The one instance for the run.
+HistoryState& history_state();
+
+// A conversion as its history line records it: the number typed, the
+// digits it is shown with, the unit bar's FROM and TO field texts and the
+// result shown.
+struct Recorded {
+  double value = 0.0;
+  int digits = 0;
+  std::string_view from_text;
+  std::string_view result;
+  std::string_view to_text;
+};
+
 // Append the conversion just shown; trims to the 50 newest lines. Returns 1.
-int append_history();
+int append_history(const Recorded& conversion);
 
 // How the history's changes wait for another process that holds its lock:
 // a second and a half at the most.
@@ -28,8 +50,8 @@ scr::Next show_history(scr::Object* obj);
 scr::Next erase_history(scr::Object* obj);
 // F2 in the view: check the printer and print the history. Stays.
 scr::Next print_history(scr::Object* obj);
-// The printer status into conv_state's printer_status; the message when not
-// ready. Returns 0.
+// The printer status into the history state; the message when not ready.
+// Returns 0.
 int check_printer();
 
 }  // namespace kvx

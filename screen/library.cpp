@@ -10,21 +10,10 @@
 #include "screen/help/help.h"
 #include "screen/viewer/viewer.h"
 #include "screen/windows/context.h"
-#include "screen/windows/keytable.h"
 
 namespace scr {
 
 namespace {
-
-// The library's own entries of the key tables, which the program may
-// rebind.
-void bind_library_keys() {
-  item_keys().bind(key::enter, lib_select_item);
-  item_keys().bind(key::esc, lib_escape);
-  form_keys().bind(key::f1, lib_context_help);
-  list_keys().bind(key::enter, lib_choice_take);
-  list_keys().bind(key::f1, lib_context_help);
-}
 
 // Every part forgets what it held of the run before.
 void drop_parts() {
@@ -46,7 +35,9 @@ bool lib_start(std::unique_ptr<Terminal> terminal) {
   detail::context()->redraw_after_resize = {detail::forms_resized, detail::views_resized,
                                             detail::list_resized, detail::help_resized};
   drop_parts();
-  bind_library_keys();
+  // F1 in every form and menu whose own keys leave it: help on the current
+  // field or item.
+  detail::forms().library_keys = KeyTable({{key::f1, "", lib_context_help}});
   return true;
 }
 

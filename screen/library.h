@@ -1,7 +1,7 @@
 #pragma once
 // The screen library's start and end. The library keeps one context for
-// the run (the terminal, the window stack, the key tables, the loaded
-// objects, its message area and help window); lib_start creates it afresh
+// the run (the terminal, the window stack, the screens that have the focus,
+// the loaded objects, its message area and help window); lib_start creates it afresh
 // and lib_end drops it, so every test starts from the same state. The
 // services of the run are in the headers of the library's parts, gathered
 // here for the program.

@@ -2,7 +2,6 @@
 // look.
 
 #include "screen/app/colours.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
 #include "screen/help/help.h"
@@ -10,15 +9,15 @@
 #include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "units/base/catalogue.h"
+#include "valueform/unit_bar_state.h"
 
 namespace kvx {
 
 // F2 on the unit menu. Once a FROM unit is chosen, the TO unit must be one
 // of its quantity: those are the units to list, not the highlighted one's.
 scr::Next compatible_units(scr::Object* obj) {
-  const ConvState& s = *conv_state;
-  if (!s.from_field_text.empty()) {
-    const UnitPlace from = find_unit_place(s.from_unit);
+  if (!program().from_field_text.empty()) {
+    const UnitPlace from = find_unit_place(unit_bar_state().from_unit);
     if (from.unit >= 0) {
       scr::help_show(scr::HelpRequest{quantity_topic(quantities[from.quantity])});
       return scr::Next::stay;

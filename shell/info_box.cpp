@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "screen/app/colours.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/windows/window.h"
@@ -77,17 +76,17 @@ void draw_info_box(scr::Window& win, Box box) {
 }
 
 // Puts up the box the last key asks for (none yet, or F5: the About box;
-// F4: the abbreviations) with its prompt. Returns the bar it covers.
-std::optional<std::string> open_info_box(scr::Window* win) {
+// F4: the abbreviations) with its prompt. Returns what the bar showed.
+MsgbarShows open_info_box(scr::Window* win) {
   scr::cursor_set_shape(scr::CursorShape::hidden);
-  std::optional<std::string> saved = conv_state->msgbar_text;
+  MsgbarShows saved = msgbar_now();
   scr::window_clear_options(*win, scroll_bars);
-  conv_state->last_key = scr::key::low_byte(scr::last_key_code());
+  const std::uint8_t last_key = scr::key::low_byte(scr::last_key_code());
   box_shown().reset();
-  if (conv_state->last_key == '?' || conv_state->last_key == 0) {
+  if (last_key == '?' || last_key == 0) {
     box_shown() = Box::about;
     scr::window_set_title(*win, "", scr::TitlePos::top_center, title_attr);
-  } else if (conv_state->last_key == '>') {
+  } else if (last_key == '>') {
     box_shown() = Box::abbreviation_table;
     scr::window_set_title(*win, abbreviations_title, scr::TitlePos::top_center, title_attr);
   }
@@ -99,9 +98,9 @@ std::optional<std::string> open_info_box(scr::Window* win) {
   return saved;
 }
 
-void close_info_box(scr::Window* win, const std::optional<std::string>& saved) {
+void close_info_box(scr::Window* win, const MsgbarShows& saved) {
   put_msgbar(nullptr);
-  put_msgbar(saved ? saved->c_str() : nullptr);
+  msgbar_restore(saved);
   scr::window_set_options(*win, scroll_bars);
   scr::window_hide(*win);
 }
@@ -114,7 +113,7 @@ scr::Next show_info_box(scr::Object*) {
     return scr::Next::stay;
   }
   const BoxUp up;
-  const std::optional<std::string> saved = open_info_box(win);
+  const MsgbarShows saved = open_info_box(win);
   wait_any_key();
   close_info_box(win, saved);
   return scr::Next::stay;
@@ -134,7 +133,7 @@ std::string about_box_while(const std::function<std::string()>& work) {
   }
   scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
   const BoxUp up;
-  const std::optional<std::string> saved = open_info_box(win);
+  const MsgbarShows saved = open_info_box(win);
   scr::refresh();
   std::string failure = work();
   if (!failure.empty()) {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
@@ -45,20 +44,21 @@ void take_down(std::string_view name) {
 scr::Next confirm_exit(scr::Object*) {
   scr::Object* bar = scr::object_find(names::unit_bar);
   scr::Field* from = bar == nullptr ? nullptr : scr::field_at(*bar, 0);
-  conv_state->from_field_text = from == nullptr ? std::string() : scr::field_get_text(*from);
-  if (!conv_state->from_field_text.empty()) {
+  std::string& from_text = program().from_field_text;
+  from_text = from == nullptr ? std::string() : scr::field_get_text(*from);
+  if (!from_text.empty()) {
     redisplay(nullptr);
     return scr::Next::stay;
   }
   put_msgbar(exit_question);
   for (;;) {
-    conv_state->last_key = answer_key();
-    if (conv_state->last_key == 'N') {
+    const std::uint8_t answer = answer_key();
+    if (answer == 'N') {
       hide_msgbar();
       redisplay(nullptr);
       return scr::Next::stay;
     }
-    if (conv_state->last_key == 'Y') {
+    if (answer == 'Y') {
       hide_msgbar();
       scr::screen_clear();
       take_down(names::unit_bar);
@@ -71,11 +71,11 @@ scr::Next confirm_exit(scr::Object*) {
 
 scr::Next menu_page(scr::Object*) {
   scr::Object* menu = scr::object_find(names::unit_menu);
-  conv_state->last_key = scr::key::low_byte(scr::last_key_code());
+  const std::uint8_t last_key = scr::key::low_byte(scr::last_key_code());
   if (menu == nullptr) {
     return scr::Next::stay;
   }
-  if (conv_state->last_key == scr::key::low_byte(scr::key::pgup)) {
+  if (last_key == scr::key::low_byte(scr::key::pgup)) {
     scr::page_up(*menu);
     scr::item_prev(*menu);
   } else {

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's routines: those the screen definitions name (through
-// field_function_table) and the key routines it binds into the library's
-// key tables. Every one takes the library's object argument and ignores it.
+// field_function_table) and the key routines of its screens' key tables.
+// Every one takes the library's object argument and ignores it.
 
 #include <functional>
 #include <span>
@@ -19,11 +19,17 @@ namespace kvx {
 // then the end entry.
 std::span<const scr::NamedRoutine> field_function_table();
 
-// Bindings present from the start: F3 everywhere, PgUp and PgDn on menus.
-void install_static_bindings();
+// The keys of the screens the library makes (the history view, help) and
+// the message bar following the focus: from the start.
+void install_key_tables();
+// Each fetched screen object its own keys (the unit bar's prefix lists
+// theirs).
+void give_screens_their_keys();
 
-// Screen take-overs: rebind F1, F2, Enter (and on the main menu F4, F5,
-// Esc) and show the screen's key bar.
+// Named in the screen definitions, which keep loading: the main menu and
+// the value form gaining control need nothing more of them (their keys are
+// their own); a unit bar field gaining the focus notes the FROM text and
+// shows the cursor.
 scr::Next set_key_main(scr::Object* obj);
 scr::Next set_key_mbar(scr::Object* obj);
 scr::Next reset_key_mbar(scr::Object* obj);

@@ -11,7 +11,6 @@
 #include "history/history.h"
 #include "screen/app/colours.h"
 #include "screen/app/console.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/definitions/datalib.h"
@@ -25,6 +24,7 @@
 #include "shell/routines.h"
 #include "shell/screen_image.h"
 #include "shell/unit_fields.h"
+#include "valueform/unit_bar_state.h"
 #include "valueform/value_form.h"
 
 namespace kvx {
@@ -109,7 +109,7 @@ void shut_down() {
   scr::mf_free(p.help_mf);
   scr::mf_free(p.history_mf);
   scr::mf_free(p.clist_mf);
-  p.saved_bar.reset();
+  p.saved_bar = {};
   scr::cursor_set_shape(scr::CursorShape::normal);
   scr::screen_clear();
   scr::refresh();
@@ -150,6 +150,7 @@ std::string fetch_objects(const DataPaths& paths) {
   if (!scr::object_find(names::prefix_reference)) {
     return refused(names::prefix_reference);
   }
+  give_screens_their_keys();
   return {};
 }
 
@@ -189,8 +190,9 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
   // The floating-point exceptions stay masked, as every process starts:
   // arithmetic gives infinities and not-a-numbers, never traps, and the
   // conversion's range test refuses them.
-  reset_conv_state();
   program() = Program{};
+  unit_bar_state() = UnitBarState{};
+  history_state() = HistoryState{};
   if (!scr::lib_start(std::move(terminal))) {
     err("Insufficient memory to run the program\n");
     return 1;
@@ -204,8 +206,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     scr::cursor_set_shape(scr::CursorShape::hidden);
     scr::screen_clear();
     set_console_sink(console_message);
-    install_static_bindings();
-    install_input_seam();
+    install_key_tables();
     load_help_and_lists(paths);
     create_windows();
     // Help has its one look from the start, and keeps the box chosen.
@@ -217,6 +218,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     failure = about_box_while([&paths] { return fetch_objects(paths); });
     if (failure.empty()) {
       scr::screen_clear();
+      show_key_bar();  // from now on the bar follows the screens
       scr::menu_run(*scr::object_find(names::unit_menu), 0);
     }
   } catch (const scr::Stopped& stop) {

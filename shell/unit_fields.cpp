@@ -1,14 +1,16 @@
 #include "shell/unit_fields.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
 #include "screen/library.h"
 #include "units/base/catalogue.h"
+#include "units/conversion.h"
+#include "valueform/unit_bar_state.h"
 
 namespace kvx {
 
@@ -57,28 +59,30 @@ void split_name(const std::string& picked, std::string& name, std::string& code)
 
 scr::Next getunitname(scr::Object*) {
   if (scr::Object* menu = scr::object_find("mainmen1")) {
-    conv_state->pick_index = scr::object_current(*menu);
-    conv_state->picked_name = scr::field_name_at(*menu, conv_state->pick_index);
+    UnitBarState& s = unit_bar_state();
+    s.pick_index = scr::object_current(*menu);
+    s.picked_name = scr::field_name_at(*menu, s.pick_index);
   }
   return scr::Next::stay;
 }
 
-void resolve_alias() {
-  ConvState& s = *conv_state;
-  const bool from_side = s.from_field_text.empty();
-  s.unit_flag = 0;
+bool resolve_alias() {
+  UnitBarState& s = unit_bar_state();
+  const bool from_side = program().from_field_text.empty();
   s.picked_name.clear();
   if (const auto alias = find_alias(from_side ? s.from_code : s.to_code)) {
     s.picked_name = alias->unit;
     (from_side ? s.from_quantity : s.to_quantity) = alias->marker;
-    s.unit_flag = 1;
+    return true;
   }
+  return false;
 }
 
 int split_pick() {
-  ConvState& s = *conv_state;
-  s.from_field_text = text_of(unit_bar_form(), 0);
-  const bool from_side = s.from_field_text.empty();
+  UnitBarState& s = unit_bar_state();
+  Program& p = program();
+  p.from_field_text = text_of(unit_bar_form(), 0);
+  const bool from_side = p.from_field_text.empty();
   if (from_side) {
     split_name(s.picked_name, s.from_name, s.from_code);
     s.from_quantity = s.from_code;
@@ -86,25 +90,53 @@ int split_pick() {
     split_name(s.picked_name, s.to_name, s.to_code);
     s.to_quantity = s.to_code;
   }
-  resolve_alias();
-  if (s.unit_flag == 1) {
-    s.unit_flag = 0;
-  } else {
+  if (!resolve_alias()) {
     s.picked_name = from_side ? s.from_name : s.to_name;
   }
   return 1;
 }
 
+namespace {
+
+// Esc clears TO, else FROM and the prefixes; after a refused TO unit it
+// clears that alone, and the key bar of the unit menu comes back.
+scr::Next clear_units(bool refused_to) {
+  UnitBarState& s = unit_bar_state();
+  Program& p = program();
+  if (last_key_low() == scr::key::esc || refused_to) {
+    scr::Object* bar = unit_bar_form();
+    p.to_field_text = text_of(bar, 1);
+    if (!p.to_field_text.empty()) {
+      clear_named(bar, "to");
+      s.to_prefix = -1;
+      getunitname(nullptr);
+    } else {
+      if (!refused_to) {
+        clear_named(bar, "from");
+        s.prefixed = false;
+        s.from_prefix = -1;
+        s.to_prefix = -1;
+      }
+      clear_named(bar, "to");
+      getunitname(nullptr);
+    }
+  }
+  show_key_bar();
+  return scr::Next::stay;
+}
+
+}  // namespace
+
 scr::Next putunitname(scr::Object*) {
-  ConvState& s = *conv_state;
-  s.last_key = last_key_low();
+  UnitBarState& s = unit_bar_state();
+  Program& p = program();
   scr::Object* bar = unit_bar_form();
   if (bar == nullptr) {
     return scr::Next::stay;
   }
-  if (s.last_key == scr::key::enter) {
-    s.from_field_text = text_of(bar, 0);
-    if (s.from_field_text.empty()) {
+  if (last_key_low() == scr::key::enter) {
+    p.from_field_text = text_of(bar, 0);
+    if (p.from_field_text.empty()) {
       split_pick();
       s.from_unit = s.picked_name;
       set_text(bar, 0, s.picked_name);
@@ -113,73 +145,46 @@ scr::Next putunitname(scr::Object*) {
       split_pick();
       s.to_unit = s.picked_name;
       set_text(bar, 1, s.picked_name);
-      put_key_bar(KeyBar::units);
+      show_key_bar();
     }
   }
-  s.to_field_text = text_of(bar, 1);
-  if (s.to_field_text.empty()) {
+  p.to_field_text = text_of(bar, 1);
+  if (p.to_field_text.empty()) {
     // Only FROM is chosen: the focus goes back to the unit menu for TO.
     scr::form_set_next(*bar, scr::leave_normal);
     return scr::Next::stay;
   }
   if (compatible(s.from_quantity, s.to_quantity)) {
-    s.unit_flag = 0;
-    put_key_bar(KeyBar::units);
-    s.from_field_text = text_of(bar, 0);
-    s.to_field_text = text_of(bar, 1);
+    show_key_bar();
+    p.from_field_text = text_of(bar, 0);
+    p.to_field_text = text_of(bar, 1);
     scr::object_run(*bar, 0);
     return scr::Next::stay;
   }
-  s.unit_flag = 1;
   error_beep();
-  put_msgbar(incompatible_message);
+  put_msgbar(error_text(ConvError::incompatible_units).screen);
   scr::wait_ms(incompatible_pause_ms);
   clear_named(bar, "to");
   scr::form_set_next(*bar, scr::leave_escape);
-  redisplay(nullptr);
+  clear_units(true);
   return scr::Next::stay;
 }
 
 scr::Next redisplay(scr::Object*) {
-  ConvState& s = *conv_state;
-  s.last_key = last_key_low();
-  if (s.last_key == scr::key::esc || s.unit_flag == 1) {
-    scr::Object* bar = unit_bar_form();
-    s.to_field_text = text_of(bar, 1);
-    if (!s.to_field_text.empty()) {
-      clear_named(bar, "to");
-      s.to_prefix = no_prefix;
-      getunitname(nullptr);
-    } else {
-      if (s.unit_flag != 1) {
-        clear_named(bar, "from");
-        s.prefix_flag = no_prefix;
-        s.from_prefix = no_prefix;
-        s.to_prefix = no_prefix;
-      }
-      clear_named(bar, "to");
-      s.unit_flag = 0;
-      getunitname(nullptr);
-    }
-  }
-  put_key_bar(KeyBar::unit_menu);
-  return scr::Next::stay;
+  return clear_units(false);
 }
 
-int read_choice(scr::Field& field, scr::Object&) {
-  ConvState& s = *conv_state;
-  s.choice_text = scr::choice_get(field);
-  s.prefix_text = s.choice_text.substr(0, 6);
-  if (const std::size_t blank = s.prefix_text.find(' '); blank != std::string::npos) {
-    s.prefix_text.resize(blank);
+std::string read_choice(scr::Field& field, scr::Object&) {
+  std::string prefix = scr::choice_get(field).substr(0, 6);
+  if (const std::size_t blank = prefix.find(' '); blank != std::string::npos) {
+    prefix.resize(blank);
   }
-  s.choice_text.clear();
   scr::field_clear(field);
-  return 1;
+  return prefix;
 }
 
 scr::Next take_prefix(scr::Object*) {
-  ConvState& s = *conv_state;
+  UnitBarState& s = unit_bar_state();
   scr::Object* bar = unit_bar_form();
   if (bar == nullptr) {
     return scr::Next::stay;
@@ -188,15 +193,15 @@ scr::Next take_prefix(scr::Object*) {
   if (s.pick_index == 0 || s.pick_index == 1) {
     const bool from_side = s.pick_index == 0;
     if (scr::Field* field = scr::field_find(*bar, from_side ? "from" : "to")) {
-      read_choice(*field, *bar);
-      (from_side ? s.from_prefix : s.to_prefix) = s.prefix_text;
-      s.prefix_text += from_side ? s.from_unit : s.to_unit;
-      std::string& label = from_side ? s.from_label : s.to_label;
-      label = s.prefix_text;
-      set_text(bar, s.pick_index, label);
+      const std::string prefix = read_choice(*field, *bar);
+      const std::optional<std::size_t> known = find_prefix(prefix);
+      (from_side ? s.from_prefix : s.to_prefix) =
+          known ? static_cast<std::int8_t>(*known) : std::int8_t{-1};
+      // The field shows the entry as chosen, whatever it is.
+      set_text(bar, s.pick_index, prefix + (from_side ? s.from_unit : s.to_unit));
     }
   }
-  s.prefix_flag = "TRUE";
+  s.prefixed = true;
   return scr::Next::stay;
 }
 

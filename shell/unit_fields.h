@@ -1,8 +1,11 @@
 #pragma once
 // The unit-name fields: picking the FROM and TO units on the unit menu,
 // writing them into the unit bar, SI prefixes from its prefix lists, and
-// clearing units again with Esc. All state lives in conv_state; the unit
-// bar's field texts are read back from the screen before every decision.
+// clearing units again with Esc. What is picked lives in the unit-bar state;
+// the unit bar's field texts are read back from the screen before every
+// decision.
+
+#include <string>
 
 namespace scr {
 class Object;
@@ -23,15 +26,14 @@ scr::Next take_prefix(scr::Object* obj);
 // The picked item name split into unit name and code, for the side being
 // picked. Returns 1.
 int split_pick();
-// The side's code looked up among the alias codes.
-void resolve_alias();
-// The chosen entry's prefix (before its first blank) into prefix_text, and
-// the field cleared. Returns 1.
-int read_choice(scr::Field& field, scr::Object& form);
+// The side's code looked up among the alias codes: true, with the unit
+// name and marker taken, when it is one.
+bool resolve_alias();
+// The chosen entry's prefix (its first six characters, cut at a blank),
+// and the field cleared.
+std::string read_choice(scr::Field& field, scr::Object& form);
 
-// The incompatible-unit message and its pause.
-inline constexpr const char* incompatible_message =
-    "Incompatible unit.  Press <F2> for list of compatible units.";
+// The pause of the incompatible-unit message.
 inline constexpr int incompatible_pause_ms = 1800;
 
 }  // namespace kvx

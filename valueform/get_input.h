@@ -1,55 +1,46 @@
 #pragma once
 
 // The conversion request: Enter in the value form "calc1" reads the typed
-// number, converts it by the FROM unit's marker, applies the prefixes, tests
-// the range, and shows the result (or " Invalid calculation").
+// number, converts it between the picked units, and shows the result (or
+// " Invalid calculation") and records it in the history.
 
+#include <optional>
 #include <string_view>
 
+#include "history/history.h"
 #include "units/conversion.h"
+#include "valueform/unit_bar_state.h"
 
 namespace kvx {
 
-// The screen operations the request needs, so that the one get_input serves
-// the program (screen library behind it) and tests (a fake behind it).
-class InputSeam {
+// What Enter needs of the screen, so that the one request serves the
+// program (the screen library behind it) and tests (a fake behind it).
+class ValueFormScreen {
  public:
-  virtual ~InputSeam() = default;
+  virtual ~ValueFormScreen() = default;
 
-  // The last key code the screen library read (DOS code, 0x100 + scan code
-  // for extended keys).
-  virtual int last_key_code() = 0;
-  // The number typed in field 0 of "calc1", as the numeric field reads it.
-  virtual double read_value_field() = 0;
-  // The library's check of the value form's current field: false when the
-  // entry is no number, after the library has said so (its message and
-  // tone), and true otherwise.
-  virtual bool validate_value_form() = 0;
-  // Takes the library's message of a failed check off the screen.
-  virtual void clear_field_message() = 0;
-  // Field 1 of "calc1": the shown result.
-  virtual void set_result_field(std::string_view text) = 0;
-  virtual void clear_result_field() = 0;
-  virtual void put_msgbar(std::string_view text) = 0;
-  // The value form's key bar on the message bar again.
-  virtual void restore_key_bar() = 0;
-  virtual void error_tone() = 0;
-  virtual void wait_seconds(int seconds) = 0;
-  // Appends the shown conversion to the history file.
-  virtual void append_history() = 0;
+  // The number typed in field 0; none when the field's own check refused
+  // the entry, after it has given its message and tone.
+  virtual std::optional<double> typed_number() = 0;
+  // Field 1 shows the result, on the screen at once.
+  virtual void show_result(std::string_view text) = 0;
+  // A refused conversion: the tone, `message` on the message bar, the
+  // result field cleared, a pause, and the key bar again.
+  virtual void refuse(std::string_view message) = 0;
+  // A refused entry, whose message the field's check gave: the result
+  // field cleared, the same pause, the check's message off and the key bar
+  // again.
+  virtual void refuse_entry() = 0;
+  // Appends the shown conversion to the history, with the unit bar's texts.
+  virtual void record(double value, int digits, std::string_view result) = 0;
 };
 
-// The seam in use until another is set: it reports no key, so get_input
-// then does nothing but its resets. Defined in a file of its own, so that
-// the compiler does not guess it as the target of every seam call in
-// get_input.
-InputSeam& idle_input_seam();
+// Enter with this key code (DOS code, 0x100 + scan code for extended
+// keys): any other key changes nothing but the state's resets. Returns 1.
+int enter_value(int key, UnitBarState& s, ValueFormScreen& screen);
 
-// The seam get_input uses from now on; null restores the idle seam.
-void set_input_seam(InputSeam* seam);
-
-// The key routine bound to Enter in "calc1". Always returns 1: the key is
-// handled and the value form stays open.
+// The key routine bound to Enter in "calc1", on the real value form.
+// Always returns 1: the key is handled and the value form stays open.
 int get_input();
 
 }  // namespace kvx

@@ -12,50 +12,70 @@ namespace kvx {
 
 namespace {
 
+constexpr int refusal_pause_s = 2;
+
 scr::Field* calc_field(int pos) {
   scr::Object* calc = scr::object_find(names::value_form);
   return calc == nullptr ? nullptr : scr::field_at(*calc, pos);
 }
 
-class ScreenInputSeam final : public InputSeam {
+void clear_result_field() {
+  if (scr::Field* f = calc_field(1)) {
+    scr::field_clear(*f);
+  }
+}
+
+// A field's text, empty when the form or the field is not there.
+std::string unit_bar_text(int pos) {
+  scr::Object* bar = scr::object_find(names::unit_bar);
+  const scr::Field* f = bar == nullptr ? nullptr : scr::field_at(*bar, pos);
+  return f == nullptr ? std::string() : scr::field_get_text(*f);
+}
+
+class ScreenValueForm final : public ValueFormScreen {
  public:
-  int last_key_code() override { return scr::last_key_code(); }
-  double read_value_field() override {
+  std::optional<double> typed_number() override {
+    scr::Object* calc = scr::object_find(names::value_form);
+    if (calc != nullptr && scr::field_validate(*calc) == 0) {
+      return std::nullopt;
+    }
     const scr::Field* f = calc_field(0);
     return f == nullptr ? 0.0 : scr::field_get_value(*f);
   }
-  bool validate_value_form() override {
-    scr::Object* calc = scr::object_find(names::value_form);
-    return calc == nullptr || scr::field_validate(*calc) != 0;
-  }
-  void clear_field_message() override { scr::message_clear(); }
-  void set_result_field(std::string_view text) override {
+  void show_result(std::string_view text) override {
     if (scr::Field* f = calc_field(1)) {
       scr::field_set_text(*f, text);
     }
   }
-  void clear_result_field() override {
-    if (scr::Field* f = calc_field(1)) {
-      scr::field_clear(*f);
-    }
+  void refuse(std::string_view message) override {
+    error_beep();
+    put_msgbar(message);
+    clear_result_field();
+    scr::wait_seconds(refusal_pause_s);
+    show_key_bar();
   }
-  void put_msgbar(std::string_view text) override { kvx::put_msgbar(text); }
-  void error_tone() override { error_beep(); }
-  void restore_key_bar() override { put_key_bar(KeyBar::value_form); }
-  void wait_seconds(int seconds) override { scr::wait_seconds(seconds); }
+  void refuse_entry() override {
+    clear_result_field();
+    scr::wait_seconds(refusal_pause_s);
+    scr::message_clear();
+    show_key_bar();
+  }
   // The result is on the screen before the disk is touched: recording it
   // may wait for a lock or a slow disk.
-  void append_history() override {
+  void record(double value, int digits, std::string_view result) override {
     scr::refresh();
-    kvx::append_history();
+    Program& p = program();
+    p.from_field_text = unit_bar_text(0);
+    p.to_field_text = unit_bar_text(1);
+    append_history({value, digits, p.from_field_text, result, p.to_field_text});
   }
 };
 
 }  // namespace
 
-void install_input_seam() {
-  static ScreenInputSeam seam;
-  set_input_seam(&seam);
+int get_input() {
+  ScreenValueForm screen;
+  return enter_value(scr::last_key_code(), unit_bar_state(), screen);
 }
 
 scr::Next get_input_routine(scr::Object*) {

@@ -1,6 +1,5 @@
 #include "valueform/value_form.h"
 
-#include "screen/app/conv_state.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
 #include "screen/forms/objects.h"
@@ -15,7 +14,7 @@ scr::Object* value_form() {
 
 scr::Next open_calc(scr::Object*) {
   scr::Object* calc = value_form();
-  put_key_bar(KeyBar::value_form);
+  show_key_bar();
   if (calc == nullptr || scr::object_displayed(*calc)) {
     return scr::Next::stay;
   }

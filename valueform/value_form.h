@@ -1,7 +1,7 @@
 #pragma once
 // The value form "calc1" (the calculator): field 0 takes the number, field
-// 1 shows the result. Enter converts (get_input, through the screen seam
-// below); these routines open, clear and close the form.
+// 1 shows the result. Enter converts (get_input); these routines open,
+// clear and close the form.
 
 namespace scr {
 class Object;
@@ -21,9 +21,5 @@ scr::Next clear_calc(scr::Object* obj);
 
 // get_input as a routine of the screen library: Enter in the value form.
 scr::Next get_input_routine(scr::Object* obj);
-
-// Connects the conversion request to the real value form. Start-up calls it
-// once.
-void install_input_seam();
 
 }  // namespace kvx

@@ -82,6 +82,8 @@ class Object {
   // "Page n of m" over the bottom border of a menu with several pages, so
   // that the window's own title stays at the top.
   std::unique_ptr<Window> page_label;
+  KeyTable keys;       // its own, while it is processed
+  KeyTable list_keys;  // those of its fields' choice lists
 
   // Processing state.
   int current = 0;
@@ -101,6 +103,9 @@ struct FormsState {
   std::vector<Object*> stack;  // objects being processed, innermost last
   std::string typed;           // type-ahead so far
   std::int64_t typed_at = 0;   // clock_ms() of the last type-ahead key
+  // The library's own keys of every form and menu, after the object's own
+  // (lib_start gives them: they reach parts of the library above this one).
+  KeyTable library_keys;
 };
 FormsState& forms();
 

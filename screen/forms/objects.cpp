@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "screen/forms/object_model.h"
 #include "screen/windows/runtime.h"
@@ -35,6 +36,14 @@ Next call_routine(Routine r, Object& obj) {
 }
 
 }  // namespace detail
+
+void object_set_keys(Object& obj, KeyTable keys) {
+  obj.keys = std::move(keys);
+}
+
+void object_set_list_keys(Object& obj, KeyTable keys) {
+  obj.list_keys = std::move(keys);
+}
 
 namespace {
 
@@ -241,6 +250,7 @@ void forms_drop() {
   st.objects.clear();
   st.typed.clear();
   st.typed_at = 0;
+  st.library_keys = KeyTable();
 }
 
 void forms_resized() {

@@ -28,14 +28,16 @@
 //
 // What a routine's result does: see Next in keytable.h.
 //
-// Built-in keys (after the tables): in menus Up/Left and Down/Right move one
-// item, Home/End to the first/last, PgUp/PgDn as page_up + item_prev /
-// page_down + item_next, Enter chooses (lib_select_item), Esc leaves, and
-// printable keys are type-ahead; in forms printable keys, Backspace, Del,
-// Home, End, Left, Right and Ins (insert/overwrite) edit the current field,
-// Tab/Down and Shift-Tab/Up move between the editable fields, Enter moves to
-// the next editable field and leaves the form (normally) on the last one,
-// Esc leaves. Moving away from a field runs its entry check first.
+// A key goes to the object's own table (object_set_keys), then to the
+// library's (F1: help on the current field or item), then to the built-in
+// handling: in menus Up/Left and Down/Right move one item, Home/End to the
+// first/last, PgUp/PgDn as page_up + item_prev / page_down + item_next,
+// Enter chooses (lib_select_item), Esc leaves, and printable keys are
+// type-ahead; in forms printable keys, Backspace, Del, Home, End, Left,
+// Right and Ins (insert/overwrite) edit the current field, Tab/Down and
+// Shift-Tab/Up move between the editable fields, Enter moves to the next
+// editable field and leaves the form (normally) on the last one, Esc
+// leaves. Moving away from a field runs its entry check first.
 
 #include <memory>
 #include <optional>
@@ -57,6 +59,12 @@ enum class FieldKind { text, numeric };
 
 class Object;
 class Field;
+
+// --- keys ---
+// The object's own keys, and those of its fields' choice lists, given
+// once, when the object has been fetched (see keytable.h).
+void object_set_keys(Object& obj, KeyTable keys);
+void object_set_list_keys(Object& obj, KeyTable keys);
 
 // --- finding and releasing fetched objects ---
 Object* object_find(std::string_view name);  // null when not fetched
@@ -111,7 +119,7 @@ Window* field_list_window(Field& f);     // the list's pop-up window, or null
 int choice_current(const Field& f);      // the entry the list is on
 std::string choice_get(const Field& f);  // that entry's text
 
-// --- the library's own routines, for binding in the key tables ---
+// --- the library's own routines, for the key tables ---
 Next lib_select_item(Object* obj);  // choose the current menu item
 Next lib_escape(Object* obj);       // leave the current object as by Esc
 // Help and choice lists have theirs in help/help.h and help/choice_list.h.

@@ -1,6 +1,6 @@
 // Processing forms and menus: one nested loop per object being run, the
-// events, and the key dispatch (global_keys, form_keys, the field's or
-// item's table, then the built-in handling).
+// events, and the key dispatch (the object's own table, then the built-in
+// handling).
 
 #include <algorithm>
 
@@ -65,7 +65,7 @@ void set_focus(Object& obj, int pos) {
 // throws, a test script that ends).
 class RunScope {
  public:
-  explicit RunScope(Object& obj) : obj_(obj) {
+  explicit RunScope(Object& obj) : obj_(obj), focus_(obj.keys) {
     auto& stack = detail::forms().stack;
     Object* parent = stack.empty() ? nullptr : stack.back();
     stack.push_back(&obj);
@@ -101,6 +101,7 @@ class RunScope {
 
  private:
   Object& obj_;
+  detail::FocusScope focus_;
 };
 
 // --- built-in handling of forms ---
@@ -318,18 +319,14 @@ Next menu_builtin(Object& menu, KeyCode k) {
   return Next::stay;
 }
 
-// The routine a table holds for k, searched in the fixed order.
-Routine bound_routine(const Object& obj, KeyCode k) {
-  for (KeyTable* t : {&global_keys(), &form_keys(), is_menu(obj) ? &item_keys() : &field_keys()}) {
-    if (Routine r = t->find(k)) {
-      return r;
-    }
-  }
-  return nullptr;
+// The object's own routine for k, else the library's.
+Routine routine_for(const Object& obj, KeyCode k) {
+  const Routine own = obj.keys.find(k);
+  return own != nullptr ? own : detail::forms().library_keys.find(k);
 }
 
 Next dispatch(Object& obj, KeyCode k) {
-  if (Routine r = bound_routine(obj, k)) {
+  if (Routine r = routine_for(obj, k)) {
     detail::type_ahead_reset();
     return r(&obj);
   }
@@ -450,7 +447,6 @@ int run_loop(Object& obj, int pos) {
   if (!object_displayed(obj)) {
     fm_up(obj);
   }
-  detail::screen_changed({ScreenKind::object, ScreenChange::up, &obj});
   int code = 0;
   int rounds = 0;
   for (;;) {
@@ -480,7 +476,6 @@ int run_loop(Object& obj, int pos) {
     }
   }
   leave(obj, code);
-  detail::screen_changed({ScreenKind::object, ScreenChange::gone, &obj});
   return code;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "screen/forms/object_model.h"
+#include "screen/help/help.h"
 #include "screen/windows/context.h"
 #include "screen/windows/runtime.h"
 
@@ -92,7 +93,7 @@ enum class Outcome { stay, close };
 
 Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
   Field& f = v.field;
-  if (Routine r = list_keys().find(k)) {
+  if (Routine r = form.list_keys.find(k)) {
     detail::type_ahead_reset();
     const Next next = r(&form);
     return k == key::enter || next == Next::leave ? Outcome::close : Outcome::stay;
@@ -103,7 +104,13 @@ Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
       f.choice_pos = before;
       return Outcome::close;
     case key::enter:
+      detail::type_ahead_reset();
+      lib_choice_take(&form);
       return Outcome::close;
+    case key::f1:
+      detail::type_ahead_reset();
+      lib_context_help(&form);
+      return Outcome::stay;
     case key::up:
       move_entry(f, f.choice_pos - 1);
       break;
@@ -203,7 +210,7 @@ Next lib_choice_list(Object* obj) {
     Open(const Open&) = delete;
     Open& operator=(const Open&) = delete;
   } open(view);
-  detail::screen_changed({ScreenKind::choice_list, ScreenChange::up});
+  const detail::FocusScope focus(form->list_keys);
   detail::type_ahead_reset();
   for (;;) {
     draw_list(view);
@@ -217,7 +224,6 @@ Next lib_choice_list(Object* obj) {
   window_hide(w);
   detail::type_ahead_reset();
   detail::redraw_if_shown(form);
-  detail::screen_changed({ScreenKind::choice_list, ScreenChange::gone});
   return Next::stay;
 }
 

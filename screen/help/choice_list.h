@@ -9,10 +9,13 @@ namespace scr {
 
 class Object;
 
-// For binding in the key tables: pop up the current field's choice list.
+// For the key tables: pop up the current field's choice list. Keys go to
+// the form's list keys (object_set_list_keys) first; F1 is help on the
+// field, Enter takes the entry and closes the list, Esc closes it as it
+// was.
 Next lib_choice_list(Object* obj);
-// In list_keys: write the list's current entry into its field (cut to the
-// field's width). The default for Enter in choice lists.
+// Write the current field's list entry into the field (cut to the field's
+// width): what Enter does in a list whose keys give it no routine.
 Next lib_choice_take(Object* obj);
 
 namespace detail {

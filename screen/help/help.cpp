@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "screen/forms/object_model.h"
@@ -32,8 +33,10 @@ struct HelpState {
   std::unique_ptr<Window> window;
   std::optional<Box> normal;  // unset: the default boxes
   std::optional<Box> alternative;
-  bool swapped = false;  // F4: help is in the alternative box
-  bool showing = false;  // help is modal: no help within help
+  bool swapped = false;   // F4: help is in the alternative box
+  bool showing = false;   // help is modal: no help within help
+  KeyTable keys_smaller;  // its keys in the smaller of its boxes
+  KeyTable keys_larger;   // and in the larger
   // While showing: the topic's lines and where they are scrolled to.
   const std::vector<std::string>* lines = nullptr;
   Scroll* scroll = nullptr;
@@ -124,10 +127,17 @@ void draw_help(Window& w, const std::vector<std::string>& lines, Scroll asked) {
   window_set_cursor(w, row, 0);
 }
 
+const KeyTable& keys_in_box() {
+  const HelpState& st = help_state();
+  return help_in_larger_box() ? st.keys_larger : st.keys_smaller;
+}
+
 // Processes keys in the help window until it is left.
 void help_loop(const std::vector<std::string>& lines) {
   HelpState& st = help_state();
   Window& w = help_window();
+  const KeyTable* keys = &keys_in_box();
+  detail::FocusScope focus(*keys);
   Scroll s;
   st.lines = &lines;
   st.scroll = &s;
@@ -139,7 +149,7 @@ void help_loop(const std::vector<std::string>& lines) {
       s.top += mouse_last().wheel() * wheel_lines;
       continue;
     }
-    if (Routine r = help_keys().find(k)) {
+    if (Routine r = keys->find(k)) {
       if (r(object_active()) == Next::leave) {
         return;
       }
@@ -179,7 +189,8 @@ void help_loop(const std::vector<std::string>& lines) {
         window_hide(w);
         place_in(w, current_box());
         window_show(w);
-        detail::screen_changed({ScreenKind::help, ScreenChange::box_swapped});
+        keys = &keys_in_box();
+        focus.change_to(*keys);
         break;
       default:
         detail::error_tone();
@@ -247,7 +258,6 @@ void help_show(const HelpRequest& request) {
   cursor_set_shape(CursorShape::hidden);
   st.showing = true;
   window_show(w);
-  detail::screen_changed({ScreenKind::help, ScreenChange::up});
   {
     struct Restore {
       HelpState& st;
@@ -264,7 +274,6 @@ void help_show(const HelpRequest& request) {
     } restore{st, w, shape};
     help_loop(*lines);
   }
-  detail::screen_changed({ScreenKind::help, ScreenChange::gone});
 }
 
 Window& help_window() {
@@ -278,6 +287,11 @@ Window& help_window() {
 void help_set_boxes(Box normal, Box alternative) {
   help_state().normal = normal;
   help_state().alternative = alternative;
+}
+
+void help_set_keys(KeyTable in_smaller_box, KeyTable in_larger_box) {
+  help_state().keys_smaller = std::move(in_smaller_box);
+  help_state().keys_larger = std::move(in_larger_box);
 }
 
 bool help_in_larger_box() {

@@ -27,7 +27,8 @@ struct HelpRequest {
 std::unique_ptr<MemFile> help_load(const std::string& path, int lines);
 // Show the first topic of the chain that is found and process keys there
 // (cursor keys scroll, F4 swaps the boxes, Enter or Esc leaves; keys are
-// looked up in help_keys first). None found: the error tone, nothing shown.
+// looked up in help's keys for its box first). None found: the error tone,
+// nothing shown.
 void help_show(const HelpRequest& request);
 
 struct Box {
@@ -41,12 +42,14 @@ struct Box {
 // size) keeps the one F4 chose.
 Window& help_window();
 void help_set_boxes(Box normal, Box alternative);
+// Help's keys in the smaller of its boxes and in the larger (F4 swaps the
+// boxes, so its label may say which way it goes).
+void help_set_keys(KeyTable in_smaller_box, KeyTable in_larger_box);
 // Whether help opens (or is shown) in the larger of its two boxes.
 bool help_in_larger_box();
 
 class Object;
-// For binding in the key tables: help on the current field or item, then
-// the object.
+// For the key tables: help on the current field or item, then the object.
 Next lib_context_help(Object* obj);
 
 namespace detail {

@@ -194,8 +194,9 @@ void views_resized() {
 
 }  // namespace detail
 
-int mf_view(Window& w) {
+int mf_view(Window& w, const KeyTable& keys) {
   Viewing running(w);
+  const detail::FocusScope focus(keys);
   window_show(w);
   KeyCode k = key::esc;
   for (;;) {
@@ -206,7 +207,7 @@ int mf_view(Window& w) {
       mouse_action(w, mouse_last());
       continue;
     }
-    if (Routine r = view_keys().find(k)) {
+    if (Routine r = keys.find(k)) {
       if (r(nullptr) == Next::leave) {
         break;
       }

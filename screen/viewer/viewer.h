@@ -3,18 +3,19 @@
 // memory file printed.
 
 #include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
 #include "screen/windows/window.h"
 
 namespace scr {
 
 // Show the window's memory file in it and let the user scroll: Up, Down,
 // Left, Right (scrolling at the edges), PgUp, PgDn, Home, End; Esc and F10
-// leave; other keys not in view_keys sound the error tone. Keys are looked
-// up in view_keys first; a routine there that says leave ends the viewer. The
-// window is shown while the viewer runs and hidden when it ends.
-// Returns the key that ended it (key::esc, key::f10, or the key whose
-// routine said leave).
-int mf_view(Window& w);
+// leave; other keys sound the error tone. Keys are looked up in `keys`
+// first (the viewer's own table while it runs); a routine there that says
+// leave ends the viewer. The window is shown while the viewer runs and
+// hidden when it ends. Returns the key that ended it (key::esc, key::f10,
+// or the key whose routine said leave).
+int mf_view(Window& w, const KeyTable& keys = KeyTable());
 
 // Send the memory file to the printer (windows/runtime.h). False when the job could
 // not be submitted.

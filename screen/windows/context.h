@@ -8,6 +8,7 @@
 // bottom first; `windows` holds every live Window, so that releasing a
 // memory file can detach it from the windows that show it.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,7 +30,8 @@ struct Context {
   CellGrid base;                 // the screen under all windows
   std::vector<Window*> shown;    // the window stack, bottom first
   std::vector<Window*> windows;  // every live window
-  KeyTable global_keys, form_keys, field_keys, item_keys, view_keys, help_keys, list_keys;
+  // The key tables of the screens processing keys now, innermost last.
+  std::vector<const KeyTable*> focus;
   KeyCode last_key = 0;
   MouseEvent mouse;  // the last mouse report input_get handed out
   CursorState cursor;
@@ -38,7 +40,7 @@ struct Context {
   std::uint8_t message_attr = 0x70;
   std::uint8_t template_attr = 0x07;
   std::function<void()> resize_hook;
-  std::function<void(const ScreenEvent&)> screen_hook;
+  std::function<void()> refresh_hook;
   // After a resize has placed the windows again, each part of the library
   // that shows something draws it anew, in this order (lib_start sets it).
   std::vector<std::function<void()>> redraw_after_resize;
@@ -51,8 +53,20 @@ bool context_start(std::unique_ptr<Terminal> terminal);
 // call when there is no context.
 void context_end();
 
-// Tells the program's screen hook (resize_hook_set, screen_hook_set), if any.
-void screen_changed(const ScreenEvent& e);
+// While a screen processes keys its table has the focus, until the scope
+// ends; screens run within it take the focus in turn.
+class FocusScope {
+ public:
+  explicit FocusScope(const KeyTable& keys);
+  ~FocusScope();
+  FocusScope(const FocusScope&) = delete;
+  FocusScope& operator=(const FocusScope&) = delete;
+  // The same screen goes on with other keys (help in its other box).
+  void change_to(const KeyTable& keys);
+
+ private:
+  std::size_t depth_;
+};
 
 // Null when the library is not started.
 Context* context();

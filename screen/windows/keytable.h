@@ -1,9 +1,13 @@
 #pragma once
-// Key tables: plain data, {key code, routine}. Searched in a fixed order
-// (the global table, then form_keys, then the current field's or item's
-// own table, then the library's built-in handling); the first table that
-// holds the key decides. Entries are rebound at run time.
+// Key tables: each screen has its own (a form or menu, the memory-file
+// viewer, help, the choice lists of a form's fields), one row a key. A key
+// goes to the table of the screen that has the focus, then to the
+// library's built-in handling of that screen; the key bar of the screen is
+// written from the same rows, so that a label cannot drift from its key. A
+// table is given to its screen when the screen is made or loaded and is not
+// rebound afterwards.
 
+#include <string>
 #include <vector>
 
 #include "screen/platform/keys.h"
@@ -25,29 +29,31 @@ enum class Next { stay, leave };
 // processed (null in the viewer).
 using Routine = Next (*)(Object* obj);
 
-struct KeyBinding {
+struct KeyRow {
   KeyCode key;
-  Routine routine;
+  std::string label;          // on the key bar; empty: not shown there
+  Routine routine = nullptr;  // none: the screen's own handling of the key
 };
 
 class KeyTable {
  public:
-  void bind(KeyCode key, Routine routine);  // replaces an existing entry
-  void unbind(KeyCode key);
-  Routine find(KeyCode key) const;  // null when the table does not hold the key
-  const std::vector<KeyBinding>& entries() const { return entries_; }
+  KeyTable() = default;
+  // `gap`: the blanks between two labels on the key bar.
+  explicit KeyTable(std::vector<KeyRow> rows, std::string gap = "  ");
+
+  Routine find(KeyCode key) const;  // null when no row gives the key a routine
+  // "<F1> Help  <F2> Compatible": the labelled rows, in order.
+  std::string bar_text() const;
+  const std::vector<KeyRow>& rows() const { return rows_; }
 
  private:
-  std::vector<KeyBinding> entries_;
+  std::vector<KeyRow> rows_;
+  std::string gap_ = "  ";
 };
 
-// The library's tables (reset to their defaults by lib_start).
-KeyTable& global_keys();
-KeyTable& form_keys();   // every form and menu, searched first
-KeyTable& field_keys();  // fields of forms
-KeyTable& item_keys();   // menu items
-KeyTable& view_keys();   // the memory-file viewer
-KeyTable& help_keys();   // the help window
-KeyTable& list_keys();   // choice lists
+// The table of the screen that has the focus now: help, a choice list, the
+// viewer or the form or menu being processed, whichever came last; null
+// while none runs.
+const KeyTable* focused_keys();
 
 }  // namespace scr

@@ -131,9 +131,20 @@ Context* context() {
   return the_context.get();
 }
 
-void screen_changed(const ScreenEvent& e) {
-  if (the_context && the_context->screen_hook) {
-    the_context->screen_hook(e);
+FocusScope::FocusScope(const KeyTable& keys) : depth_(ctx().focus.size()) {
+  ctx().focus.push_back(&keys);
+}
+
+FocusScope::~FocusScope() {
+  // A scope the library's end outlived has nothing left to undo.
+  if (the_context && the_context->focus.size() > depth_) {
+    the_context->focus.resize(depth_);
+  }
+}
+
+void FocusScope::change_to(const KeyTable& keys) {
+  if (the_context && the_context->focus.size() > depth_) {
+    the_context->focus[depth_] = &keys;
   }
 }
 
@@ -189,6 +200,9 @@ void screen_clear() {
 
 void refresh() {
   detail::Context& c = ctx();
+  if (c.refresh_hook) {
+    c.refresh_hook();
+  }
   c.term->present(detail::compose(), detail::compose_cursor());
 }
 
@@ -301,26 +315,8 @@ void message_area_free() {
   ctx().message_area.reset();
 }
 
-KeyTable& global_keys() {
-  return ctx().global_keys;
-}
-KeyTable& form_keys() {
-  return ctx().form_keys;
-}
-KeyTable& field_keys() {
-  return ctx().field_keys;
-}
-KeyTable& item_keys() {
-  return ctx().item_keys;
-}
-KeyTable& view_keys() {
-  return ctx().view_keys;
-}
-KeyTable& help_keys() {
-  return ctx().help_keys;
-}
-KeyTable& list_keys() {
-  return ctx().list_keys;
+const KeyTable* focused_keys() {
+  return the_context && !the_context->focus.empty() ? the_context->focus.back() : nullptr;
 }
 
 void form_template_set_attr(std::uint8_t attr) {
@@ -335,8 +331,8 @@ void resize_hook_set(std::function<void()> hook) {
   ctx().resize_hook = std::move(hook);
 }
 
-void screen_hook_set(std::function<void(const ScreenEvent&)> hook) {
-  ctx().screen_hook = std::move(hook);
+void refresh_hook_set(std::function<void()> hook) {
+  ctx().refresh_hook = std::move(hook);
 }
 
 }  // namespace scr

@@ -4,7 +4,7 @@
 // the cursor, the console and the printer.
 //
 // The library keeps one context for the run (the terminal, the window
-// stack, the key tables, its message area); lib_start (library.h) creates
+// stack, the screens that have the focus, its message area); lib_start (library.h) creates
 // it afresh and lib_end drops it, so every test starts from the same state.
 
 #include <cstdint>
@@ -33,6 +33,7 @@ void screen_clear();
 
 // Compose the window stack and present what changed. Called by key_get and
 // by every wait, so the user always sees the screen the program waits on.
+// The program's refresh hook runs first.
 void refresh();
 
 // Read a key (refreshing first) and remember it as the last key code.
@@ -95,19 +96,10 @@ std::uint8_t form_template_attr();
 // program lays out there the windows whose size follows the screen's.
 void resize_hook_set(std::function<void()> hook);
 
-// The library's own screens (help, a choice list) and the objects it runs
-// come and go; a program that shows what works where (a key bar) follows
-// them through this hook. `up` comes once the screen is shown (an object:
-// as its run starts), `gone` once it has left (an object: as its run
-// ends, before the object that ran it goes on); help's F4 gives
-// `box_swapped`.
-enum class ScreenKind { help, choice_list, object };
-enum class ScreenChange { up, box_swapped, gone };
-struct ScreenEvent {
-  ScreenKind kind;
-  ScreenChange change;
-  const Object* object = nullptr;  // the object run (ScreenKind::object)
-};
-void screen_hook_set(std::function<void(const ScreenEvent&)> hook);
+// Runs at the start of every refresh, before the screen is composed: a
+// program draws there what follows the focus from one screen to another
+// (its key bar, from focused_keys()), so that it is right whenever the
+// user sees it.
+void refresh_hook_set(std::function<void()> hook);
 
 }  // namespace scr

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "key_bar_texts.h"
-#include "screen/app/conv_state.h"
 #include "support/files.h"
 #include "units/base/catalogue.h"
+#include "valueform/unit_bar_state.h"
 
 namespace kvx::test {
 namespace {
@@ -405,9 +405,9 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   EXPECT_EQ(msgbar(run.shot(to_cleared)), main_bar);
   EXPECT_EQ(from_field(run.shot(from_cleared)), "");
   EXPECT_EQ(msgbar(run.shot(from_cleared)), main_bar);
-  EXPECT_EQ(conv_state->from_prefix, "FALSE");
-  EXPECT_EQ(conv_state->to_prefix, "FALSE");
-  EXPECT_EQ(conv_state->prefix_flag, "FALSE");
+  EXPECT_EQ(unit_bar_state().from_prefix, -1);
+  EXPECT_EQ(unit_bar_state().to_prefix, -1);
+  EXPECT_FALSE(unit_bar_state().prefixed);
 }
 
 // A FROM prefix outlives the TO unit and an incompatible pick, and still

@@ -28,7 +28,6 @@
 
 #include "history/history.h"
 #include "key_bar_texts.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/platform/memory_terminal.h"
@@ -353,8 +352,9 @@ class SpoolerPrintHistory : public PrivateSpooler {
     term_ = t.get();
     ASSERT_TRUE(lib_start(std::move(t)));
     printer_install(make_cups_printer());
-    kvx::reset_conv_state();
-    kvx::install_static_bindings();
+    kvx::program() = kvx::Program{};
+    kvx::history_state() = kvx::HistoryState{};
+    kvx::install_key_tables();
     kvx::Program& p = kvx::program();
     p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
     p.history_mf = mf_create(60, 200);
@@ -369,11 +369,17 @@ class SpoolerPrintHistory : public PrivateSpooler {
     }
     PrivateSpooler::TearDown();
   }
+  // F2 in the history view, then Esc.
+  void print_in_the_view() {
+    kvx::Program& p = kvx::program();
+    term_->push_keys({key::f2, key::esc});
+    mf_view(*p.main_win, p.history_view_keys);
+  }
   void expect_printer_message() {
     ASSERT_EQ(term_->tones().size(), 1u);
     EXPECT_EQ(term_->tones()[0].hz, 125);
     EXPECT_EQ(term_->clock(), 2100);  // the tone, then the message for 2 seconds
-    EXPECT_EQ(kvx::conv_state->msgbar_text, std::string(kvx::history_bar));
+    EXPECT_EQ(kvx::program().msgbar_text, std::string(kvx::history_bar));
   }
   MemoryTerminal* term_ = nullptr;
 };
@@ -381,7 +387,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
 TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
   add_default_queue();
   EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
-  EXPECT_EQ(kvx::conv_state->printer_status, 0x90);
+  EXPECT_EQ(kvx::history_state().printer_status, 0x90);
   EXPECT_TRUE(term_->tones().empty());
   EXPECT_EQ(job_output(1), "1 mps = 2.23693629205 mph\r\n10 C = 50 F\t   end\r\n") << log();
 }
@@ -389,13 +395,13 @@ TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
 TEST_F(SpoolerPrintHistory, StoppedQueueGivesTheMessageAndPrintsNothing) {
   add_default_queue();
   ASSERT_TRUE(run({"/usr/sbin/cupsdisable", "kvx"})) << log();
-  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
+  print_in_the_view();
   expect_printer_message();
   EXPECT_EQ(jobs_submitted(), 0);
 }
 
 TEST_F(SpoolerPrintHistory, NoQueueGivesTheMessageAndPrintsNothing) {
-  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
+  print_in_the_view();
   expect_printer_message();
   EXPECT_TRUE(fs::is_empty(out_));
 }

@@ -17,7 +17,6 @@
 #include "history/history_file.h"
 #include "key_bar_texts.h"
 #include "screen/app/console.h"
-#include "screen/app/conv_state.h"
 #include "screen/app/program.h"
 #include "screen/definitions/datalib.h"
 #include "screen/forms/objects.h"
@@ -83,8 +82,8 @@ class FakePrinter : public scr::Printer {
   PrinterState& s_;
 };
 
-// What the screen showed while the view was open: F9 in the viewer takes a
-// snapshot and goes on.
+// What the screen showed while the program waited for a key: F9 in the
+// keys the terminal is given takes a snapshot, and is not passed on.
 struct Snapshot {
   std::vector<std::string> rows;
   std::optional<std::string> msgbar_text;
@@ -113,22 +112,28 @@ class RecordingTerminal : public scr::MemoryTerminal {
       frames.push_back(std::move(f));
     }
   }
-  std::vector<Frame> frames;
-};
-
-RecordingTerminal* the_term = nullptr;
-
-scr::Next take_snapshot(scr::Object*) {
-  scr::refresh();
-  Snapshot s;
-  for (int r = 0; r < the_term->rows(); ++r) {
-    s.rows.push_back(the_term->row_text(r));
+  scr::KeyCode read_key(int timeout_ms) override {
+    scr::KeyCode k = MemoryTerminal::read_key(timeout_ms);
+    while (k == key::f9) {
+      take_snapshot();
+      k = MemoryTerminal::read_key(timeout_ms);
+    }
+    return k;
   }
-  s.msgbar_text = conv_state->msgbar_text;
-  s.main_win_shown = scr::window_displayed(*program().main_win);
-  snapshots().push_back(std::move(s));
-  return scr::Next::stay;
-}
+  std::vector<Frame> frames;
+
+ private:
+  // The screen as presented for the key the program waits for.
+  void take_snapshot() const {
+    Snapshot s;
+    for (int r = 0; r < rows(); ++r) {
+      s.rows.push_back(row_text(r));
+    }
+    s.msgbar_text = program().msgbar_text;
+    s.main_win_shown = scr::window_displayed(*program().main_win);
+    snapshots().push_back(std::move(s));
+  }
+};
 
 // main_win as the program places it: text area rows 3.., columns 7..74.
 constexpr int text_top = 3;
@@ -139,10 +144,11 @@ class HistoryView : public ::testing::Test {
  protected:
   void SetUp() override {
     auto t = std::make_unique<RecordingTerminal>();
-    term_ = the_term = t.get();
+    term_ = t.get();
     ASSERT_TRUE(scr::lib_start(std::move(t)));
     scr::printer_install(std::make_unique<FakePrinter>(printer_));
-    reset_conv_state();
+    program() = Program{};
+    history_state() = HistoryState{};
     set_console_sink([this](std::string_view s) { console_ += s; });
     snapshots().clear();
 
@@ -150,7 +156,7 @@ class HistoryView : public ::testing::Test {
     p.msgbar_win = scr::window_create(24, 0, 1, 80, 0x18, nullptr);
     p.main_win = scr::window_create(2, scr::centred, 15, 68, 0x1F, &scr::border_block);
     p.history_mf = scr::mf_create(60, 200);
-    p.saved_bar.reset();
+    p.saved_bar = {};
 
     test::write_file("screens.toml", screens);
     std::string error;
@@ -159,8 +165,7 @@ class HistoryView : public ::testing::Test {
     bar_ = scr::form_load("msgbar1", {}, nullptr, *p.data_lib, &error);
     ASSERT_NE(bar_, nullptr) << error;
 
-    install_static_bindings();  // the view's keys and key bar, as at start-up
-    scr::view_keys().bind(key::f9, take_snapshot);
+    install_key_tables();  // the view's keys and key bar, as at start-up
   }
 
   void TearDown() override {
@@ -170,10 +175,9 @@ class HistoryView : public ::testing::Test {
     scr::window_free(p.msgbar_win);
     scr::window_free(p.main_win);
     scr::mf_free(p.history_mf);
-    p.saved_bar.reset();
+    p.saved_bar = {};
     set_console_sink({});
     scr::lib_end();
-    the_term = nullptr;
   }
 
   void set_units(std::string_view from, std::string_view to) {
@@ -258,8 +262,6 @@ TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
   Program& p = program();
   p.help_mf = scr::help_load("help.dat", 10);
   scr::window_set_help(*p.main_win, "*HISTORY HELP");
-  scr::view_keys().bind(key::f1, history_help);
-  scr::help_keys().bind(key::f9, take_snapshot);
   write_history(entries(1, 3));
   open_view({key::f1, key::f9, key::esc, key::f9, key::esc});
   scr::mf_free(p.help_mf);
@@ -327,14 +329,13 @@ TEST_F(HistoryView, LeavingPutsBackTheBarShownBeforeAndSetsTheCursor) {
     scr::cursor_set_shape(scr::CursorShape::hidden);
     open_view({c.leave});
     EXPECT_FALSE(scr::window_displayed(*program().main_win));
-    EXPECT_EQ(conv_state->msgbar_text, c.bar ? std::optional<std::string>(*c.bar) : std::nullopt);
+    EXPECT_EQ(program().msgbar_text, c.bar ? std::optional<std::string>(*c.bar) : std::nullopt);
     scr::refresh();
     EXPECT_EQ(bar_row(),
               std::string(c.bar.value_or("")) + std::string(80 - c.bar.value_or("").size(), ' '));
     EXPECT_EQ(scr::cursor_shape(), c.cursor);
-    EXPECT_EQ(conv_state->from_field_text, c.from);
-    EXPECT_EQ(conv_state->to_field_text, c.to);
-    EXPECT_EQ(conv_state->unit_flag, 0);
+    EXPECT_EQ(program().from_field_text, c.from);
+    EXPECT_EQ(program().to_field_text, c.to);
     EXPECT_EQ(history(), entries(1, 3));
   }
 }
@@ -347,12 +348,10 @@ TEST_F(HistoryView, EraseEmptiesTheHistoryAfterAPauseAndClosesTheView) {
   EXPECT_EQ(history(), "");  // exists, zero bytes
   EXPECT_EQ(scr::mf_line_count(*program().history_mf), 0);
   EXPECT_FALSE(scr::window_displayed(*program().main_win));
-  EXPECT_EQ(conv_state->msgbar_text, std::string(unit_bar));
-  EXPECT_EQ(conv_state->last_key, 0x3E);
-  EXPECT_EQ(conv_state->unit_flag, 0);
+  EXPECT_EQ(program().msgbar_text, std::string(unit_bar));
   EXPECT_EQ(term_->clock(), 1200);
   EXPECT_EQ(console_, "");
-  EXPECT_EQ(program().saved_bar, std::string(unit_bar));
+  EXPECT_EQ(program().saved_bar.message, unit_bar);
   // The old entries stayed on the screen through the pause; then the window
   // emptied.
   const Frame* last_with_entries = nullptr;
@@ -380,7 +379,7 @@ TEST_F(HistoryView, EraseThatCannotDeleteKeepsTheHistory) {
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\nError opening file");
   EXPECT_TRUE(fs::exists(fs::path(history_file_name) / "kept"));
   EXPECT_FALSE(scr::window_displayed(*program().main_win));
-  EXPECT_EQ(conv_state->msgbar_text, std::string(main_bar));
+  EXPECT_EQ(program().msgbar_text, std::string(main_bar));
   EXPECT_EQ(term_->clock(), 0);
 }
 
@@ -400,7 +399,7 @@ TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
     put_msgbar(calc_bar);
     open_view({key::f2, key::f9, key::esc});
 
-    EXPECT_EQ(conv_state->printer_status, c.status);
+    EXPECT_EQ(history_state().printer_status, c.status);
     if (c.printed) {
       ASSERT_EQ(printer_.jobs.size(), 1u);
       EXPECT_EQ(printer_.jobs[0], "1 mps = 2.23693629205 mph\r\nA\tB\r\n");
@@ -417,7 +416,7 @@ TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
     const Snapshot& s = snapshots().at(0);
     EXPECT_TRUE(s.main_win_shown);
     EXPECT_EQ(s.msgbar_text, std::string(history_bar));
-    EXPECT_EQ(conv_state->msgbar_text, std::string(calc_bar));
+    EXPECT_EQ(program().msgbar_text, std::string(calc_bar));
   }
 }
 
@@ -446,34 +445,22 @@ TEST_F(HistoryView, JobThatCannotBeSubmittedIsReported) {
   EXPECT_EQ(term_->tones()[0].hz, 125);
   EXPECT_EQ(term_->clock(), 2100);
   EXPECT_EQ(snapshots().at(0).msgbar_text, std::string(history_bar));
-  EXPECT_EQ(conv_state->msgbar_text, std::string(main_bar));
+  EXPECT_EQ(program().msgbar_text, std::string(main_bar));
 }
 
 TEST_F(HistoryView, AppendRecordsTheConversionAsShown) {
-  set_units("mps", "mph");
-  conv_state->input_value = 1.50;
-  conv_state->result_digits = 12;
-  conv_state->result_buf = "2.23693629205";
-  EXPECT_EQ(append_history(), 1);
-  conv_state->input_value = 1e20;
-  conv_state->result_buf = "2.23693629205e+20";
-  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(append_history({1.50, 12, "mps", "2.23693629205", "mph"}), 1);
+  EXPECT_EQ(append_history({1e20, 12, "mps", "2.23693629205e+20", "mph"}), 1);
   EXPECT_EQ(history(), "1.5 mps = 2.23693629205 mph\r\n1E+20 mps = 2.23693629205E+20 mph");
-  EXPECT_EQ(conv_state->history_count, 1);
-  EXPECT_EQ(conv_state->from_field_text, "mps");
-  EXPECT_EQ(conv_state->to_field_text, "mph");
+  EXPECT_EQ(history_state().history_count, 1);
   EXPECT_EQ(console_, "");
 }
 
 TEST_F(HistoryView, AppendToAnUnusableFileSaysSoOnTheConsole) {
   fs::create_directory(history_file_name);
-  set_units("m", "ft");
-  conv_state->result_digits = 12;
-  conv_state->result_buf = "3.28083989501";
-  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(append_history({0, 12, "m", "3.28083989501", "ft"}), 1);
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
   EXPECT_TRUE(fs::is_directory(history_file_name));
-  EXPECT_EQ(conv_state->result_buf, "3.28083989501");
 }
 
 // Recorded without a screen (from the command line), a held lock is
@@ -486,12 +473,9 @@ TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   ASSERT_FALSE(scr::lib_started());
-  reset_conv_state();
   std::string console;
   set_console_sink([&](std::string_view s) { console += s; });
-  conv_state->result_digits = 12;
-  conv_state->result_buf = "1";
-  EXPECT_EQ(append_history(), 1);
+  EXPECT_EQ(append_history({0, 12, "", "1", ""}), 1);
   EXPECT_EQ(console, "Cannot open HISTORY.STO file.\r\n");
   set_console_sink({});
   ::close(holder);

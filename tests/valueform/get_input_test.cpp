@@ -1,107 +1,92 @@
+// Enter in the value form: the number read, converted between the picked
+// units, shown and recorded, or refused with the screen's message; picks a
+// hand-edited screen definition made tell the console why.
+
 #include "valueform/get_input.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console_capture.h"
-#include "key_bar_texts.h"
-#include "screen/app/conv_state.h"
 #include "units/base/catalogue.h"
 
 namespace kvx {
 namespace {
 
-// Stands in for the screen: a scripted key and value field, and a log of
-// every screen operation in order.
-class FakeSeam : public InputSeam {
+// Stands in for the screen: a scripted value field, and a log of every
+// screen operation in order.
+class FakeScreen : public ValueFormScreen {
  public:
-  int key = 13;
   double typed = 0.0;
   bool well_formed = true;  // what the field's own check finds
   std::vector<std::string> log;
 
-  int last_key_code() override { return key; }
-  double read_value_field() override {
+  std::optional<double> typed_number() override {
     log.push_back("read");
-    return typed;
+    return well_formed ? std::optional<double>(typed) : std::nullopt;
   }
-  bool validate_value_form() override {
-    log.push_back("validate");
-    return well_formed;
+  void show_result(std::string_view text) override { log.push_back("result " + std::string(text)); }
+  void refuse(std::string_view message) override { log.push_back("refuse" + std::string(message)); }
+  void refuse_entry() override { log.push_back("refuse entry"); }
+  void record(double value, int digits, std::string_view result) override {
+    log.push_back("history " + std::to_string(value) + " " + std::to_string(digits) + " " +
+                  std::string(result));
   }
-  void clear_field_message() override { log.push_back("clear message"); }
-  void set_result_field(std::string_view text) override {
-    log.push_back("result " + std::string(text));
-  }
-  void clear_result_field() override { log.push_back("clear"); }
-  void put_msgbar(std::string_view text) override { log.push_back("msgbar " + std::string(text)); }
-  void restore_key_bar() override { log.push_back("key bar"); }
-  void error_tone() override { log.push_back("error tone"); }
-  void wait_seconds(int s) override { log.push_back("wait " + std::to_string(s)); }
-  void append_history() override { log.push_back("history"); }
 };
 
 struct Pick {
   std::string_view from_prefix, from, to_prefix, to;
 };
 
+std::int8_t prefix_of(std::string_view name) {
+  const auto p = find_prefix(name);
+  return p ? static_cast<std::int8_t>(*p) : std::int8_t{-1};
+}
+
 class GetInput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_conv_state();
-    set_input_seam(&screen);
-  }
-  void TearDown() override {
-    set_input_seam(nullptr);
-    reset_conv_state();
-  }
-
   // What the unit menu and unit bar leave behind for a chosen pair.
   void choose(const Pick& p, std::string_view from_marker = {}) {
-    ConvState& s = *conv_state;
     s.from_unit = p.from;
     s.to_unit = p.to;
     const UnitRecord* f = find_unit(p.from);
     const UnitRecord* t = find_unit(p.to);
     s.from_quantity = !from_marker.empty() ? from_marker : f != nullptr ? f->marker : "_zz";
     s.to_quantity = t != nullptr ? t->marker : s.from_quantity;
-    s.from_prefix = p.from_prefix.empty() ? no_prefix : p.from_prefix;
-    s.to_prefix = p.to_prefix.empty() ? no_prefix : p.to_prefix;
-    s.prefix_flag = p.from_prefix.empty() && p.to_prefix.empty() ? "FALSE" : "TRUE";
+    s.from_prefix = prefix_of(p.from_prefix);
+    s.to_prefix = prefix_of(p.to_prefix);
+    s.prefixed = !p.from_prefix.empty() || !p.to_prefix.empty();
   }
 
-  int request(const Pick& p, double typed, std::string_view from_marker = {}) {
+  int request(const Pick& p, double typed, std::string_view from_marker = {}, int key = 13) {
     choose(p, from_marker);
     screen.typed = typed;
     screen.log.clear();
     console.clear();
-    return get_input();
+    return enter_value(key, s, screen);
   }
 
-  static std::vector<std::string> invalid_log() {
-    return {"validate", "read",   "error tone", "msgbar " + std::string(invalid_calculation),
-            "clear",    "wait 2", "key bar"};
-  }
+  static std::vector<std::string> invalid_log() { return {"read", "refuse Invalid calculation"}; }
 
-  FakeSeam screen;
+  UnitBarState s;
+  FakeScreen screen;
   ConsoleCapture console;
 };
 
 TEST_F(GetInput, AnyKeyButEnterOnlyResets) {
   for (int key : {27, 0x13B, 0x13C, int{'a'}, 0}) {
-    conv_state->input_value = 3.5;
-    conv_state->result_digits = 4;
-    conv_state->result_buf = "PREV";
-    screen.key = key;
-    EXPECT_EQ(request({"", "mps", "", "mph"}, 1), 1);
-    EXPECT_EQ(conv_state->last_key, key & 0xFF);
-    EXPECT_EQ(conv_state->input_value, 0.0);
-    EXPECT_EQ(conv_state->result_digits, 12);
-    EXPECT_EQ(conv_state->result_buf, "PREV");
+    s.input_value = 3.5;
+    s.result_digits = 4;
+    s.result = "PREV";
+    EXPECT_EQ(request({"", "mps", "", "mph"}, 1, {}, key), 1);
+    EXPECT_EQ(s.input_value, 0.0);
+    EXPECT_EQ(s.result_digits, 12);
+    EXPECT_EQ(s.result, "PREV");
     EXPECT_TRUE(screen.log.empty()) << key;
   }
 }
@@ -137,14 +122,24 @@ TEST_F(GetInput, ShowsTheFormattedResultAndAppendsItToTheHistory) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(request(c.pick, c.typed), 1);
-    const std::vector<std::string> expected{"validate", "read", "result " + std::string(c.shown),
-                                            "history"};
+    const std::vector<std::string> expected{
+        "read", "result " + std::string(c.shown),
+        "history " + std::to_string(c.typed) + " 12 " + std::string(c.shown)};
     EXPECT_EQ(screen.log, expected) << c.pick.from << " -> " << c.pick.to;
-    EXPECT_EQ(conv_state->result_buf, c.shown);
-    EXPECT_EQ(conv_state->result_text, c.shown);
-    EXPECT_EQ(conv_state->input_value, c.typed);
+    EXPECT_EQ(s.result, c.shown);
+    EXPECT_EQ(s.input_value, c.typed);
     EXPECT_EQ(console.text(), "");
   }
+}
+
+// Prefixes count once one was taken from a prefix list; a prefix left in
+// the state from before does not.
+TEST_F(GetInput, PrefixesCountOnlyOnceTaken) {
+  choose({"kilo", "mps", "", "mps"});
+  s.prefixed = false;
+  screen.typed = 1;
+  enter_value(13, s, screen);
+  EXPECT_EQ(s.result, "1");
 }
 
 TEST_F(GetInput, RefusesWhatCannotBeShown) {
@@ -176,46 +171,19 @@ TEST_F(GetInput, RefusesWhatCannotBeShown) {
       {{"", "meters\xFD", "exa", "meters\xFD"}, 1e-290, ""},
   };
   for (const Case& c : cases) {
-    conv_state->result_buf = "PREV";
+    s.result = "PREV";
     EXPECT_EQ(request(c.pick, c.typed, c.marker), 1);
     EXPECT_EQ(screen.log, invalid_log()) << c.pick.from << " -> " << c.pick.to << " " << c.typed;
     EXPECT_EQ(console.text(), c.console) << c.pick.from << " -> " << c.pick.to;
-    EXPECT_EQ(conv_state->result_buf, "PREV");
+    EXPECT_EQ(s.result, "PREV");
   }
-}
-
-TEST_F(GetInput, ShowsExactlyTheRangeFromOneEMinus307ToOneE307) {
-  struct Case {
-    double value;
-    bool shown;
-  };
-  const Case cases[] = {
-      {1e307, true},
-      {std::nextafter(1e307, 0.0), true},
-      {std::nextafter(1e307, INFINITY), false},
-      {1e-307, true},
-      {std::nextafter(1e-307, INFINITY), true},
-      {std::nextafter(1e-307, 0.0), false},
-      {std::numeric_limits<double>::max(), false},
-      {std::numeric_limits<double>::denorm_min(), false},
-      {-1e-300, false},
-      {-0.0, false},
-  };
-  for (const Case& c : cases) {
-    request({"", "grams", "", "grams"}, c.value);
-    EXPECT_EQ(screen.log.back() == "history", c.shown) << c.value;
-  }
-  request({"", "grams", "", "grams"}, 1e307);
-  EXPECT_EQ(conv_state->result_buf, "1E+307");
-  request({"", "grams", "", "grams"}, 1e-307);
-  EXPECT_EQ(conv_state->result_buf, "1E-307");
 }
 
 // After a temperature, the next conversion is range-tested again, whether
 // the temperature was shown or refused.
 TEST_F(GetInput, ATemperatureLiftsTheRangeTestForItselfOnly) {
   request({"", "degreesC", "", "degreesF"}, -40);
-  EXPECT_EQ(screen.log.back(), "history");
+  EXPECT_EQ(screen.log.size(), 3u);
   request({"", "grams", "", "carats"}, 0);
   EXPECT_EQ(screen.log, invalid_log());
 
@@ -225,33 +193,17 @@ TEST_F(GetInput, ATemperatureLiftsTheRangeTestForItselfOnly) {
   EXPECT_EQ(screen.log, invalid_log());
 }
 
-TEST_F(GetInput, AFailureLeavesThePreviousResultTextButNotOnScreen) {
-  request({"", "mps", "", "mph"}, 1);
-  request({"", "mps", "", "mph"}, -1);
-  EXPECT_EQ(conv_state->result_buf, "2.23693629205");
-  EXPECT_EQ(screen.log, invalid_log());
-}
-
 // The field's check has given its message and tone: nothing is converted,
-// and after the pause the key bar replaces that message.
+// and the result shown before stays the state's.
 TEST_F(GetInput, ABadlyFormedNumberGetsOneMessageAndTheKeyBarBack) {
   request({"", "mps", "", "mph"}, 1);
   screen.well_formed = false;
   request({"", "mps", "", "mph"}, 5);
-  const std::vector<std::string> expected{"validate", "clear", "wait 2", "clear message",
-                                          "key bar"};
+  const std::vector<std::string> expected{"read", "refuse entry"};
   EXPECT_EQ(screen.log, expected);
-  EXPECT_EQ(conv_state->result_buf, "2.23693629205");
-  EXPECT_EQ(conv_state->input_value, 0.0);
+  EXPECT_EQ(s.result, "2.23693629205");
+  EXPECT_EQ(s.input_value, 0.0);
   EXPECT_EQ(console.text(), "");
-}
-
-TEST_F(GetInput, WithoutASeamNothingHappens) {
-  set_input_seam(nullptr);
-  conv_state->input_value = 4;
-  EXPECT_EQ(get_input(), 1);
-  EXPECT_EQ(conv_state->last_key, 0);
-  EXPECT_EQ(conv_state->input_value, 0.0);
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#include "valueform/unit_bar_state.h"
+
+namespace kvx {
+
+UnitBarState& unit_bar_state() {
+  static UnitBarState state;
+  return state;
+}
+
+}  // namespace kvx
