@@ -71,7 +71,8 @@ class Legend {
 // A screen, or some rows of one: the characters of each row in UTF-8
 // without trailing blanks, and the attribute of each column as a letter of
 // the legend. A row of letters shorter than the screen goes on with its
-// last letter, so a row in one colour is that one letter.
+// last letter, so a row in one colour is that one letter. The texts are
+// views: string literals, as the tests write them.
 struct Golden {
   std::vector<std::string_view> rows;
   std::vector<std::string_view> attrs;
@@ -164,9 +165,12 @@ inline ::testing::AssertionResult screen_is(const Shot& shot, const Golden& expe
            << expected.rows.size() << " rows and " << expected.attrs.size()
            << " rows of attributes expected, the screen has " << shot.rows.size();
   }
-  for (const std::string_view letters : expected.attrs) {
-    if (letters.empty()) {
-      return ::testing::AssertionFailure() << "a row of attributes without a letter";
+  for (std::size_t r = 0; r < expected.attrs.size(); ++r) {
+    const std::size_t letters = expected.attrs[r].size();
+    if (letters == 0 || letters > shot.row(static_cast<int>(r)).size()) {
+      return ::testing::AssertionFailure()
+             << "row " << r << " of attributes has " << letters << " letters for "
+             << shot.row(static_cast<int>(r)).size() << " columns";
     }
   }
   bool same = true;
