@@ -127,7 +127,7 @@ class ViewScreen {
   ViewScreen& operator=(const ViewScreen&) = delete;
   void f3() {
     term_->push_key(scr::key::esc);  // leaves the view
-    kvx::show_history(nullptr);
+    kvx::show_history(kvx::program(), nullptr);
   }
 
  private:

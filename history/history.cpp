@@ -88,8 +88,7 @@ void report_printer_error() {
 
 // The view up, or after an erase drawn again; the bar it covers is kept
 // for when it goes, but not the one an erase's messages left.
-void open_history_view(bool after_erase) {
-  Program& p = program();
+void open_history_view(Program& p, bool after_erase) {
   scr::Window* win = p.main_win.get();
   const bool on_screen = win != nullptr && scr::window_displayed(*win);
   if (win != nullptr && (!on_screen || after_erase)) {
@@ -150,17 +149,17 @@ int append_history(const Recorded& c) {
   return 1;
 }
 
-scr::Next show_history(scr::Object*) {
-  open_history_view(false);
+scr::Next show_history(Program& p, scr::Object*) {
+  open_history_view(p, false);
   return scr::Next::stay;
 }
 
-scr::Next erase_history(scr::Object*) {
+scr::Next erase_history(Program& p, scr::Object*) {
   if (!erase_history_file(here, console, history_lock_wait())) {
     return scr::Next::leave;
   }
   scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile
-  open_history_view(true);
+  open_history_view(p, true);
   return scr::Next::leave;
 }
 
@@ -173,11 +172,10 @@ int check_printer() {
   return 0;
 }
 
-scr::Next print_history(scr::Object*) {
+scr::Next print_history(Program& p, scr::Object*) {
   check_printer();
   // Printing follows the check's own test, so a ready printer (acknowledge
   // bit set or not) always prints.
-  Program& p = program();
   if (scr::printer_is_ready(static_cast<std::uint8_t>(history_state().printer_status)) &&
       p.main_win && p.history_mf) {
     if (!scr::mf_print(*p.history_mf)) {

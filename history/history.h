@@ -13,6 +13,8 @@ enum class Next;
 
 namespace kvx {
 
+struct Program;
+
 // The history view's memory file: lines and their width.
 inline constexpr int history_mf_lines = 60;
 inline constexpr int history_mf_width = 200;
@@ -44,12 +46,13 @@ int append_history(const Recorded& conversion);
 // a second and a half at the most.
 LockWait history_lock_wait();
 
-// F3 in every form and menu: the history view. Stays.
-scr::Next show_history(scr::Object* obj);
+// F3 in every form and menu: the history view, in the program's main_win
+// with its memory file and keys. Stays.
+scr::Next show_history(Program& p, scr::Object* obj);
 // F4 in the view: erase the history at once. Leaves (the view ends).
-scr::Next erase_history(scr::Object* obj);
+scr::Next erase_history(Program& p, scr::Object* obj);
 // F2 in the view: check the printer and print the history. Stays.
-scr::Next print_history(scr::Object* obj);
+scr::Next print_history(Program& p, scr::Object* obj);
 // The printer status into the history state; the message when not ready.
 // Returns 0.
 int check_printer();

@@ -15,8 +15,8 @@ namespace kvx {
 
 // F2 on the unit menu. Once a FROM unit is chosen, the TO unit must be one
 // of its quantity: those are the units to list, not the highlighted one's.
-scr::Next compatible_units(scr::Object* obj) {
-  if (!program().from_field_text.empty()) {
+scr::Next compatible_units(Program& p, scr::Object* obj) {
+  if (!p.from_field_text.empty()) {
     const UnitPlace from = find_unit_place(unit_bar_state().from_unit);
     if (from.unit >= 0) {
       scr::help_show(scr::HelpRequest{quantity_topic(quantities[from.quantity])});
@@ -33,9 +33,9 @@ scr::Next menu_help(scr::Object*) {
 
 // Bound only in the history view, which always runs in main_win: its topic
 // is the window's own.
-scr::Next history_help(scr::Object*) {
+scr::Next history_help(Program& p, scr::Object*) {
   scr::cursor_set_shape(scr::CursorShape::normal);
-  const scr::Window* win = program().main_win.get();
+  const scr::Window* win = p.main_win.get();
   const std::string topic = win == nullptr ? std::string() : scr::window_help(*win);
   scr::help_show(scr::HelpRequest{topic});
   return scr::Next::stay;

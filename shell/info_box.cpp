@@ -107,8 +107,8 @@ void close_info_box(scr::Window* win, const MsgbarShows& saved) {
 
 }  // namespace
 
-scr::Next show_info_box(scr::Object*) {
-  scr::Window* win = program().main_win.get();
+scr::Next show_info_box(Program& p, scr::Object*) {
+  scr::Window* win = p.main_win.get();
   if (win == nullptr) {
     return scr::Next::stay;
   }

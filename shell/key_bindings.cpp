@@ -28,24 +28,24 @@ namespace {
 namespace key = scr::key;
 
 // A row without a routine labels a key the screen handles itself.
-scr::KeyTable unit_menu_keys() {
+scr::KeyTable unit_menu_keys(Program& p) {
   return scr::KeyTable({
       {key::f1, "Help", menu_help},
-      {key::f2, "Compatible", compatible_units},
-      {key::f3, "History", show_history},
-      {key::f4, "Abbrev", show_info_box},
-      {key::f5, "About", show_info_box},
-      {key::esc, "Exit", confirm_exit},
+      {key::f2, "Compatible", with_program(p, compatible_units)},
+      {key::f3, "History", with_program(p, show_history)},
+      {key::f4, "Abbrev", with_program(p, show_info_box)},
+      {key::f5, "About", with_program(p, show_info_box)},
+      {key::esc, "Exit", with_program(p, confirm_exit)},
       {key::pgup, "", menu_page},
       {key::pgdn, "", menu_page},
   });
 }
 
-scr::KeyTable unit_bar_keys() {
+scr::KeyTable unit_bar_keys(Program& p) {
   return scr::KeyTable({
       {key::f1, "Help", scr::lib_context_help},
       {key::f2, "Prefix List", scr::lib_choice_list},
-      {key::f3, "History", show_history},
+      {key::f3, "History", with_program(p, show_history)},
       {key::esc, "Clear Units"},  // leaves the bar, whose on_esc clears a unit
       {key::enter, "Continue", open_calc},
   });
@@ -60,12 +60,12 @@ scr::KeyTable prefix_list_keys() {
   });
 }
 
-scr::KeyTable value_form_keys() {
+scr::KeyTable value_form_keys(Program& p) {
   return scr::KeyTable(
       {
           {key::f1, "Help", scr::lib_context_help},
           {key::f2, "Clear Calculator", clear_value_fields},
-          {key::f3, "History", show_history},
+          {key::f3, "History", with_program(p, show_history)},
           {key::esc, "Back"},  // leaves the form, whose on_esc takes it down
           {key::enter, "", get_input_routine},
       },
@@ -74,20 +74,20 @@ scr::KeyTable value_form_keys() {
 
 // The SI prefixes form has no unit to list compatible ones for, and help
 // is its own topic.
-scr::KeyTable prefix_reference_keys() {
+scr::KeyTable prefix_reference_keys(Program& p) {
   return scr::KeyTable({
       {key::f1, "Help", scr::lib_context_help},
-      {key::f3, "History", show_history},
+      {key::f3, "History", with_program(p, show_history)},
       {key::esc, "Back"},  // leaves the form, as Enter does
   });
 }
 
-scr::KeyTable history_view_keys() {
+scr::KeyTable history_view_keys(Program& p) {
   return scr::KeyTable(
       {
-          {key::f1, "Help", history_help},
-          {key::f2, "Print", print_history},
-          {key::f4, "Erase", erase_history},
+          {key::f1, "Help", with_program(p, history_help)},
+          {key::f2, "Print", with_program(p, print_history)},
+          {key::f4, "Erase", with_program(p, erase_history)},
           {key::esc, "Back"},  // the viewer's own
       },
       "     ");
@@ -121,8 +121,7 @@ void shadow_prefix_lists(scr::Object& bar) {
 
 // Before the unit bar is first shown: the prefix lists, the history memory
 // file and the view's cursor, the prefix table.
-void unit_bar_setup(scr::Object& bar) {
-  Program& p = program();
+void unit_bar_setup(Program& p, scr::Object& bar) {
   shadow_prefix_lists(bar);
   // A repeated set-up keeps the history already loaded.
   if (!p.history_mf) {
@@ -146,46 +145,46 @@ std::string from_field_text() {
 
 }  // namespace
 
-void install_key_tables() {
-  program().history_view_keys = history_view_keys();
+scr::Routine with_program(Program& p, ProgramRoutine routine) {
+  return [&p, routine](scr::Object* obj) { return routine(p, obj); };
+}
+
+void install_key_tables(Program& p) {
+  p.history_view_keys = history_view_keys(p);
   scr::help_set_keys(help_keys("Larger Box"), help_keys("Smaller Box"));
   scr::refresh_hook_set(msgbar_follow_focus);
 }
 
-void give_screens_their_keys() {
-  give_keys(names::unit_menu, unit_menu_keys());
-  give_keys(names::unit_bar, unit_bar_keys());
-  give_keys(names::value_form, value_form_keys());
-  give_keys(names::prefix_reference, prefix_reference_keys());
+void give_screens_their_keys(Program& p) {
+  give_keys(names::unit_menu, unit_menu_keys(p));
+  give_keys(names::unit_bar, unit_bar_keys(p));
+  give_keys(names::value_form, value_form_keys(p));
+  give_keys(names::prefix_reference, prefix_reference_keys(p));
   if (scr::Object* bar = scr::object_find(names::unit_bar)) {
     scr::object_set_list_keys(*bar, prefix_list_keys());
   }
 }
 
-scr::Next getmsgbar(scr::Object*) {
+scr::Next run_unit_bar(Program& p, scr::Object*) {
   scr::Object* bar = scr::object_find(names::unit_bar);
   if (bar == nullptr) {
     return scr::Next::stay;
   }
   if (!scr::object_displayed(*bar)) {
-    unit_bar_setup(*bar);
+    unit_bar_setup(p, *bar);
     scr::fm_up(*bar);
   }
   scr::object_run(*bar, 0);
   return scr::Next::stay;
 }
 
-scr::Next set_key_main(scr::Object*) {
+scr::Next nothing_more(scr::Object*) {
   return scr::Next::stay;
 }
 
-scr::Next set_key_mbar(scr::Object*) {
-  program().from_field_text = from_field_text();
+scr::Next unit_field_focused(Program& p, scr::Object*) {
+  p.from_field_text = from_field_text();
   scr::cursor_set_shape(scr::CursorShape::normal);
-  return scr::Next::stay;
-}
-
-scr::Next reset_key_mbar(scr::Object*) {
   return scr::Next::stay;
 }
 

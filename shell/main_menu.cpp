@@ -27,9 +27,9 @@ std::uint8_t answer_key() {
   return c;
 }
 
-void hide_msgbar() {
-  if (program().msgbar_win) {
-    scr::window_hide(*program().msgbar_win);
+void hide_msgbar(Program& p) {
+  if (p.msgbar_win) {
+    scr::window_hide(*p.msgbar_win);
   }
 }
 
@@ -41,10 +41,10 @@ void take_down(std::string_view name) {
 
 }  // namespace
 
-scr::Next confirm_exit(scr::Object*) {
+scr::Next confirm_exit(Program& p, scr::Object*) {
   scr::Object* bar = scr::object_find(names::unit_bar);
   scr::Field* from = bar == nullptr ? nullptr : scr::field_at(*bar, 0);
-  std::string& from_text = program().from_field_text;
+  std::string& from_text = p.from_field_text;
   from_text = from == nullptr ? std::string() : scr::field_get_text(*from);
   if (!from_text.empty()) {
     redisplay(nullptr);
@@ -54,12 +54,12 @@ scr::Next confirm_exit(scr::Object*) {
   for (;;) {
     const std::uint8_t answer = answer_key();
     if (answer == 'N') {
-      hide_msgbar();
+      hide_msgbar(p);
       redisplay(nullptr);
       return scr::Next::stay;
     }
     if (answer == 'Y') {
-      hide_msgbar();
+      hide_msgbar(p);
       scr::screen_clear();
       take_down(names::unit_bar);
       take_down(names::value_form);
@@ -69,8 +69,7 @@ scr::Next confirm_exit(scr::Object*) {
   }
 }
 
-scr::Next menu_page(scr::Object*) {
-  scr::Object* menu = scr::object_find(names::unit_menu);
+scr::Next menu_page(scr::Object* menu) {
   const std::uint8_t last_key = scr::key::low_byte(scr::last_key_code());
   if (menu == nullptr) {
     return scr::Next::stay;

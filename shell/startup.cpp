@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "history/history.h"
 #include "screen/app/colours.h"
@@ -34,14 +35,6 @@ namespace {
 constexpr std::uint8_t msgbar_attr = colours::frame;
 constexpr std::uint8_t main_text_attr = colours::text;
 constexpr std::uint8_t main_border_attr = colours::frame;
-
-constexpr scr::NamedRoutine routines[] = {
-    {"clear_calc", clear_calc},         {"get_input", get_input_routine},
-    {"getmsgbar", getmsgbar},           {"getunitname", getunitname},
-    {"putunitname", putunitname},       {"redisplay", redisplay},
-    {"reset_key_mbar", reset_key_mbar}, {"set_key_main", set_key_main},
-    {"set_key_mbar", set_key_mbar},     {"", nullptr},
-};
 
 void load_help_and_lists(const DataPaths& paths) {
   Program& p = program();
@@ -138,6 +131,7 @@ std::string fetch_objects(const DataPaths& paths) {
   const auto refused = [&](std::string_view what) {
     return error.empty() ? paths.screens + ": cannot load \"" + std::string(what) + "\"" : error;
   };
+  const std::vector<scr::NamedRoutine> routines = named_routines(p);
   if (!scr::form_load(names::unit_bar, routines, p.clist_mf.get(), *p.data_lib, &error)) {
     return refused(names::unit_bar);
   }
@@ -150,7 +144,7 @@ std::string fetch_objects(const DataPaths& paths) {
   if (!scr::object_find(names::prefix_reference)) {
     return refused(names::prefix_reference);
   }
-  give_screens_their_keys();
+  give_screens_their_keys(p);
   return {};
 }
 
@@ -177,8 +171,19 @@ bool data_files_usable(const DataPaths& paths, const MessageSink& err) {
   return false;
 }
 
-std::span<const scr::NamedRoutine> field_function_table() {
-  return routines;
+std::vector<scr::NamedRoutine> named_routines(Program& p) {
+  return {
+      {"clear_calc", clear_calc},
+      {"get_input", get_input_routine},
+      {"getmsgbar", with_program(p, run_unit_bar)},
+      {"getunitname", getunitname},
+      {"putunitname", putunitname},
+      {"redisplay", redisplay},
+      {"reset_key_mbar", nothing_more},
+      {"set_key_main", nothing_more},
+      {"set_key_mbar", with_program(p, unit_field_focused)},
+      {"", nullptr},
+  };
 }
 
 int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
@@ -206,7 +211,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     scr::cursor_set_shape(scr::CursorShape::hidden);
     scr::screen_clear();
     set_console_sink(console_message);
-    install_key_tables();
+    install_key_tables(program());
     load_help_and_lists(paths);
     create_windows();
     // Help has its one look from the start, and keeps the box chosen.

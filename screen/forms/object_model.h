@@ -149,7 +149,7 @@ void forms_resized();
 void error_tone();
 
 // Runs an event's routine; none set: the object stays.
-Next call_routine(Routine r, Object& obj);
+Next call_routine(const Routine& r, Object& obj);
 
 }  // namespace detail
 }  // namespace scr

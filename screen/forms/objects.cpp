@@ -28,7 +28,7 @@ void error_tone() {
   tone(error_tone_hz, error_tone_ms);
 }
 
-Next call_routine(Routine r, Object& obj) {
+Next call_routine(const Routine& r, Object& obj) {
   if (r == nullptr) {
     return Next::stay;
   }

@@ -7,6 +7,7 @@
 // table is given to its screen when the screen is made or loaded and is not
 // rebound afterwards.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ class Object;
 enum class Next { stay, leave };
 
 // Events receive the object they belong to; key routines the object being
-// processed (null in the viewer).
-using Routine = Next (*)(Object* obj);
+// processed (null in the viewer). A program binds what else a routine works
+// on when it makes the routine (a lambda holding a reference to its state).
+using Routine = std::function<Next(Object* obj)>;
 
 struct KeyRow {
   KeyCode key;
@@ -41,7 +43,7 @@ class KeyTable {
   // `gap`: the blanks between two labels on the key bar.
   explicit KeyTable(std::vector<KeyRow> rows, std::string gap = "  ");
 
-  Routine find(KeyCode key) const;  // null when no row gives the key a routine
+  Routine find(KeyCode key) const;  // empty when no row gives the key a routine
   // "<F1> Help  <F2> Compatible": the labelled rows, in order.
   std::string bar_text() const;
   const std::vector<KeyRow>& rows() const { return rows_; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
+#include "screen/app/program.h"
 #include "shell/routines.h"
 #include "support/files.h"
 
@@ -16,17 +17,17 @@ using StartUp = ScenarioTest;
 
 // The screen definitions name routines by these texts, in this order.
 TEST(RoutineTable, NineNamedRoutinesThenTheEnd) {
-  const auto table = field_function_table();
+  const auto table = named_routines(program());
   const std::vector<std::string_view> expected{"clear_calc",     "get_input",    "getmsgbar",
                                                "getunitname",    "putunitname",  "redisplay",
                                                "reset_key_mbar", "set_key_main", "set_key_mbar"};
   ASSERT_EQ(table.size(), expected.size() + 1);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(table[i].name, expected[i]);
-    EXPECT_NE(table[i].routine, nullptr) << expected[i];
+    EXPECT_TRUE(table[i].routine) << expected[i];
   }
   EXPECT_TRUE(table.back().name.empty());
-  EXPECT_EQ(table.back().routine, nullptr);
+  EXPECT_FALSE(table.back().routine);
 }
 
 TEST_F(StartUp, MissingScreenDefinitionsStopBeforeTheTerminalIsTouched) {

@@ -354,7 +354,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
     printer_install(make_cups_printer());
     kvx::program() = kvx::Program{};
     kvx::history_state() = kvx::HistoryState{};
-    kvx::install_key_tables();
+    kvx::install_key_tables(kvx::program());
     kvx::Program& p = kvx::program();
     p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
     p.history_mf = mf_create(60, 200);
@@ -386,7 +386,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
 
 TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
   add_default_queue();
-  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
+  EXPECT_EQ(kvx::print_history(kvx::program(), nullptr), scr::Next::stay);
   EXPECT_EQ(kvx::history_state().printer_status, 0x90);
   EXPECT_TRUE(term_->tones().empty());
   EXPECT_EQ(job_output(1), "1 mps = 2.23693629205 mph\r\n10 C = 50 F\t   end\r\n") << log();

@@ -165,7 +165,7 @@ class HistoryView : public ::testing::Test {
     bar_ = scr::form_load("msgbar1", {}, nullptr, *p.data_lib, &error);
     ASSERT_NE(bar_, nullptr) << error;
 
-    install_key_tables();  // the view's keys and key bar, as at start-up
+    install_key_tables(program());  // the view's keys and key bar, as at start-up
   }
 
   void TearDown() override {
@@ -189,7 +189,7 @@ class HistoryView : public ::testing::Test {
   // F3 with these keys in the viewer.
   void open_view(std::initializer_list<scr::KeyCode> keys) {
     term_->push_keys(keys);
-    EXPECT_EQ(show_history(nullptr), scr::Next::stay);
+    EXPECT_EQ(show_history(program(), nullptr), scr::Next::stay);
     EXPECT_EQ(term_->keys_left(), 0u);
   }
   static std::string text_row(const Snapshot& s, int row) {

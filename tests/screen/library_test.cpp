@@ -20,6 +20,13 @@ Next routine_b(Object*) {
   return Next::leave;
 }
 
+// The plain function a routine holds; null when it holds none.
+using Plain = Next (*)(Object*);
+Plain plain(const Routine& r) {
+  const Plain* p = r.target<Plain>();
+  return p == nullptr ? nullptr : *p;
+}
+
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,10 +44,10 @@ TEST(KeyTableTest, RowsGiveRoutinesAndWriteTheBarInOrder) {
                     {key::esc, "Back"},
                     {key::f10, "Quit", routine_a}},
                    "   ");
-  EXPECT_EQ(t.find(key::f1), &routine_a);
-  EXPECT_EQ(t.find(key::enter), &routine_b);
-  EXPECT_EQ(t.find(key::esc), nullptr);  // a label for the screen's own handling
-  EXPECT_EQ(t.find(key::f2), nullptr);
+  EXPECT_EQ(plain(t.find(key::f1)), &routine_a);
+  EXPECT_EQ(plain(t.find(key::enter)), &routine_b);
+  EXPECT_FALSE(t.find(key::esc));  // a label for the screen's own handling
+  EXPECT_FALSE(t.find(key::f2));
   EXPECT_EQ(t.bar_text(), "<F1> Help   <Esc> Back   <F10> Quit");
   EXPECT_EQ(KeyTable().bar_text(), "");
 }

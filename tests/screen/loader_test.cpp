@@ -127,6 +127,13 @@ TEST_F(LoaderTest, UnknownNamesAtFetchTime) {
   EXPECT_EQ(error, file + ": no menu \"bar1\"");
 }
 
+// The plain function a routine holds; null when it holds none.
+using Plain = Next (*)(Object*);
+Plain plain(const Routine& r) {
+  const Plain* p = r.target<Plain>();
+  return p == nullptr ? nullptr : *p;
+}
+
 // Told apart by their addresses: each does something of its own.
 Next highlighted(Object*) {
   return Next::stay;
@@ -163,10 +170,10 @@ cols = 1
   std::string error;
   Object* menu = dl_mnget("m", table, lib, &error);
   ASSERT_NE(menu, nullptr) << error;
-  EXPECT_EQ(field_at(*menu, 0)->on_highlight, &highlighted);
-  EXPECT_EQ(field_at(*menu, 0)->on_select, &chosen);
-  EXPECT_EQ(field_at(*menu, 1)->on_highlight, &known);
-  EXPECT_EQ(field_at(*menu, 1)->on_select, nullptr);
+  EXPECT_EQ(plain(field_at(*menu, 0)->on_highlight), &highlighted);
+  EXPECT_EQ(plain(field_at(*menu, 0)->on_select), &chosen);
+  EXPECT_EQ(plain(field_at(*menu, 1)->on_highlight), &known);
+  EXPECT_FALSE(field_at(*menu, 1)->on_select);
 
   // A name the program does not know is refused where it is written.
   DataLib& other = open(R"toml([[menu]]
