@@ -33,9 +33,6 @@ inline constexpr std::array<double, prefix_count> prefix_factors{
 // Index of the prefix named exactly so, if any.
 inline std::optional<std::size_t> find_prefix(std::string_view name);
 
-// The text of a prefix slot (and of prefix_flag) meaning "no prefix".
-inline constexpr std::string_view no_prefix = "FALSE";
-
 // --- Quantities and markers ---------------------------------------------------
 
 // One quantity: its entry of the unit table and its run of units there.
