@@ -21,6 +21,8 @@ constexpr std::array<ErrorText, 7> error_texts{{
     {invalid_calculation, invalid_text},
     {invalid_calculation, invalid_text},
 }};
+static_assert(error_texts.size() == static_cast<std::size_t>(ConvError::outside_domain) + 1,
+              "one text pair for each error");
 
 std::int8_t prefix_named(std::string_view text) {
   const std::optional<std::size_t> p = find_prefix(text);

@@ -59,4 +59,28 @@ TEST(Layers, EveryIncludeStaysInItsModuleOrGoesDown) {
   EXPECT_GT(files, 50);
 }
 
+// The conversion core is plain C++: beside its own files it includes the
+// standard library alone, no system header ("unistd.h"), nothing installed.
+TEST(Layers, TheCoreIncludesOnlyItselfAndTheStandardLibrary) {
+  const fs::path root = KALVEX_SOURCE_DIR;
+  const std::regex include_line(R"re(^\s*#\s*include\s+([<"])([^>"]+)[>"])re");
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / "units")) {
+    if (!e.is_regular_file()) {
+      continue;
+    }
+    std::ifstream in(e.path());
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include_line)) {
+        continue;
+      }
+      const std::string header = m[2].str();
+      const bool own = m[1] == "\"" && header.starts_with("units/");
+      const bool standard = m[1] == "<" && header.find('.') == std::string::npos &&
+                            header.find('/') == std::string::npos;
+      EXPECT_TRUE(own || standard) << fs::relative(e.path(), root).string() << ": " << line;
+    }
+  }
+}
+
 }  // namespace
