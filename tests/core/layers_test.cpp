@@ -8,7 +8,9 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +83,37 @@ TEST(Layers, TheCoreIncludesOnlyItselfAndTheStandardLibrary) {
       EXPECT_TRUE(own || standard) << fs::relative(e.path(), root).string() << ": " << line;
     }
   }
+}
+
+// The command line converts without the screen: nothing it includes, nor
+// what that includes in turn (a header and the source file beside it),
+// is screen code.
+TEST(Layers, TheCommandLineReachesNoScreenCode) {
+  const fs::path root = KALVEX_SOURCE_DIR;
+  const std::regex include_line(R"re(^\s*#\s*include\s+"([^"]+)")re");
+  std::set<std::string> seen{"shell/command_line.cpp"};
+  std::vector<std::string> todo{"shell/command_line.cpp"};
+  while (!todo.empty()) {
+    const std::string file = todo.back();
+    todo.pop_back();
+    std::ifstream in(root / file);
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include_line)) {
+        continue;
+      }
+      const std::string header = m[1].str();
+      EXPECT_FALSE(header.starts_with("screen/")) << file << ": " << line;
+      std::string source = header;
+      source.replace(source.rfind('.'), std::string::npos, ".cpp");
+      for (const std::string& next : {header, source}) {
+        if (fs::exists(root / next) && seen.insert(next).second) {
+          todo.push_back(next);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(seen.contains("units/conversion.cpp"));
 }
 
 }  // namespace
