@@ -103,7 +103,10 @@ TEST(Layers, TheCommandLineReachesNoScreenCode) {
         continue;
       }
       const std::string header = m[1].str();
-      EXPECT_FALSE(header.starts_with("screen/")) << file << ": " << line;
+      if (header.starts_with("screen/")) {
+        ADD_FAILURE() << file << ": " << line;
+        continue;
+      }
       std::string source = header;
       source.replace(source.rfind('.'), std::string::npos, ".cpp");
       for (const std::string& next : {header, source}) {
