@@ -39,10 +39,16 @@ fuzz:
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
-# The Google Benchmark programs, then KALVEX against a minimal ncurses
-# program in pseudo-terminals (start-up, peak memory, bytes of a keystroke).
+# After the tests, the Google Benchmark programs, then KALVEX against a
+# minimal ncurses program in pseudo-terminals (start-up, peak memory, bytes
+# of a keystroke). The benchmarks are built in the tests' tree, turned on
+# there by KALVEX_BENCH.
 BENCH_RUNS ?= 21
 bench: test
+	@scripts/deps.sh bench
+	@cmake -S . -B $(BUILD) -DKALVEX_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory >>$(BUILD)/build.log 2>&1 || \
+		{ tail -n 40 $(BUILD)/build.log >&2; exit 1; }
 	@$(BUILD)/bench/kalvex_bench
 	@$(BUILD)/bench/kalvex_pty_bench --runs $(BENCH_RUNS)
 	@$(BUILD)/bench/kalvex_shell_bench

@@ -28,9 +28,9 @@
 #include "history/history_file.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/window.h"
 
 namespace {
 

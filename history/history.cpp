@@ -14,11 +14,12 @@
 #include "screen/app/console.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/keytable.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/viewer/viewer.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace kvx {
 
@@ -77,21 +78,12 @@ void set_view_help(scr::Window& win) {
   }
 }
 
-void put_saved_bar() {
-  const auto& saved = program().saved_bar;
-  if (saved) {
-    put_msgbar(std::string_view(*saved));
-  } else {
-    put_msgbar(static_cast<const char*>(nullptr));
-  }
-}
-
 // The error tone, the printer message for two seconds, the view's key bar.
 void report_printer_error() {
   error_beep();
   put_msgbar(printer_error);
   scr::wait_seconds(printer_message_seconds);
-  put_key_bar(KeyBar::history_view);
+  show_key_bar();
 }
 
 // The view up, or after an erase drawn again; the bar it covers is kept
@@ -113,15 +105,15 @@ void open_history_view(bool after_erase) {
     scr::window_set_mf(*win, p.history_mf.get());
     load_history(*p.history_mf);
     if (!after_erase) {
-      p.saved_bar = p.msgbar_text;
+      p.saved_bar = msgbar_now();
     }
-    put_key_bar(KeyBar::history_view);
+    show_key_bar();
     if (!on_screen) {
       set_view_help(*win);
       scr::cursor_set_shape(scr::CursorShape::normal);
-      scr::mf_view(*win);
+      scr::mf_view(*win, p.history_view_keys);
     }
-    put_saved_bar();
+    msgbar_restore(p.saved_bar);
   }
   read_unit_bar(p);
   if (p.from_field_text.empty() || p.to_field_text.empty()) {
@@ -158,18 +150,18 @@ int append_history(const Recorded& c) {
   return 1;
 }
 
-int show_history(scr::Object*) {
+scr::Next show_history(scr::Object*) {
   open_history_view(false);
-  return 1;
+  return scr::Next::stay;
 }
 
-int erase_history(scr::Object*) {
+scr::Next erase_history(scr::Object*) {
   if (!erase_history_file(here, console, history_lock_wait())) {
-    return 0;
+    return scr::Next::leave;
   }
   scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile
   open_history_view(true);
-  return 0;
+  return scr::Next::leave;
 }
 
 int check_printer() {
@@ -181,7 +173,7 @@ int check_printer() {
   return 0;
 }
 
-int print_history(scr::Object*) {
+scr::Next print_history(scr::Object*) {
   check_printer();
   // Printing follows the check's own test, so a ready printer (acknowledge
   // bit set or not) always prints.
@@ -192,7 +184,7 @@ int print_history(scr::Object*) {
       report_printer_error();
     }
   }
-  return 1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

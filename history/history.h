@@ -8,7 +8,8 @@
 
 namespace scr {
 class Object;
-}
+enum class Next;
+}  // namespace scr
 
 namespace kvx {
 
@@ -43,12 +44,12 @@ int append_history(const Recorded& conversion);
 // a second and a half at the most.
 LockWait history_lock_wait();
 
-// F3 in every form and menu: the history view. Returns 1.
-int show_history(scr::Object* obj);
-// F4 in the view: erase the history at once. Returns 0 (the view ends).
-int erase_history(scr::Object* obj);
-// F2 in the view: check the printer and print the history. Returns 1.
-int print_history(scr::Object* obj);
+// F3 in every form and menu: the history view. Stays.
+scr::Next show_history(scr::Object* obj);
+// F4 in the view: erase the history at once. Leaves (the view ends).
+scr::Next erase_history(scr::Object* obj);
+// F2 in the view: check the printer and print the history. Stays.
+scr::Next print_history(scr::Object* obj);
 // The printer status into the history state; the message when not ready.
 // Returns 0.
 int check_printer();

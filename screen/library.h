@@ -1,26 +1,17 @@
 #pragma once
-// The screen library's start and end and the runtime services every part
-// of it shares: the screen (composed from the window stack), keys, the
-// clock, the speaker, the cursor, the console and the printer.
-//
-// The library keeps one context for the run (the terminal, the window
-// stack, the key tables, the loaded objects, its message area and help
-// window); lib_start creates it afresh and lib_end drops it, so every test
-// starts from the same state.
+// The screen library's start and end. The library keeps one context for
+// the run (the terminal, the window stack, the screens that have the focus,
+// the loaded objects, its message area and help window); lib_start creates it afresh
+// and lib_end drops it, so every test starts from the same state. The
+// services of the run are in the headers of the library's parts, gathered
+// here for the program.
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <string_view>
 
-#include "screen/platform/keys.h"
-#include "screen/platform/printer.h"
 #include "screen/platform/terminal.h"
+#include "screen/windows/runtime.h"
 
 namespace scr {
-
-struct Window;
-class Object;
 
 // Take over the terminal. Returns false (and takes nothing over) when the
 // library cannot start.
@@ -28,93 +19,5 @@ bool lib_start(std::unique_ptr<Terminal> terminal);
 // Give the terminal back; releases everything the library still holds.
 // Safe to call when not started.
 void lib_end();
-bool lib_started();
-Terminal& terminal();
-
-// The screen's size, as the terminal has it now.
-int screen_rows();
-int screen_cols();
-
-// Blank the screen under all windows (attribute 0x07).
-void screen_clear();
-
-// Compose the window stack and present what changed. Called by key_get and
-// by every wait, so the user always sees the screen the program waits on.
-void refresh();
-
-// Read a key (refreshing first) and remember it as the last key code.
-// Where the terminal reports the mouse, a click on a key label of a key
-// bar (window_set_key_labels) is that key; other mouse reports are passed
-// over.
-KeyCode key_get();
-// As key_get, but a mouse report no key label took comes back as
-// key::mouse (the last key code stays as it was), for loops that answer
-// the mouse; mouse_last() gives it.
-KeyCode input_get();
-const MouseEvent& mouse_last();
-// As key_get, but gives key::none after timeout_ms without a key.
-KeyCode key_get_timed(int timeout_ms);
-KeyCode last_key_code();
-void set_last_key_code(KeyCode k);
-
-// The clock. The screen is refreshed before the pause starts.
-void wait_ms(int ms);
-void wait_seconds(int s);
-std::int64_t clock_ms();
-
-// The PC speaker: a tone of hz for ms milliseconds (the bell, then the wait).
-void tone(int hz, int ms);
-
-// The library's own error tone (a key it has no use for).
-inline constexpr int error_tone_hz = 125;
-inline constexpr int error_tone_ms = 100;
-void error_tone();
-
-// The text cursor.
-void cursor_set_shape(CursorShape shape);
-CursorShape cursor_shape();
-void cursor_place(int row, int col);  // screen row and column
-
-// Console output at the cursor, over the screen (BEL rings the bell).
-void console_write(std::string_view bytes);
-
-// The printer (the default is one that is never ready: status 0x08).
-void printer_install(std::unique_ptr<Printer> printer);
-Printer& printer();
-
-// The library's own one-line message area on the bottom row, where it
-// reports field-entry errors. Its attribute is set by the program.
-void message_area_set_attr(std::uint8_t attr);
-void message_show(std::string_view text);  // shown until message_clear
-void message_clear();
-void message_area_free();  // shutdown releases it; later use recreates it
-
-// The attribute of the template from which every form's pop-up windows
-// (its choice lists) are made.
-void form_template_set_attr(std::uint8_t attr);
-std::uint8_t form_template_attr();
-
-// --- following the screen ---
-
-// The program's part in a resize: run once the screen has its new size and
-// every window is placed again as it would be placed on that screen (a
-// centred one centred anew), before what is shown is drawn again. The
-// program lays out there the windows whose size follows the screen's.
-void resize_hook_set(std::function<void()> hook);
-
-// The library's own screens (help, a choice list) and the objects it runs
-// come and go; a program that shows what works where (a key bar) follows
-// them through this hook. `up` comes once the screen is shown (an object:
-// as its run starts), `gone` once it has left (an object: as its run
-// ends, before the object that ran it goes on); help's F4 gives
-// `box_swapped`.
-enum class ScreenKind { help, choice_list, object };
-enum class ScreenChange { up, box_swapped, gone };
-struct ScreenEvent {
-  ScreenKind kind;
-  ScreenChange change;
-  const Object* object = nullptr;  // the object run (ScreenKind::object)
-};
-void screen_hook_set(std::function<void(const ScreenEvent&)> hook);
 
 }  // namespace scr

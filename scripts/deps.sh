@@ -1,12 +1,14 @@
 #!/bin/sh
 # Make sure the Debian packages a build needs are present.
-# Usage: scripts/deps.sh run|test|deb|fuzz|format
+# Usage: scripts/deps.sh run|test|bench|deb|fuzz|format
 # As root the missing packages are installed; otherwise the exact apt-get
 # line is printed and the script fails, so nothing half-builds.
 set -eu
 
 run_pkgs="g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev libcups2-dev"
-test_pkgs="$run_pkgs dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux cups-daemon cups-client locales"
+test_pkgs="$run_pkgs dpkg-dev libgtest-dev libgmock-dev tmux cups-daemon cups-client locales"
+# The pty benchmark reads the screens back through libvterm.
+bench_pkgs="$run_pkgs libbenchmark-dev libvterm-dev"
 fuzz_pkgs="$run_pkgs clang libclang-rt-14-dev"
 format_pkgs="clang-format"
 # dpkg-shlibdeps reads the package's library dependencies from the program.
@@ -15,10 +17,11 @@ deb_pkgs="$run_pkgs dpkg-dev"
 case "${1:-}" in
   run) wanted=$run_pkgs ;;
   test) wanted=$test_pkgs ;;
+  bench) wanted=$bench_pkgs ;;
   deb) wanted=$deb_pkgs ;;
   fuzz) wanted=$fuzz_pkgs ;;
   format) wanted=$format_pkgs ;;
-  *) echo "usage: $0 run|test|deb|fuzz|format" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|bench|deb|fuzz|format" >&2; exit 2 ;;
 esac
 
 missing=""

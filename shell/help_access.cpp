@@ -3,10 +3,10 @@
 
 #include "screen/app/colours.h"
 #include "screen/app/program.h"
-#include "screen/help.h"
+#include "screen/forms/objects.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/objects.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "units/base/catalogue.h"
 #include "valueform/unit_bar_state.h"
@@ -15,30 +15,30 @@ namespace kvx {
 
 // F2 on the unit menu. Once a FROM unit is chosen, the TO unit must be one
 // of its quantity: those are the units to list, not the highlighted one's.
-int compatible_units(scr::Object* obj) {
+scr::Next compatible_units(scr::Object* obj) {
   if (!program().from_field_text.empty()) {
     const UnitPlace from = find_unit_place(unit_bar_state().from_unit);
     if (from.unit >= 0) {
       scr::help_show(scr::HelpRequest{quantity_topic(quantities[from.quantity])});
-      return 1;
+      return scr::Next::stay;
     }
   }
   return scr::lib_context_help(obj);
 }
 
-int menu_help(scr::Object*) {
+scr::Next menu_help(scr::Object*) {
   scr::help_show(scr::HelpRequest{"*MENU HELP"});
-  return 1;
+  return scr::Next::stay;
 }
 
 // Bound only in the history view, which always runs in main_win: its topic
 // is the window's own.
-int history_help(scr::Object*) {
+scr::Next history_help(scr::Object*) {
   scr::cursor_set_shape(scr::CursorShape::normal);
   const scr::Window* win = program().main_win.get();
   const std::string topic = win == nullptr ? std::string() : scr::window_help(*win);
   scr::help_show(scr::HelpRequest{topic});
-  return 1;
+  return scr::Next::stay;
 }
 
 void configure_help_window() {

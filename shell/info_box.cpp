@@ -10,7 +10,7 @@
 #include "screen/app/colours.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 
 namespace kvx {
@@ -76,10 +76,10 @@ void draw_info_box(scr::Window& win, Box box) {
 }
 
 // Puts up the box the last key asks for (none yet, or F5: the About box;
-// F4: the abbreviations) with its prompt. Returns the bar it covers.
-std::optional<std::string> open_info_box(scr::Window* win) {
+// F4: the abbreviations) with its prompt. Returns what the bar showed.
+MsgbarShows open_info_box(scr::Window* win) {
   scr::cursor_set_shape(scr::CursorShape::hidden);
-  std::optional<std::string> saved = program().msgbar_text;
+  MsgbarShows saved = msgbar_now();
   scr::window_clear_options(*win, scroll_bars);
   const std::uint8_t last_key = scr::key::low_byte(scr::last_key_code());
   box_shown().reset();
@@ -98,25 +98,25 @@ std::optional<std::string> open_info_box(scr::Window* win) {
   return saved;
 }
 
-void close_info_box(scr::Window* win, const std::optional<std::string>& saved) {
+void close_info_box(scr::Window* win, const MsgbarShows& saved) {
   put_msgbar(nullptr);
-  put_msgbar(saved ? saved->c_str() : nullptr);
+  msgbar_restore(saved);
   scr::window_set_options(*win, scroll_bars);
   scr::window_hide(*win);
 }
 
 }  // namespace
 
-int show_info_box(scr::Object*) {
+scr::Next show_info_box(scr::Object*) {
   scr::Window* win = program().main_win.get();
   if (win == nullptr) {
-    return 1;
+    return scr::Next::stay;
   }
   const BoxUp up;
-  const std::optional<std::string> saved = open_info_box(win);
+  const MsgbarShows saved = open_info_box(win);
   wait_any_key();
   close_info_box(win, saved);
-  return 1;
+  return scr::Next::stay;
 }
 
 void redraw_info_box() {
@@ -133,7 +133,7 @@ std::string about_box_while(const std::function<std::string()>& work) {
   }
   scr::set_last_key_code(0);  // the About box, as no key has been pressed yet
   const BoxUp up;
-  const std::optional<std::string> saved = open_info_box(win);
+  const MsgbarShows saved = open_info_box(win);
   scr::refresh();
   std::string failure = work();
   if (!failure.empty()) {

@@ -5,9 +5,9 @@
 
 #include "screen/app/names.h"
 #include "screen/app/program.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/objects.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
 #include "shell/unit_fields.h"
 
@@ -41,14 +41,14 @@ void take_down(std::string_view name) {
 
 }  // namespace
 
-int confirm_exit(scr::Object*) {
+scr::Next confirm_exit(scr::Object*) {
   scr::Object* bar = scr::object_find(names::unit_bar);
   scr::Field* from = bar == nullptr ? nullptr : scr::field_at(*bar, 0);
   std::string& from_text = program().from_field_text;
   from_text = from == nullptr ? std::string() : scr::field_get_text(*from);
   if (!from_text.empty()) {
     redisplay(nullptr);
-    return -1;
+    return scr::Next::stay;
   }
   put_msgbar(exit_question);
   for (;;) {
@@ -56,24 +56,24 @@ int confirm_exit(scr::Object*) {
     if (answer == 'N') {
       hide_msgbar();
       redisplay(nullptr);
-      return -1;
+      return scr::Next::stay;
     }
     if (answer == 'Y') {
       hide_msgbar();
       scr::screen_clear();
       take_down(names::unit_bar);
       take_down(names::value_form);
-      return 0;
+      return scr::Next::leave;
     }
     error_beep();
   }
 }
 
-int menu_page(scr::Object*) {
+scr::Next menu_page(scr::Object*) {
   scr::Object* menu = scr::object_find(names::unit_menu);
   const std::uint8_t last_key = scr::key::low_byte(scr::last_key_code());
   if (menu == nullptr) {
-    return 1;
+    return scr::Next::stay;
   }
   if (last_key == scr::key::low_byte(scr::key::pgup)) {
     scr::page_up(*menu);
@@ -82,7 +82,7 @@ int menu_page(scr::Object*) {
     scr::page_down(*menu);
     scr::item_next(*menu);
   }
-  return 1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

@@ -3,7 +3,7 @@
 // screen_image.cpp): start-up hands them to dl_open, which takes them only
 // for a kvx1.toml that is the file they were made from.
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
 
 namespace kvx {
 

@@ -13,13 +13,13 @@
 #include "screen/app/console.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/datalib.h"
-#include "screen/help.h"
+#include "screen/definitions/datalib.h"
+#include "screen/forms/objects.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
 #include "screen/platform/stop_signals.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/window.h"
 #include "shell/app.h"
 #include "shell/routines.h"
 #include "shell/screen_image.h"
@@ -109,7 +109,7 @@ void shut_down() {
   scr::mf_free(p.help_mf);
   scr::mf_free(p.history_mf);
   scr::mf_free(p.clist_mf);
-  p.saved_bar.reset();
+  p.saved_bar = {};
   scr::cursor_set_shape(scr::CursorShape::normal);
   scr::screen_clear();
   scr::refresh();
@@ -150,6 +150,7 @@ std::string fetch_objects(const DataPaths& paths) {
   if (!scr::object_find(names::prefix_reference)) {
     return refused(names::prefix_reference);
   }
+  give_screens_their_keys();
   return {};
 }
 
@@ -205,7 +206,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     scr::cursor_set_shape(scr::CursorShape::hidden);
     scr::screen_clear();
     set_console_sink(console_message);
-    install_static_bindings();
+    install_key_tables();
     load_help_and_lists(paths);
     create_windows();
     // Help has its one look from the start, and keeps the box chosen.
@@ -217,6 +218,7 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     failure = about_box_while([&paths] { return fetch_objects(paths); });
     if (failure.empty()) {
       scr::screen_clear();
+      show_key_bar();  // from now on the bar follows the screens
       scr::menu_run(*scr::object_find(names::unit_menu), 0);
     }
   } catch (const scr::Stopped& stop) {

@@ -6,8 +6,8 @@
 
 #include "screen/app/names.h"
 #include "screen/app/program.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/objects.h"
 #include "units/base/catalogue.h"
 #include "units/conversion.h"
 #include "valueform/unit_bar_state.h"
@@ -57,13 +57,13 @@ void split_name(const std::string& picked, std::string& name, std::string& code)
 
 }  // namespace
 
-int getunitname(scr::Object*) {
+scr::Next getunitname(scr::Object*) {
   if (scr::Object* menu = scr::object_find("mainmen1")) {
     UnitBarState& s = unit_bar_state();
     s.pick_index = scr::object_current(*menu);
     s.picked_name = scr::field_name_at(*menu, s.pick_index);
   }
-  return -1;
+  return scr::Next::stay;
 }
 
 bool resolve_alias() {
@@ -100,7 +100,7 @@ namespace {
 
 // Esc clears TO, else FROM and the prefixes; after a refused TO unit it
 // clears that alone, and the key bar of the unit menu comes back.
-int clear_units(bool refused_to) {
+scr::Next clear_units(bool refused_to) {
   UnitBarState& s = unit_bar_state();
   Program& p = program();
   if (last_key_low() == scr::key::esc || refused_to) {
@@ -121,18 +121,18 @@ int clear_units(bool refused_to) {
       getunitname(nullptr);
     }
   }
-  put_key_bar(KeyBar::unit_menu);
-  return -1;
+  show_key_bar();
+  return scr::Next::stay;
 }
 
 }  // namespace
 
-int putunitname(scr::Object*) {
+scr::Next putunitname(scr::Object*) {
   UnitBarState& s = unit_bar_state();
   Program& p = program();
   scr::Object* bar = unit_bar_form();
   if (bar == nullptr) {
-    return -1;
+    return scr::Next::stay;
   }
   if (last_key_low() == scr::key::enter) {
     p.from_field_text = text_of(bar, 0);
@@ -145,21 +145,21 @@ int putunitname(scr::Object*) {
       split_pick();
       s.to_unit = s.picked_name;
       set_text(bar, 1, s.picked_name);
-      put_key_bar(KeyBar::units);
+      show_key_bar();
     }
   }
   p.to_field_text = text_of(bar, 1);
   if (p.to_field_text.empty()) {
     // Only FROM is chosen: the focus goes back to the unit menu for TO.
     scr::form_set_next(*bar, scr::leave_normal);
-    return -1;
+    return scr::Next::stay;
   }
   if (compatible(s.from_quantity, s.to_quantity)) {
-    put_key_bar(KeyBar::units);
+    show_key_bar();
     p.from_field_text = text_of(bar, 0);
     p.to_field_text = text_of(bar, 1);
     scr::object_run(*bar, 0);
-    return -1;
+    return scr::Next::stay;
   }
   error_beep();
   put_msgbar(error_text(ConvError::incompatible_units).screen);
@@ -167,10 +167,10 @@ int putunitname(scr::Object*) {
   clear_named(bar, "to");
   scr::form_set_next(*bar, scr::leave_escape);
   clear_units(true);
-  return -1;
+  return scr::Next::stay;
 }
 
-int redisplay(scr::Object*) {
+scr::Next redisplay(scr::Object*) {
   return clear_units(false);
 }
 
@@ -183,11 +183,11 @@ std::string read_choice(scr::Field& field, scr::Object&) {
   return prefix;
 }
 
-int take_prefix(scr::Object*) {
+scr::Next take_prefix(scr::Object*) {
   UnitBarState& s = unit_bar_state();
   scr::Object* bar = unit_bar_form();
   if (bar == nullptr) {
-    return 1;
+    return scr::Next::stay;
   }
   s.pick_index = scr::object_current(*bar);
   if (s.pick_index == 0 || s.pick_index == 1) {
@@ -202,7 +202,7 @@ int take_prefix(scr::Object*) {
     }
   }
   s.prefixed = true;
-  return 1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

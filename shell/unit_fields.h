@@ -9,18 +9,19 @@
 
 namespace scr {
 class Object;
+enum class Next;
 class Field;
 }  // namespace scr
 
 namespace kvx {
 
 // Named in the screen definitions.
-int getunitname(scr::Object* obj);  // the highlighted unit item; -1
-int putunitname(scr::Object* obj);  // a unit into FROM or TO; -1
-int redisplay(scr::Object* obj);    // Esc: clear TO, else FROM; -1
+scr::Next getunitname(scr::Object* obj);  // the highlighted unit item
+scr::Next putunitname(scr::Object* obj);  // a unit into FROM or TO
+scr::Next redisplay(scr::Object* obj);    // Esc: clear TO, else FROM
 
-// Enter in a prefix list. Returns 1.
-int take_prefix(scr::Object* obj);
+// Enter in a prefix list. Stays.
+scr::Next take_prefix(scr::Object* obj);
 
 // The picked item name split into unit name and code, for the side being
 // picked. Returns 1.

@@ -18,10 +18,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace kvx::test {
 
@@ -65,27 +67,6 @@ inline std::vector<std::string> split_rows(const std::string& text) {
   return rows;
 }
 
-// The pane's shell may still be writing its last files (stty_after,
-// exit_code) while the server goes down: a removal that meets a file made
-// under it tries again rather than ending the test with an exception.
-inline void remove_tree(const std::filesystem::path& dir) {
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    if (!ec) {
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
-inline std::string file_text(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // How the pane starts the program.
 struct TmuxStart {
   std::string env = "LANG=C.UTF-8 TERM=tmux-256color";
@@ -103,11 +84,9 @@ inline constexpr const char* shell_marker = "KALVEX-TEST-SHELL";
 class TmuxSession {
  public:
   explicit TmuxSession(const std::string& name, const TmuxStart& start = TmuxStart{})
-      : dir_(std::filesystem::temp_directory_path() /
-             ("kalvex_test_" + std::to_string(getpid()) + "_" + name)),
+      : scratch_("kalvex_test_" + name),
+        dir_(scratch_.path()),
         socket_((dir_ / "tmux.sock").string()) {
-    remove_tree(dir_);
-    std::filesystem::create_directories(dir_);
     // exec keeps the pid the shell wrote: it is the program's.
     const std::string run = "echo $$ > kalvex.pid; exec env " + start.env + " " +
                             shell_quote(start.program) + " " + start.redirect;
@@ -119,10 +98,10 @@ class TmuxSession {
     tmux("new-session -d -x " + std::to_string(start.cols) + " -y " + std::to_string(start.rows) +
          " -c " + shell_quote(dir_.string()) + " " + shell_quote(inner));
   }
+  // The server goes before its directory (scratch_ is removed after this).
   ~TmuxSession() {
     const std::string kill = "tmux -S " + shell_quote(socket_) + " kill-server >/dev/null 2>&1";
     (void)std::system(kill.c_str());
-    remove_tree(dir_);
   }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -191,11 +170,51 @@ class TmuxSession {
   }
   // After the end: what the program wrote to standard error, and whether
   // the terminal's modes are those it was started with.
-  std::string stderr_text() const { return file_text(dir_ / "stderr"); }
+  std::string stderr_text() const { return read_file(dir_ / "stderr"); }
   bool modes_restored() const {
-    const std::string before = file_text(dir_ / "stty_before");
-    return !before.empty() && before == file_text(dir_ / "stty_after");
+    const std::string before = read_file(dir_ / "stty_before");
+    return !before.empty() && before == read_file(dir_ / "stty_after");
   }
+  // The pane's mouse reports as "<presses and releases><SGR form>", "00"
+  // when none are asked for.
+  std::string mouse_modes() { return pane_format("#{mouse_standard_flag}#{mouse_sgr_flag}"); }
+  // After the end, the terminal as the shell left it: the same modes, the
+  // main screen, no mouse reports.
+  ::testing::AssertionResult terminal_given_back() {
+    if (!modes_restored()) {
+      return ::testing::AssertionFailure() << "stty -a differs after the run";
+    }
+    if (pane_format("#{alternate_on}") != "0") {
+      return ::testing::AssertionFailure() << "still on the alternate screen";
+    }
+    if (mouse_modes() != "00") {
+      return ::testing::AssertionFailure() << "mouse reports still on";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The shell's own output in view again, as a terminal with an alternate
+  // screen shows it once the program has left that screen.
+  ::testing::AssertionResult shell_in_view() {
+    if (!wait_for(shell_marker)) {
+      return ::testing::AssertionFailure() << "the shell's screen is not back:\n" << screen();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The program has ended with this exit code and standard error, and has
+  // given the terminal back.
+  ::testing::AssertionResult ended_with(const std::string& code, const std::string& err) {
+    const std::string shown_code = exit_code();
+    const std::string shown_err = stderr_text();
+    if (shown_code != code || shown_err != err) {
+      return ::testing::AssertionFailure()
+             << "exit code " << shown_code << " (" << code << " expected), standard error \""
+             << shown_err << "\" (\"" << err << "\" expected)";
+    }
+    return terminal_given_back();
+  }
+  // Left as a user leaves it: exit code 0, nothing on standard error.
+  ::testing::AssertionResult ended_normally() { return ended_with("0", ""); }
+
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
@@ -216,6 +235,7 @@ class TmuxSession {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
 
+  TempDir scratch_;
   std::filesystem::path dir_;
   std::string socket_;  // inside dir_, so nothing is left behind
 };

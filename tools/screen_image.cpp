@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -3,8 +3,8 @@
 #include "history/history.h"
 #include "screen/app/names.h"
 #include "screen/app/program.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/objects.h"
 #include "valueform/get_input.h"
 #include "valueform/value_form.h"
 
@@ -52,13 +52,13 @@ class ScreenValueForm final : public ValueFormScreen {
     put_msgbar(message);
     clear_result_field();
     scr::wait_seconds(refusal_pause_s);
-    put_key_bar(KeyBar::value_form);
+    show_key_bar();
   }
   void refuse_entry() override {
     clear_result_field();
     scr::wait_seconds(refusal_pause_s);
     scr::message_clear();
-    put_key_bar(KeyBar::value_form);
+    show_key_bar();
   }
   // The result is on the screen before the disk is touched: recording it
   // may wait for a lock or a slow disk.
@@ -78,8 +78,9 @@ int get_input() {
   return enter_value(scr::last_key_code(), unit_bar_state(), screen);
 }
 
-int get_input_routine(scr::Object*) {
-  return get_input();
+scr::Next get_input_routine(scr::Object*) {
+  get_input();
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

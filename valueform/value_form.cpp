@@ -2,7 +2,7 @@
 
 #include "screen/app/names.h"
 #include "screen/app/program.h"
-#include "screen/objects.h"
+#include "screen/forms/objects.h"
 
 namespace kvx {
 
@@ -12,11 +12,11 @@ scr::Object* value_form() {
 }
 }  // namespace
 
-int open_calc(scr::Object*) {
+scr::Next open_calc(scr::Object*) {
   scr::Object* calc = value_form();
-  put_key_bar(KeyBar::value_form);
+  show_key_bar();
   if (calc == nullptr || scr::object_displayed(*calc)) {
-    return 1;
+    return scr::Next::stay;
   }
   // The units may have changed since the form was last up: a result left
   // from then would stand beside them as if it were theirs.
@@ -31,10 +31,10 @@ int open_calc(scr::Object*) {
   }
   scr::fm_up(*calc);
   scr::object_run(*calc, 0);
-  return 1;
+  return scr::Next::stay;
 }
 
-int clear_value_fields(scr::Object*) {
+scr::Next clear_value_fields(scr::Object*) {
   scr::Object* calc = value_form();
   if (calc != nullptr && scr::object_displayed(*calc)) {
     for (int pos : {0, 1}) {
@@ -43,14 +43,14 @@ int clear_value_fields(scr::Object*) {
       }
     }
   }
-  return 1;
+  return scr::Next::stay;
 }
 
-int clear_calc(scr::Object*) {
+scr::Next clear_calc(scr::Object*) {
   if (scr::Object* calc = value_form()) {
     scr::object_down(*calc);
   }
-  return -1;
+  return scr::Next::stay;
 }
 
 }  // namespace kvx

@@ -5,20 +5,21 @@
 
 namespace scr {
 class Object;
-}
+enum class Next;
+}  // namespace scr
 
 namespace kvx {
 
 // Enter on the unit bar: the calculator key bar, and the form run unless it
-// is already on the screen. Returns 1.
-int open_calc(scr::Object* obj);
-// F2 in the form: both fields blank. Returns 1.
-int clear_value_fields(scr::Object* obj);
+// is already on the screen. Stays.
+scr::Next open_calc(scr::Object* obj);
+// F2 in the form: both fields blank. Stays.
+scr::Next clear_value_fields(scr::Object* obj);
 // Named in the screen definitions: the form off the screen, the last result
-// back to 0. Returns -1.
-int clear_calc(scr::Object* obj);
+// back to 0. Stays.
+scr::Next clear_calc(scr::Object* obj);
 
 // get_input as a routine of the screen library: Enter in the value form.
-int get_input_routine(scr::Object* obj);
+scr::Next get_input_routine(scr::Object* obj);
 
 }  // namespace kvx

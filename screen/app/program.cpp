@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/library.h"
+#include "screen/windows/keytable.h"
 
 namespace kvx {
 
@@ -16,6 +17,23 @@ namespace {
 
 constexpr int message_seconds = 2;
 
+// The text the bar shows for `shows`, the key bar from the focused
+// screen's table; none: blank.
+std::optional<std::string> bar_text(const MsgbarShows& shows) {
+  switch (shows.what) {
+    case MsgbarShows::What::message:
+      return shows.message;
+    case MsgbarShows::What::keys:
+      if (const scr::KeyTable* keys = scr::focused_keys()) {
+        return keys->bar_text();
+      }
+      return std::string();
+    case MsgbarShows::What::nothing:
+      break;
+  }
+  return std::nullopt;
+}
+
 void draw_msgbar(scr::Window& bar) {
   scr::window_clear(bar);
   if (const auto& text = program().msgbar_text) {
@@ -23,27 +41,57 @@ void draw_msgbar(scr::Window& bar) {
   }
 }
 
-int write_msgbar(std::optional<std::string> text) {
-  program().msgbar_text = std::move(text);
+void write_msgbar(MsgbarShows shows) {
+  program().msgbar_text = bar_text(shows);
+  program().msgbar = std::move(shows);
   scr::Window* bar = program().msgbar_win.get();
   if (bar == nullptr) {
-    return 1;
+    return;
   }
   if (!scr::window_displayed(*bar)) {
     scr::window_show(*bar);
   }
   draw_msgbar(*bar);
-  return 1;
 }
 
 }  // namespace
 
 int put_msgbar(const char* text) {
-  return write_msgbar(text == nullptr ? std::nullopt : std::optional<std::string>(text));
+  if (text == nullptr) {
+    write_msgbar({});
+  } else {
+    write_msgbar({MsgbarShows::What::message, text});
+  }
+  return 1;
 }
 
 int put_msgbar(std::string_view text) {
-  return write_msgbar(std::string(text));
+  write_msgbar({MsgbarShows::What::message, std::string(text)});
+  return 1;
+}
+
+void show_key_bar() {
+  write_msgbar({MsgbarShows::What::keys, {}});
+}
+
+MsgbarShows msgbar_now() {
+  return program().msgbar;
+}
+
+void msgbar_restore(const MsgbarShows& shows) {
+  write_msgbar(shows);
+}
+
+void msgbar_follow_focus() {
+  scr::Window* bar = program().msgbar_win.get();
+  if (bar == nullptr || program().msgbar.what != MsgbarShows::What::keys) {
+    return;
+  }
+  std::optional<std::string> text = bar_text(program().msgbar);
+  if (text != program().msgbar_text) {
+    program().msgbar_text = std::move(text);
+    draw_msgbar(*bar);
+  }
 }
 
 void msgbar_follow_screen() {
@@ -62,14 +110,6 @@ void error_beep() {
   beep(scr::error_tone_hz, scr::error_tone_ms);
 }
 
-const std::string& key_bar(KeyBar bar) {
-  return program().key_bars[static_cast<std::size_t>(bar)];
-}
-
-int put_key_bar(KeyBar bar) {
-  return put_msgbar(std::string_view(key_bar(bar)));
-}
-
 void console_message(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) {
@@ -83,11 +123,11 @@ void console_message(std::string_view bytes) {
     }
     return;
   }
-  std::optional<std::string> before = program().msgbar_text;
+  const MsgbarShows before = msgbar_now();
   error_beep();
   put_msgbar(std::string_view(text));
   scr::wait_seconds(message_seconds);
-  write_msgbar(std::move(before));
+  msgbar_restore(before);
 }
 
 }  // namespace kvx

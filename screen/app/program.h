@@ -2,36 +2,30 @@
 // The program's shared services: the screen objects and memory files it
 // owns (created at start-up or at the unit bar's first set-up and released
 // once at shutdown, in a fixed order; any of them may be absent, release
-// tolerates that), the message bar with its key bars, and the error tone.
+// tolerates that), the message bar with its key bar, and the error tone.
 
-#include <array>
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "screen/datalib.h"
-#include "screen/memfile.h"
-#include "screen/window.h"
+#include "screen/definitions/datalib.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace kvx {
 
-// The screens that have a key bar of their own. units: the unit bar;
-// help_large: help in the larger of its boxes; prefix_reference: the SI
-// prefixes form.
-enum class KeyBar {
-  unit_menu,
-  units,
-  value_form,
-  history_view,
-  help,
-  help_large,
-  choice_list,
-  prefix_reference
+// What the message bar shows: nothing, a message, or the key bar of the
+// screen that has the focus. The key bar is written from that screen's key
+// table on every refresh, so it follows the focus from screen to screen; a
+// message covers it until the bar is given back.
+struct MsgbarShows {
+  enum class What { nothing, message, keys };
+  What what = What::nothing;
+  std::string message;
+  friend bool operator==(const MsgbarShows&, const MsgbarShows&) = default;
 };
-inline constexpr std::size_t key_bar_count = 8;
 
 struct Program {
   scr::DataLibHandle data_lib;              // the open screen definitions
@@ -40,30 +34,34 @@ struct Program {
   std::unique_ptr<scr::MemFile> help_mf;
   std::unique_ptr<scr::MemFile> clist_mf;
   std::unique_ptr<scr::MemFile> history_mf;
+  scr::KeyTable history_view_keys;  // the viewer's, while it shows the history
+  MsgbarShows msgbar;               // what the message bar shows now
+  MsgbarShows saved_bar;            // what it showed before the history view opened
   // The text on the message bar; no value means the bar was given no text
   // and stays blank.
   std::optional<std::string> msgbar_text;
-  std::optional<std::string> saved_bar;  // the bar shown before the history view opened
   // The unit bar's FROM and TO field texts as a routine last read them
   // back from the screen (empty: no unit, or no bar). The routines of the
   // unit bar, the unit menu's help and the history view read them.
   std::string from_field_text;
   std::string to_field_text;
-  // The bars covered by the library's screens open now (help, a choice
-  // list, the prefix reference), innermost last: each comes back as its
-  // screen goes.
-  std::vector<std::optional<std::string>> covered_bars;
-  // Each screen's key bar, written from its table of keys at start-up.
-  std::array<std::string, key_bar_count> key_bars;
 };
 
 // The one instance for the run.
 Program& program();
 
-// Write the message bar from column 0 over a cleared bar; null leaves it
-// blank. Returns 1.
+// A message on the message bar from column 0, over a cleared bar, in place
+// of the key bar; null leaves the bar blank. Returns 1.
 int put_msgbar(const char* text);
 int put_msgbar(std::string_view text);
+// The key bar back on the message bar, in place of a message.
+void show_key_bar();
+// What the message bar shows now, and showing that again (a screen that
+// covers it puts it back so as it goes).
+MsgbarShows msgbar_now();
+void msgbar_restore(const MsgbarShows& shows);
+// The refresh hook: the key bar of the screen that has the focus now.
+void msgbar_follow_focus();
 // The message bar on the bottom row of the screen as it is now, across its
 // width, showing the text it showed (it stays hidden if it was).
 void msgbar_follow_screen();
@@ -79,9 +77,5 @@ void error_beep();
 // view. Line ends and BELs are dropped from a text; a BEL alone rings the
 // bell.
 void console_message(std::string_view bytes);
-
-// The key bar of a screen, and putting it on the message bar (returns 1).
-const std::string& key_bar(KeyBar bar);
-int put_key_bar(KeyBar bar);
 
 }  // namespace kvx

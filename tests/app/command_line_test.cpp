@@ -12,31 +12,25 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "units/base/catalogue.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kvx::test::read_file;
+using kvx::test::TempDir;
+using kvx::test::write_file;
 
 const std::string usage =
     "usage: kalvex [--help | --version]\n"
     "       kalvex [--line] [--record] VALUE FROM TO\n"
     "       kalvex [--line] [--record] --batch\n"
     "       kalvex --list [QUANTITY-OR-UNIT]\n";
-
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 struct Result {
   int exit_code = -1;
@@ -46,13 +40,6 @@ struct Result {
 
 class Shell : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kalvex-shell-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Starts kalvex with these arguments in the scratch directory.
   pid_t start(const std::vector<std::string>& args, const std::string& input = "") {
     write_file(dir_ / "in", input);
@@ -95,7 +82,8 @@ class Shell : public ::testing::Test {
 
   std::string history() const { return read_file(dir_ / "history.sto"); }
 
-  fs::path dir_;
+  TempDir scratch_{"kalvex-shell"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(Shell, HelpDescribesEveryWayInOnStandardOutput) {
@@ -305,17 +293,25 @@ TEST_F(Shell, BatchAnswersEachLineBeforeTheNextComes) {
   ::close(from_child[0]);
 }
 
+// A line of --list: the unit's quantity and its name, in UTF-8.
+std::string list_line(const kvx::Quantity& q, const kvx::UnitRecord& u) {
+  std::string name(u.name);
+  if (kvx::is_square_unit(name)) {
+    name.replace(name.find('\xFD'), 1, "\u00B2");
+  }
+  return std::string(q.name) + "\t" + name + "\n";
+}
+
 TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
   const Result all = run({"--list"});
   EXPECT_EQ(all.exit_code, 0);
-  std::vector<std::string> lines;
-  std::istringstream in(all.out);
-  for (std::string l; std::getline(in, l);) {
-    lines.push_back(l);
+  std::string catalogue;
+  for (std::size_t i = 0; i < kvx::unit_count; ++i) {
+    catalogue += list_line(kvx::quantities[kvx::quantity_of_unit(i)], kvx::units[i]);
   }
-  ASSERT_EQ(lines.size(), 176u);
-  EXPECT_EQ(lines.front(), "Speed\tmps");
-  EXPECT_EQ(lines.back(), "Radioactivity\tbecquerels");
+  EXPECT_EQ(all.out, catalogue);
+  EXPECT_EQ(all.out.rfind("Speed\tmps\n", 0), 0u);
+  EXPECT_TRUE(all.out.ends_with("\nRadioactivity\tbecquerels\n"));
   EXPECT_NE(all.out.find("\nArea\tmeters\u00B2\n"), std::string::npos);
   EXPECT_NE(all.out.find("\nLength\tfeet (int)\n"), std::string::npos);
 
@@ -331,7 +327,14 @@ TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
   EXPECT_EQ(area.out, "Area\tmeters\u00B2\nArea\tares\nArea\tacres\nArea\tbarns\n");
   // Both halves of length.
   const Result length = run({"--list", "feet (int)"});
-  EXPECT_EQ(std::count(length.out.begin(), length.out.end(), '\n'), 34);
+  const kvx::Quantity& length_units = kvx::quantities[kvx::quantity_of_unit(
+      static_cast<std::size_t>(kvx::unit_index("feet (int)")))];
+  ASSERT_FALSE(length_units.markers[1].empty());
+  std::string both_halves;
+  for (const kvx::UnitRecord& u : length_units.unit_records()) {
+    both_halves += list_line(length_units, u);
+  }
+  EXPECT_EQ(length.out, both_halves);
   EXPECT_EQ(length.out.rfind("Length\tlinks (Ramden's)\n", 0), 0u);
 
   const Result unknown = run({"--list", "lenght"});

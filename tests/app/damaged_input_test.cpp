@@ -33,6 +33,7 @@
 
 #include "key_bar_texts.h"
 #include "scenario.h"
+#include "support/files.h"
 #include "units/base/catalogue.h"
 #include "unprivileged.h"
 #include "valueform/get_input.h"
@@ -44,31 +45,11 @@ namespace fs = std::filesystem;
 namespace key = scr::key;
 using namespace std::string_literals;
 
-constexpr int msgbar_row = 24;
 constexpr int calc_row = 17;  // the value form's fields
 constexpr int value_col = 18;
 constexpr int result_col = 49;
 constexpr int history_first_row = 3;  // main_win's text area
 constexpr int history_left = 7;
-
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') {
-    s.pop_back();
-  }
-  return s;
-}
-std::string msgbar(const Shot& s) {
-  return rtrim(s.row(msgbar_row));
-}
-std::string file_bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The same bytes on every run: no byte pattern of its own.
 std::string garbage(std::size_t n) {
@@ -114,7 +95,7 @@ const Damage named_pipe = [](const std::string&) { return named_pipe_mark; };
 // Writes the damaged copy into the test's directory; the path to give the
 // program.
 std::string damaged_copy(const std::string& good_path, const Damage& damage, const char* name) {
-  const std::optional<std::string> bytes = damage(file_bytes(good_path));
+  const std::optional<std::string> bytes = damage(read_file(good_path));
   if (bytes == named_pipe_mark) {
     EXPECT_EQ(::mkfifo(name, 0600), 0);
   } else if (bytes) {
@@ -154,8 +135,7 @@ TEST_P(DamagedHelp, LoadsWhatItCan) {
   }
   s.keys({key::esc, 'y'});
   const Outcome run = run_script(s, paths);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(ended_normally(run));
   const Shot& help = run.shot(asked);
   if (GetParam().still_there) {
     EXPECT_TRUE(help.shows("The unit menu lists every unit")) << help.text();
@@ -221,8 +201,7 @@ TEST_P(DamagedPrefixes, LoadWhatTheyCan) {
   }
   s.keys({key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s, paths);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(ended_normally(run));
   const Shot& list = run.shot(listed);
   if (GetParam().still_there) {
     EXPECT_TRUE(list.shows("atto    1E-18")) << list.text();
@@ -289,7 +268,7 @@ TEST_P(DamagedScreens, AreRefusedNamingTheFile) {
   EXPECT_TRUE(run.shots.empty());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("kalvex: damaged.toml", 0), 0u) << run.err;
-  const std::string reason = expected_reason(GetParam(), file_bytes(source_data_paths().screens));
+  const std::string reason = expected_reason(GetParam(), read_file(source_data_paths().screens));
   EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
   const std::string last = run.terminal->to_string();
@@ -407,8 +386,7 @@ void view_and_next_conversion(const HistoryRow& row, const DataPaths& paths = so
   const auto newest = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s, paths);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
   const Shot& view = run.shot(viewed);
   EXPECT_TRUE(view.shows("C O N V E R S I O N    H I S T O R Y")) << view.text();
   if (row.first_entry) {
@@ -459,12 +437,12 @@ const auto a_link = [](const char* file) {
 const auto link_kept = [](const char* file) {
   return [=] {
     EXPECT_EQ(fs::read_symlink("history.sto"), file);
-    EXPECT_EQ(file_bytes(file), numbered_lines(2) + "\r\n" + std::string(conversion));
+    EXPECT_EQ(read_file(file), numbered_lines(2) + "\r\n" + std::string(conversion));
   };
 };
 // The history afterwards: `kept`, then the conversion.
 const auto became = [](std::string kept) {
-  return [=] { EXPECT_EQ(file_bytes("history.sto"), kept + std::string(conversion)); };
+  return [=] { EXPECT_EQ(read_file("history.sto"), kept + std::string(conversion)); };
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -513,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    [] {
                      fs::permissions("history.sto", fs::perms::owner_read | fs::perms::owner_write);
-                     EXPECT_EQ(file_bytes("history.sto"), "5 m = 16.4041994751 ft");
+                     EXPECT_EQ(read_file("history.sto"), "5 m = 16.4041994751 ft");
                    },
                    true},
         // A link is followed, and stays a link.
@@ -566,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    [] {
                      fs::permissions(".", fs::perms::owner_all);
-                     EXPECT_EQ(file_bytes("history.sto"),
+                     EXPECT_EQ(read_file("history.sto"),
                                numbered_lines(50) + "\r\n" + std::string(conversion));
                    },
                    true},
@@ -605,7 +583,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    true,
                    [] {
-                     const std::string now = file_bytes("history.sto");
+                     const std::string now = read_file("history.sto");
                      EXPECT_TRUE(now.ends_with(conversion)) << now.size();
                    },
                    false}),
@@ -655,14 +633,13 @@ TEST_P(TypedValue, IsShownOrAnInvalidCalculation) {
   const auto after = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
   const Shot& t = run.shot(typed);
   EXPECT_EQ(rtrim(t.row(calc_row).substr(value_col, 20)), row.field) << t.text();
   EXPECT_EQ(t.tones - run.shot(typing).tones, static_cast<std::size_t>(row.refused));
   const Shot& a = run.shot(after);
   EXPECT_EQ(rtrim(a.row(calc_row).substr(result_col, 20)), row.result) << a.text();
-  const std::string history = file_bytes("history.sto");
+  const std::string history = read_file("history.sto");
   if (*row.result != '\0') {
     EXPECT_EQ(msgbar(a), row.bar);
     EXPECT_FALSE(run.bar_showed(invalid_calculation));

@@ -3,28 +3,22 @@
 
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "units/base/catalogue.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_bytes(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using kvx::test::read_file;
+using kvx::test::TempDir;
 
 fs::path source_data(const char* name) {
   return fs::path(KALVEX_SOURCE_DIR) / "data" / name;
@@ -52,18 +46,15 @@ std::map<std::string, std::vector<std::string>> blocks_of(const std::string& byt
 }
 
 TEST(DataFiles, CommittedFilesAreWhatTheGeneratorWritesFromTheCatalogue) {
-  // Several trees may run their tests at once: a directory per process.
-  const fs::path out =
-      fs::temp_directory_path() / ("kalvex_gen_data_test_" + std::to_string(getpid()));
-  fs::create_directories(out);
+  const TempDir scratch("kalvex_gen_data_test");
+  const fs::path& out = scratch.path();
   const std::string cmd = std::string(KALVEX_BINARY_DIR) + "/kalvex_gen_data " +
                           KALVEX_SOURCE_DIR "/data " + out.string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   for (const char* name : {"kvx1.toml", "help.dat", "clist.dat"}) {
-    EXPECT_EQ(read_bytes(out / name), read_bytes(source_data(name)))
+    EXPECT_EQ(read_file(out / name), read_file(source_data(name)))
         << name << " is stale: run kalvex_gen_data data";
   }
-  fs::remove_all(out);
 }
 
 // Every unit once, in catalogue order, named so that the unit-name fields
@@ -88,7 +79,7 @@ TEST(DataFiles, UnitMenuHasEveryUnitInCatalogueOrder) {
     topics.push_back(t["help"].value_or(std::string()));
   }
   ASSERT_EQ(names.size(), kvx::unit_count);
-  const auto blocks = blocks_of(read_bytes(source_data("help.dat")));
+  const auto blocks = blocks_of(read_file(source_data("help.dat")));
   for (std::size_t i = 0; i < kvx::unit_count; ++i) {
     const kvx::UnitRecord& u = kvx::units[i];
     const std::size_t underscore = names[i].find('_');
@@ -113,7 +104,7 @@ TEST(DataFiles, UnitMenuHasEveryUnitInCatalogueOrder) {
 
 // Each quantity's topic names exactly the units that convert with its own.
 TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
-  const auto blocks = blocks_of(read_bytes(source_data("help.dat")));
+  const auto blocks = blocks_of(read_file(source_data("help.dat")));
   for (const kvx::Quantity& q : kvx::quantities) {
     std::string topic = "*";
     for (char c : q.name) {
@@ -154,7 +145,7 @@ TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
 // a longer line of help is cut.
 TEST(DataFiles, HelpLinesFitTheHelpWindow) {
   constexpr std::size_t help_text_cols = 80 - 7 - 2;
-  for (const auto& [topic, lines] : blocks_of(read_bytes(source_data("help.dat")))) {
+  for (const auto& [topic, lines] : blocks_of(read_file(source_data("help.dat")))) {
     for (const std::string& line : lines) {
       EXPECT_LE(line.size(), help_text_cols) << topic << ": " << line;
     }
@@ -164,8 +155,8 @@ TEST(DataFiles, HelpLinesFitTheHelpWindow) {
 // Every help topic and choice list the screen definitions name is there.
 TEST(DataFiles, NamedTopicsAndListsExist) {
   const toml::table defs = toml::parse_file(source_data("kvx1.toml").string());
-  const auto help = blocks_of(read_bytes(source_data("help.dat")));
-  const auto lists = blocks_of(read_bytes(source_data("clist.dat")));
+  const auto help = blocks_of(read_file(source_data("help.dat")));
+  const auto lists = blocks_of(read_file(source_data("clist.dat")));
   int named = 0;
   const auto check = [&](const toml::table& t) {
     if (auto topic = t["help"].value<std::string>()) {
@@ -193,7 +184,7 @@ TEST(DataFiles, NamedTopicsAndListsExist) {
 }
 
 TEST(DataFiles, PrefixListEntriesStartWithAPrefixAndABlank) {
-  const auto blocks = blocks_of(read_bytes(source_data("clist.dat")));
+  const auto blocks = blocks_of(read_file(source_data("clist.dat")));
   ASSERT_TRUE(blocks.contains("*PREFIXES"));
   const auto& entries = blocks.at("*PREFIXES");
   ASSERT_EQ(entries.size(), kvx::prefix_count);

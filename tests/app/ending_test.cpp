@@ -16,12 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "key_bar_texts.h"
+#include "support/files.h"
 #include "tmux_session.h"
 #include "units/base/catalogue.h"
 
@@ -29,15 +28,6 @@ namespace kvx::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The terminal is as the shell left it: same modes, main screen, no mouse
-// reports, and the shell's own output visible again.
-void expect_terminal_given_back(TmuxSession& t) {
-  EXPECT_TRUE(t.modes_restored()) << "stty -a differs after the run";
-  EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
-  EXPECT_EQ(t.pane_format("#{mouse_standard_flag}#{mouse_sgr_flag}"), "00") << "mouse reports on";
-  EXPECT_TRUE(t.wait_for(shell_marker)) << t.screen();
-}
 
 struct StopCase {
   int signal;
@@ -71,12 +61,12 @@ TEST_P(StopSignal, EndsThroughTheShutdownWithTheReason) {
   const pid_t pid = t.pid();
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, c.signal), 0);
-  EXPECT_EQ(t.exit_code(), std::to_string(128 + c.signal));
-  EXPECT_EQ(t.stderr_text(), "kalvex: terminated by signal " + std::to_string(c.signal) + " (" +
-                                 ::strsignal(c.signal) + ")\n");
-  expect_terminal_given_back(t);
+  EXPECT_TRUE(t.ended_with(std::to_string(128 + c.signal), "kalvex: terminated by signal " +
+                                                               std::to_string(c.signal) + " (" +
+                                                               ::strsignal(c.signal) + ")\n"));
+  EXPECT_TRUE(t.shell_in_view());
   if (where == "calculator") {
-    EXPECT_EQ(file_text(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
+    EXPECT_EQ(read_file(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
   }
 }
 
@@ -90,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(FromOutside, StopSignal,
 
 // The state letter of a process (/proc/PID/stat): 'T' while stopped.
 char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string text = read_file("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t at = text.rfind(") ");
   return at == std::string::npos || at + 2 >= text.size() ? '?' : text[at + 2];
 }
@@ -144,7 +133,7 @@ TEST_F(RealTerminal, AStopFromOutsideGivesTheTerminalBackUntilFg) {
   ASSERT_TRUE(wait_state(pid, 'T')) << "the program did not stop";
   EXPECT_TRUE(t.wait_for("Stopped")) << t.screen();
   EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
-  EXPECT_EQ(t.pane_format("#{mouse_standard_flag}#{mouse_sgr_flag}"), "00");
+  EXPECT_EQ(t.mouse_modes(), "00");
   EXPECT_TRUE(terminal_cooked(t));
   t.send("fg Enter");
   ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
@@ -184,10 +173,10 @@ TEST_F(RealTerminal, StopSignalWhileThePrintServerNeverAnswers) {
   pollfd connected{server, POLLIN, 0};  // the program's connection waits to be accepted
   ASSERT_EQ(::poll(&connected, 1, 10'000), 1) << "the program never asked the print server";
   ASSERT_EQ(::kill(t.pid(), SIGTERM), 0);
-  EXPECT_EQ(t.exit_code(), std::to_string(128 + SIGTERM));
-  EXPECT_EQ(t.stderr_text(),
-            "kalvex: terminated by signal 15 (" + std::string(::strsignal(SIGTERM)) + ")\n");
-  expect_terminal_given_back(t);
+  EXPECT_TRUE(t.ended_with(
+      std::to_string(128 + SIGTERM),
+      "kalvex: terminated by signal 15 (" + std::string(::strsignal(SIGTERM)) + ")\n"));
+  EXPECT_TRUE(t.shell_in_view());
   ::close(server);
 }
 
@@ -215,9 +204,8 @@ TEST_F(RealTerminal, TooSmallAtStartGivesUpOnEscOrASignal) {
     } else {
       ASSERT_EQ(::kill(t.pid(), c.signal), 0);
     }
-    EXPECT_EQ(t.exit_code(), c.code) << c.name;
-    EXPECT_EQ(t.stderr_text(), c.reason) << c.name;
-    expect_terminal_given_back(t);
+    EXPECT_TRUE(t.ended_with(c.code, c.reason)) << c.name;
+    EXPECT_TRUE(t.shell_in_view()) << c.name;
   }
 }
 
@@ -230,7 +218,8 @@ TEST_F(RealTerminal, RefusedScreenDefinitionsGiveTheTerminalBackAndTheReason) {
   TmuxSession t(name(), start);
   EXPECT_EQ(t.exit_code(), "1");
   EXPECT_EQ(t.stderr_text().rfind("kalvex: kvx1.toml:", 0), 0u) << t.stderr_text();
-  expect_terminal_given_back(t);
+  EXPECT_TRUE(t.terminal_given_back());
+  EXPECT_TRUE(t.shell_in_view());
 }
 
 // Standard output not a terminal: said before the terminal is touched.
@@ -238,11 +227,10 @@ TEST_F(RealTerminal, OutputNotATerminalIsRefusedBeforeTheTerminalIsTouched) {
   TmuxStart start;
   start.redirect = "> out";
   TmuxSession t(name(), start);
-  EXPECT_EQ(t.exit_code(), "1");
-  EXPECT_EQ(t.stderr_text(),
-            "kalvex: needs a terminal: run it with standard input and output on a terminal\n");
-  EXPECT_EQ(file_text(t.dir() / "out"), "");
-  expect_terminal_given_back(t);
+  EXPECT_TRUE(t.ended_with(
+      "1", "kalvex: needs a terminal: run it with standard input and output on a terminal\n"));
+  EXPECT_TRUE(t.shell_in_view());
+  EXPECT_EQ(read_file(t.dir() / "out"), "");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "tmux_session.h"
 
 namespace kvx::test {
@@ -22,9 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(HangUp, ATerminalGoneWithSighupIgnoredEndsTheProgram) {
-  const fs::path dir = fs::temp_directory_path() / ("kalvex_hangup_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const TempDir scratch("kalvex_hangup");
+  const fs::path& dir = scratch.path();
   const std::string program = std::string(KALVEX_BINARY_DIR) + "/kalvex";
   const std::string err_path = (dir / "stderr").string();
   winsize size{};
@@ -76,8 +77,7 @@ TEST(HangUp, ATerminalGoneWithSighupIgnoredEndsTheProgram) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
-  EXPECT_EQ(file_text(dir / "stderr"), "kalvex: the terminal was hung up\n");
-  fs::remove_all(dir);
+  EXPECT_EQ(read_file(dir / "stderr"), "kalvex: the terminal was hung up\n");
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "key_bar_texts.h"
+#include "support/files.h"
 #include "tmux_session.h"
 #include "units/base/catalogue.h"
 
@@ -41,9 +41,7 @@ void convert_one(TmuxSession& t) {
 
 void expect_ended_by_sigterm(TmuxSession& t) {
   ASSERT_EQ(::kill(t.pid(), SIGTERM), 0);
-  EXPECT_EQ(t.exit_code(), "143");
-  EXPECT_EQ(t.stderr_text(), "kalvex: terminated by signal 15 (Terminated)\n");
-  EXPECT_TRUE(t.modes_restored());
+  EXPECT_TRUE(t.ended_with("143", "kalvex: terminated by signal 15 (Terminated)\n"));
 }
 
 // Another process holds the history's lock for longer than the test runs
@@ -51,7 +49,7 @@ void expect_ended_by_sigterm(TmuxSession& t) {
 class HeldLock : public RealTerminal {
  protected:
   void hold(const fs::path& history) {
-    std::ofstream(history, std::ios::binary) << "5 m = 16.4041994751 ft";
+    write_file(history, "5 m = 16.4041994751 ft");
     fd_ = ::open(history.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd_, 0);
     ASSERT_EQ(::flock(fd_, LOCK_EX), 0);
@@ -74,7 +72,7 @@ TEST_F(HeldLock, ResultStaysTheMessageComesAndEscLeavesTheForm) {
   ASSERT_TRUE(t.wait_gone("C A L C U L A T O R")) << t.screen();
   ASSERT_TRUE(t.wait_for(std::string(unit_bar))) << t.screen();
   expect_ended_by_sigterm(t);
-  EXPECT_EQ(file_text(t.dir() / "history.sto"), "5 m = 16.4041994751 ft");
+  EXPECT_EQ(read_file(t.dir() / "history.sto"), "5 m = 16.4041994751 ft");
 }
 
 TEST_F(HeldLock, SigtermWhileWaitingEndsTheProgram) {
@@ -82,7 +80,7 @@ TEST_F(HeldLock, SigtermWhileWaitingEndsTheProgram) {
   hold(t.dir() / "history.sto");
   convert_one(t);
   expect_ended_by_sigterm(t);
-  EXPECT_EQ(file_text(t.dir() / "history.sto"), "5 m = 16.4041994751 ft");
+  EXPECT_EQ(read_file(t.dir() / "history.sto"), "5 m = 16.4041994751 ft");
 }
 
 // F4 in the view with a named pipe for the history: refused at once, the
@@ -105,8 +103,7 @@ TEST_F(RealTerminal, NamedPipeHistoryIsViewedAndErasedWithoutBlocking) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
-  EXPECT_TRUE(t.modes_restored());
+  EXPECT_TRUE(t.ended_normally());
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "key_bar_texts.h"
+#include "support/temp_dir.h"
 #include "tmux_session.h"
 #include "units/base/catalogue.h"
 
@@ -25,27 +27,26 @@ class Installed : public RealTerminal {
     if (IsSkipped()) {
       return;
     }
-    prefix_ = fs::temp_directory_path() / ("kalvex_install_" + std::to_string(getpid()));
-    fs::remove_all(prefix_);
+    prefix_dir_.emplace("kalvex_install");
+    prefix_ = prefix_dir_->path();
     const std::string cmd = "cmake --install " + shell_quote(KALVEX_BINARY_DIR) + " --prefix " +
                             shell_quote(prefix_.string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
-  void TearDown() override { fs::remove_all(prefix_); }
-
+  std::optional<TempDir> prefix_dir_;
   fs::path prefix_;
 };
 
 TEST_F(Installed, FilesLandInBinShareAndTheManualSection) {
   EXPECT_TRUE(fs::is_regular_file(prefix_ / "bin" / "kalvex"));
   for (const char* name : {"kvx1.toml", "help.dat", "clist.dat"}) {
-    EXPECT_EQ(file_text(prefix_ / "share" / "kalvex" / name),
-              file_text(fs::path(KALVEX_SOURCE_DIR) / "data" / name))
+    EXPECT_EQ(read_file(prefix_ / "share" / "kalvex" / name),
+              read_file(fs::path(KALVEX_SOURCE_DIR) / "data" / name))
         << name;
   }
   EXPECT_TRUE(fs::is_regular_file(prefix_ / "share" / "man" / "man1" / "kalvex.1"));
-  EXPECT_EQ(file_text(prefix_ / "share" / "bash-completion" / "completions" / "kalvex"),
-            file_text(fs::path(KALVEX_SOURCE_DIR) / "completion" / "kalvex.bash"));
+  EXPECT_EQ(read_file(prefix_ / "share" / "bash-completion" / "completions" / "kalvex"),
+            read_file(fs::path(KALVEX_SOURCE_DIR) / "completion" / "kalvex.bash"));
   // Stripped: no debug information and no symbol table.
   const std::string sections =
       capture("readelf -S " + shell_quote((prefix_ / "bin" / "kalvex").string()));
@@ -104,8 +105,7 @@ TEST_F(Installed, RunsFromAnUnrelatedDirectoryOnItsInstalledDataFiles) {
   t.send("Escape Escape Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
-  EXPECT_EQ(t.stderr_text(), "");
+  EXPECT_TRUE(t.ended_normally());
   for (const char* name : {"kvx1.toml", "help.dat", "clist.dat"}) {
     EXPECT_FALSE(fs::exists(t.dir() / name)) << name;
   }
@@ -115,18 +115,15 @@ TEST_F(Installed, RunsFromAnUnrelatedDirectoryOnItsInstalledDataFiles) {
 // before the terminal is touched.
 TEST_F(Installed, WithoutItsDataFilesItNamesTheScreenDefinitions) {
   // Not under the prefix: its ../share/kalvex would be found.
-  const fs::path alone =
-      fs::temp_directory_path() / ("kalvex_alone_" + std::to_string(getpid())) / "bin";
+  const TempDir alone_dir("kalvex_alone");
+  const fs::path alone = alone_dir / "bin";
   fs::create_directories(alone);
   fs::copy_file(prefix_ / "bin" / "kalvex", alone / "kalvex");
   TmuxStart start;
   start.program = (alone / "kalvex").string();
   TmuxSession t(name(), start);
-  EXPECT_EQ(t.exit_code(), "1");
-  EXPECT_EQ(t.stderr_text(), "kalvex: kvx1.toml: cannot open the screen definitions\n");
-  EXPECT_TRUE(t.modes_restored());
-  EXPECT_TRUE(t.wait_for(shell_marker)) << t.screen();
-  fs::remove_all(alone.parent_path());
+  EXPECT_TRUE(t.ended_with("1", "kalvex: kvx1.toml: cannot open the screen definitions\n"));
+  EXPECT_TRUE(t.shell_in_view());
 }
 
 }  // namespace

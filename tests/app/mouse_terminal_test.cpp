@@ -13,11 +13,6 @@
 namespace kvx::test {
 namespace {
 
-// The pane's mouse modes: presses and releases, the SGR form.
-std::string mouse_modes(TmuxSession& t) {
-  return t.pane_format("#{mouse_standard_flag}#{mouse_sgr_flag}");
-}
-
 // A press and release of the left button at a screen cell counted from 0,
 // as SGR 1006 reports it (counted from 1).
 std::string click(int row, int col) {
@@ -32,7 +27,7 @@ int label_col(std::string_view bar, std::string_view label) {
 TEST_F(RealTerminal, ClicksAndTheWheelWorkAndTheReportsEndWithTheProgram) {
   TmuxSession t(name());
   ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
-  EXPECT_EQ(mouse_modes(t), "11");
+  EXPECT_EQ(t.mouse_modes(), "11");
   t.send("Enter");
   ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
   t.send_bytes(click(3, 4) + click(3, 4));  // mph, highlighted then chosen
@@ -48,8 +43,7 @@ TEST_F(RealTerminal, ClicksAndTheWheelWorkAndTheReportsEndWithTheProgram) {
   t.send_bytes(click(24, label_col(kvx::main_bar, "Exit")));
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
-  EXPECT_EQ(mouse_modes(t), "00");
+  EXPECT_TRUE(t.ended_normally());  // the mouse reports end with it
 }
 
 TEST_F(RealTerminal, ATerminalWithoutMouseReportingIsNotAsked) {
@@ -57,13 +51,13 @@ TEST_F(RealTerminal, ATerminalWithoutMouseReportingIsNotAsked) {
   start.env = "LANG=C.UTF-8 TERM=vt100";
   TmuxSession t(name(), start);
   ASSERT_TRUE(t.wait_for("Press any key to continue...")) << t.screen();
-  EXPECT_EQ(mouse_modes(t), "00");
+  EXPECT_EQ(t.mouse_modes(), "00");
   t.send("Enter");
   ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
+  EXPECT_TRUE(t.ended_normally());
 }
 
 }  // namespace

@@ -46,8 +46,7 @@ TEST_F(Mouse, AClickHighlightsAUnitAndASecondChoosesIt) {
   const auto both = s.mark();
   s.keys({key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& h = run.shot(highlighted);
   EXPECT_TRUE(lit(h, mps_row + 1, unit_col)) << h.text();
@@ -72,8 +71,7 @@ TEST_F(Mouse, AClickOnAKeyLabelActsAsTheKey) {
   const auto question = s.mark();
   s.key('y');
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
 
   EXPECT_NE(run.shot(abbrev).text(), run.shot(menu).text());
   EXPECT_EQ(run.shot(gap).text(), run.shot(menu).text());
@@ -112,8 +110,7 @@ TEST_F(Mouse, AClickOnAUnitBarFieldFocusesItAndClicksPickAPrefix) {
   const auto picked = s.mark();
   s.keys({key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& f = run.shot(focused);
   EXPECT_EQ(f.cursor.row, unit_bar_row);
@@ -147,8 +144,7 @@ TEST_F(Mouse, TheWheelTurnsTheMenusPagesAndScrollsHistoryAndHelp) {
   const auto help_up = s.mark();
   s.keys({key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
 
   EXPECT_TRUE(run.shot(page_two).shows("Page 2 of 5")) << run.shot(page_two).text();
   EXPECT_TRUE(run.shot(page_one).shows("Page 1 of 5"));

@@ -4,7 +4,6 @@
 // the program waited for a key.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +16,7 @@
 
 #include "screen/platform/memory_terminal.h"
 #include "shell/app.h"
+#include "support/temp_dir.h"
 
 namespace kvx::test {
 
@@ -231,6 +231,18 @@ struct Outcome {
   }
 };
 
+// A row's text without its trailing blanks.
+inline std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') {
+    s.pop_back();
+  }
+  return s;
+}
+// The message bar: the bottom row, without its trailing blanks.
+inline std::string msgbar(const Shot& s) {
+  return rtrim(s.rows.back());
+}
+
 inline DataPaths source_data_paths() {
   const std::filesystem::path dir = std::filesystem::path(KALVEX_SOURCE_DIR) / "data";
   return {(dir / "kvx1.toml").string(), (dir / "help.dat").string(), (dir / "clist.dat").string()};
@@ -264,34 +276,36 @@ inline Outcome run_script(const Script& script, const DataPaths& paths = source_
   return run;
 }
 
+// The script was played to its end and the program left as a user leaves
+// it: exit code 0, nothing on standard error, the screen blank and the
+// cursor shown again.
+inline ::testing::AssertionResult ended_normally(const Outcome& run) {
+  if (run.script_ran_out) {
+    return ::testing::AssertionFailure()
+           << "the script ran out with the program still waiting for a key";
+  }
+  if (run.exit_code != 0 || !run.err.empty()) {
+    return ::testing::AssertionFailure()
+           << "exit code " << run.exit_code << ", standard error \"" << run.err << "\"";
+  }
+  const std::string last = run.terminal->to_string();
+  if (last.find_first_not_of(" \n") != std::string::npos) {
+    return ::testing::AssertionFailure() << "the screen left behind:\n" << last;
+  }
+  if (run.terminal->cursor().shape != scr::CursorShape::normal) {
+    return ::testing::AssertionFailure() << "the cursor left hidden";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Each test in a fresh directory of its own: the history file lands there.
 class ScenarioTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') {
-        c = '_';
-      }
-    }
-    // Unique per process too: several trees may run their tests at once.
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kalvex_app_" + std::to_string(getpid()) + "_" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
 
  private:
-  std::filesystem::path dir_;
-  std::filesystem::path old_;
+  TempDir dir_{"kalvex_app_" + current_test_name()};
+  InDirectory in_dir_{dir_.path()};
 };
 
 }  // namespace kvx::test

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "key_bar_texts.h"
+#include "support/files.h"
 #include "units/base/catalogue.h"
 #include "valueform/unit_bar_state.h"
 
@@ -28,17 +28,8 @@ constexpr int value_col = 18;
 constexpr int result_col = 49;
 constexpr int main_win_top = 2;  // its border row; text from row 3, column 7
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') {
-    s.pop_back();
-  }
-  return s;
-}
 std::string cut(const Shot& s, int row, int col, int width) {
   return rtrim(s.row(row).substr(static_cast<std::size_t>(col), static_cast<std::size_t>(width)));
-}
-std::string msgbar(const Shot& s) {
-  return rtrim(s.row(msgbar_row));
 }
 std::string from_field(const Shot& s) {
   return cut(s, unit_bar_row, from_col, field_width);
@@ -76,13 +67,6 @@ Script& quit(Script& s) {
   return s.keys({key::esc, 'y'});
 }
 
-std::string file_bytes(const char* name) {
-  std::ifstream f(name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 using Scenario = ScenarioTest;
 
 TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
@@ -91,9 +75,7 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   const auto menu = s.mark();
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& about = run.shot(0);
   EXPECT_EQ(msgbar(about), "Press any key to continue...");
@@ -115,10 +97,6 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_EQ(msgbar(main), main_bar);
   EXPECT_FALSE(main.shows("V e r s i o n"));
   EXPECT_FALSE(main.shows("H E L P"));
-
-  const std::string last = run.terminal->to_string();
-  EXPECT_EQ(last.find_first_not_of(" \n"), std::string::npos) << last;
-  EXPECT_EQ(run.terminal->cursor().shape, scr::CursorShape::normal);
 }
 
 // The windows follow the screen's size: main_win keeps 2 rows above and 8
@@ -128,7 +106,7 @@ TEST_F(Scenario, WindowsFollowALargerScreen) {
   s.key(key::enter);
   quit(s);
   const Outcome run = run_script(s, source_data_paths(), 30, 100);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   const Shot& about = run.shot(0);
   EXPECT_EQ(about.ch(2, 6), 0xDB);
   EXPECT_EQ(about.ch(2, 93), 0xDB);
@@ -164,8 +142,7 @@ TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s, source_data_paths(), 30, 100);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
 
   EXPECT_TRUE(same_screen(run.shot(back_to_start), run.shot(from_chosen)));
 
@@ -183,7 +160,7 @@ TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
   const Shot& done = run.shot(converted);
   EXPECT_TRUE(done.shows("Result: 0.000621371192237")) << done.text();
   EXPECT_EQ(msgbar(done), calc_bar);
-  EXPECT_EQ(file_bytes("history.sto"), "1 meters = 0.000621371192237 miles (int)");
+  EXPECT_EQ(read_file("history.sto"), "1 meters = 0.000621371192237 miles (int)");
 }
 
 // A screen reached by keys. Laid out for a larger terminal, it is what a
@@ -344,8 +321,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
   s.keys({key::esc, key::esc, key::esc});  // the value form, TO, FROM
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
 
   EXPECT_EQ(from_field(run.shot(from_chosen)), "meters");
   EXPECT_EQ(to_field(run.shot(from_chosen)), "");
@@ -363,7 +339,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
   EXPECT_EQ(value_field(done), "1");
   EXPECT_EQ(result_field(done), "0.621371192237");
   EXPECT_EQ(msgbar(done), calc_bar);
-  EXPECT_EQ(file_bytes("history.sto"), "1 kilometers = 0.621371192237 miles (int)");
+  EXPECT_EQ(read_file("history.sto"), "1 kilometers = 0.621371192237 miles (int)");
 }
 
 TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
@@ -375,7 +351,7 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   s.key(key::esc);  // clears FROM
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& before = run.shot(from_chosen);
   const Shot& after = run.shot(refused);
@@ -404,7 +380,7 @@ TEST_F(Scenario, F2AfterAnIncompatibleToListsTheUnitsOfTheFromUnit) {
   s.keys({key::esc, key::esc});  // the help, then FROM
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_TRUE(run.shot(nothing_chosen).shows("Mass: each unit below converts to every other."));
   const Shot& listed = run.shot(from_chosen);
   EXPECT_TRUE(listed.shows("Speed: each unit below converts to every other.")) << listed.text();
@@ -422,7 +398,7 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   const auto from_cleared = s.mark();
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
 
   EXPECT_EQ(from_field(run.shot(to_cleared)), "kilometers");
   EXPECT_EQ(to_field(run.shot(to_cleared)), "");
@@ -452,7 +428,7 @@ TEST_F(Scenario, FromPrefixSurvivesAnIncompatiblePick) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(to_field(run.shot(both)), "millifeet (int)");
   EXPECT_EQ(from_field(run.shot(refused)), "kilometers");
   EXPECT_EQ(to_field(run.shot(refused)), "");
@@ -477,7 +453,7 @@ TEST_F(Scenario, UnitNamesOnTheUnitBarCannotBeTypedOver) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& before = run.shot(units_chosen);
   const Shot& on_from = run.shot(typed_on_from);
@@ -490,7 +466,7 @@ TEST_F(Scenario, UnitNamesOnTheUnitBarCannotBeTypedOver) {
   EXPECT_EQ(on_to.tones, on_from.tones + 2);
   EXPECT_EQ(msgbar(on_to), unit_bar);
   EXPECT_EQ(result_field(run.shot(converted)), "0.000621371192237");
-  EXPECT_EQ(file_bytes("history.sto"), "1 meters = 0.000621371192237 miles (int)");
+  EXPECT_EQ(read_file("history.sto"), "1 meters = 0.000621371192237 miles (int)");
 }
 
 // F3 opens the history even before any unit was picked; after the unit
@@ -505,7 +481,7 @@ TEST_F(Scenario, HistoryFromTheMainMenuAndItsHelp) {
   const auto back = s.mark();
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_TRUE(run.shot(first_view).shows("C O N V E R S I O N    H I S T O R Y"));
   EXPECT_EQ(msgbar(run.shot(first_view)), history_bar);
   EXPECT_TRUE(run.shot(help).shows("The conversion history: the last 50 conversions"));
@@ -533,8 +509,7 @@ TEST_P(ExitQuestion, AnswersAndOtherKeys) {
     s.keys({key::esc, 'y'});
   }
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(msgbar(run.shot(asked)), "Do you want to exit the program? (y / n)");
   if (a.exits) {
     EXPECT_EQ(run.shots.size(), answered);
@@ -569,7 +544,7 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   const auto back = s.mark();
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& a = run.shot(abbrev);
   EXPECT_NE(a.row(main_win_top).find(" A B B R E V I A T I O N S   R E F E R E N C E "),
@@ -606,7 +581,7 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   s.keys({key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& m = run.shot(menu_help);
   EXPECT_TRUE(m.shows("The unit menu lists every unit"));
@@ -639,7 +614,7 @@ TEST_F(Scenario, PrefixListLeftWithEscChangesNothing) {
   s.keys({key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(from_field(run.shot(left)), "meters");
   EXPECT_FALSE(run.shot(left).shows("nano    1E-09"));
   EXPECT_EQ(msgbar(run.shot(left)), unit_bar);
@@ -657,7 +632,7 @@ TEST_F(Scenario, PrefixOnTheSquareUnit) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers\xFD");
   EXPECT_EQ(result_field(run.shot(converted)), "10000");
 }
@@ -675,14 +650,14 @@ TEST_F(Scenario, F2ClearsTheValueForm) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(result_field(run.shot(converted)), "2.23693629205");
   EXPECT_EQ(value_field(run.shot(cleared)), "");
   EXPECT_EQ(result_field(run.shot(cleared)), "");
   EXPECT_EQ(msgbar(run.shot(cleared)), calc_bar);
   // The emptied field reads as 0: an invalid calculation, no history line.
   EXPECT_EQ(result_field(run.shot(again)), "");
-  EXPECT_EQ(file_bytes("history.sto"), "1 mps = 2.23693629205 mph");
+  EXPECT_EQ(read_file("history.sto"), "1 mps = 2.23693629205 mph");
 }
 
 // The value form opened again for another pair of units keeps the typed
@@ -702,7 +677,7 @@ TEST_F(Scenario, ReopenedValueFormShowsNoResultOfThePairBefore) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(result_field(run.shot(converted)), "2.23693629205");
   EXPECT_EQ(to_field(run.shot(reopened)), "knots");
   EXPECT_EQ(value_field(run.shot(reopened)), "1");
@@ -724,7 +699,7 @@ TEST_F(Scenario, TheUnitBarShowsWhichFieldHasTheFocus) {
   s.keys({key::esc, key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   const unsigned plain = run.shot(from_chosen).attr(unit_bar_row, from_col);
   const unsigned focus = run.shot(on_from).attr(unit_bar_row, from_col);
   EXPECT_NE(focus, plain);
@@ -758,7 +733,7 @@ TEST_F(Scenario, AKeptNumberIsMarkedAndTheFirstCharacterReplacesIt) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   const Shot& kept = run.shot(reopened);
   EXPECT_EQ(value_field(kept), "100");
   const unsigned field_attr = kept.attr(calc_row, value_col + 5);
@@ -767,7 +742,7 @@ TEST_F(Scenario, AKeptNumberIsMarkedAndTheFirstCharacterReplacesIt) {
   EXPECT_EQ(value_field(run.shot(first)), "7");
   EXPECT_EQ(value_field(run.shot(converted)), "72");
   EXPECT_EQ(result_field(run.shot(converted)), "139.956803456");
-  EXPECT_EQ(file_bytes("history.sto"),
+  EXPECT_EQ(read_file("history.sto"),
             "100 mps = 223.693629205 mph\r\n72 mps = 139.956803456 knots");
 }
 
@@ -781,7 +756,7 @@ TEST_F(Scenario, EnterAloneConvertsTheKeptNumberAndAnEditKeyEditsIt) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(result_field(run.shot(again)), "194.384449244");
   EXPECT_EQ(value_field(run.shot(edited)), "105");
   EXPECT_EQ(result_field(run.shot(edited)), "204.103671706");
@@ -798,9 +773,9 @@ TEST_F(Scenario, OneKilodegreeCelsiusIs1832Fahrenheit) {
   s.keys({key::esc, key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(result_field(run.shot(converted)), "1832");
-  EXPECT_EQ(file_bytes("history.sto"), "1 kilodegreesC = 1832 degreesF");
+  EXPECT_EQ(read_file("history.sto"), "1 kilodegreesC = 1832 degreesF");
 }
 
 TEST_F(Scenario, ANegativeZeroIsShownAndRecordedAsZero) {
@@ -812,9 +787,9 @@ TEST_F(Scenario, ANegativeZeroIsShownAndRecordedAsZero) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(result_field(run.shot(converted)), "0");
-  EXPECT_EQ(file_bytes("history.sto"), "0 degreesC = 0 degreesC");
+  EXPECT_EQ(read_file("history.sto"), "0 degreesC = 0 degreesC");
 }
 
 class InvalidValue : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
@@ -830,14 +805,14 @@ TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   const Shot& a = run.shot(after);
   EXPECT_EQ(a.tones, run.shot(typing).tones + 1);
   EXPECT_GE(a.clock - run.shot(typing).clock, 100 + 2000);
   EXPECT_EQ(result_field(a), "");
   EXPECT_EQ(msgbar(a), calc_bar);
   EXPECT_TRUE(run.bar_showed(" Invalid calculation"));
-  EXPECT_FALSE(std::ifstream("history.sto").good() && !file_bytes("history.sto").empty());
+  EXPECT_EQ(read_file("history.sto"), "");  // none, or empty
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, InvalidValue, ::testing::Values("0", "-5"),
@@ -853,9 +828,9 @@ TEST_F(Scenario, MinusFortyCelsiusIsMinusFortyFahrenheit) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(result_field(run.shot(converted)), "-40");
-  EXPECT_EQ(file_bytes("history.sto"), "-40 degreesC = -40 degreesF");
+  EXPECT_EQ(read_file("history.sto"), "-40 degreesC = -40 degreesF");
 }
 
 TEST_F(Scenario, PgDnTurnsThePage) {
@@ -866,7 +841,7 @@ TEST_F(Scenario, PgDnTurnsThePage) {
   const auto page1 = s.mark();
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_TRUE(run.shot(page2).shows("Page 2 of 5"));
   EXPECT_TRUE(run.shot(page2).shows("Magnetic flux"));
   EXPECT_TRUE(run.shot(page1).shows("Page 1 of 5"));
@@ -883,8 +858,7 @@ TEST_F(Scenario, PrefixReferenceClosesWhenLeft) {
     const auto left = s.mark();
     quit(s);
     const Outcome run = run_script(s);
-    ASSERT_FALSE(run.script_ran_out);
-    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_TRUE(ended_normally(run));
     EXPECT_TRUE(run.shot(shown).shows("S I   P R E F I X E S"));
     EXPECT_FALSE(run.shot(left).shows("S I   P R E F I X E S")) << run.shot(left).text();
     EXPECT_TRUE(run.shot(left).shows("Page 5 of 5"));
@@ -910,7 +884,7 @@ TEST_F(Scenario, HelpLooksTheSameBeforeAndAfterTheFirstUnit) {
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   const Shot& h = run.shot(before);
   EXPECT_TRUE(h.shows("H E L P   S Y S T E M")) << h.text();
   EXPECT_TRUE(h.shows("The unit menu lists every unit KALVEX knows, grouped by quantity."))

@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/files.h"
 
 namespace kvx {
 namespace {
 
 TEST(ScreenImage, IsMadeFromTheShippedScreenDefinitions) {
-  std::ifstream in(std::string(KALVEX_SOURCE_DIR) + "/data/kvx1.toml", std::ios::binary);
-  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string source = test::read_file(std::string(KALVEX_SOURCE_DIR) + "/data/kvx1.toml");
   const scr::DataLibImage& image = screen_image();
   EXPECT_EQ(image.source_size, source.size());
   EXPECT_EQ(image.source_hash, scr::dl_source_hash(source));

@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "scenario.h"
 #include "shell/routines.h"
+#include "support/files.h"
 
 namespace kvx::test {
 namespace {
@@ -42,14 +40,11 @@ TEST_F(StartUp, MissingScreenDefinitionsStopBeforeTheTerminalIsTouched) {
 }
 
 TEST_F(StartUp, RefusedScreenDefinitionsNameTheFileAndTheLine) {
-  std::ifstream in(source_data_paths().screens);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string defs = text.str();
+  std::string defs = read_file(source_data_paths().screens);
   const std::string good = "on_enter = \"putunitname\"";
   ASSERT_NE(defs.find(good), std::string::npos);
   defs.replace(defs.find(good), good.size(), "on_enter = \"putunitnames\"");
-  std::ofstream("broken.toml") << defs;
+  write_file("broken.toml", defs);
 
   DataPaths paths = source_data_paths();
   paths.screens = "broken.toml";
@@ -76,8 +71,7 @@ TEST_F(StartUp, MissingHelpAndPrefixListsAreTolerated) {
   const auto helped = s.mark();
   s.keys({key::esc, 'y'});
   const Outcome run = run_script(s, paths);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(run.shot(helped).tones, run.shot(helped - 1).tones + 1);
 }
 

@@ -84,8 +84,7 @@ void leave_value_form(TmuxSession& t) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
-  EXPECT_EQ(t.stderr_text(), "");
+  EXPECT_TRUE(t.ended_normally());
 }
 
 // 1 meter to miles (int), and out.
@@ -94,7 +93,7 @@ void convert_one_and_leave(TmuxSession& t) {
   t.send("1 Enter");
   ASSERT_TRUE(t.wait_for("0.000621371192237")) << t.screen();
   leave_value_form(t);
-  EXPECT_EQ(file_text(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
+  EXPECT_EQ(read_file(t.dir() / "history.sto"), "1 meters = 0.000621371192237 miles (int)");
 }
 
 // Too small in the middle of a conversion: the message says what is
@@ -210,8 +209,8 @@ TEST_F(RealTerminal, OnlyTypedDigitsReachTheValueForm) {
   t.send("Enter");
   ASSERT_TRUE(t.wait_for("0.0316899")) << t.screen();
   leave_value_form(t);
-  EXPECT_EQ(file_text(t.dir() / "history.sto").rfind("51 meters = 0.0316899", 0), 0u)
-      << file_text(t.dir() / "history.sto");
+  EXPECT_EQ(read_file(t.dir() / "history.sto").rfind("51 meters = 0.0316899", 0), 0u)
+      << read_file(t.dir() / "history.sto");
 }
 
 // A terminal that cannot place the cursor, or none named: refused with the
@@ -236,10 +235,7 @@ TEST_F(RealTerminal, TerminalsItCannotDrawOnAreRefused) {
     TmuxStart start;
     start.env = c.env;
     TmuxSession t(name() + c.name, start);
-    EXPECT_EQ(t.exit_code(), "1") << c.name;
-    EXPECT_EQ(t.stderr_text(), c.reason) << c.name;
-    EXPECT_TRUE(t.modes_restored()) << c.name;
-    EXPECT_EQ(t.pane_format("#{alternate_on}"), "0") << c.name;
+    EXPECT_TRUE(t.ended_with("1", c.reason)) << c.name;
   }
 }
 

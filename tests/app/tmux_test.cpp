@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "key_bar_texts.h"
+#include "support/files.h"
 #include "tmux_session.h"
 #include "units/base/catalogue.h"
 
@@ -26,7 +26,7 @@ TEST_F(RealTerminal, AboutBoxThenTheMainKeyBarThenExit) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
+  EXPECT_TRUE(t.ended_normally());
 }
 
 TEST_F(RealTerminal, ConversionFromTheMenuToItsResult) {
@@ -57,11 +57,8 @@ TEST_F(RealTerminal, ConversionFromTheMenuToItsResult) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
-  std::ifstream history(t.dir() / "history.sto", std::ios::binary);
-  std::stringstream line;
-  line << history.rdbuf();
-  EXPECT_EQ(line.str(), "1 kilometers = 0.621371192237 miles (int)");
+  EXPECT_TRUE(t.ended_normally());
+  EXPECT_EQ(read_file(t.dir() / "history.sto"), "1 kilometers = 0.621371192237 miles (int)");
 }
 
 // The numeric keypad as tmux sends it in application mode (Enter is ESC O
@@ -97,7 +94,7 @@ TEST_F(RealTerminal, NumericKeypadPicksUnitsAndTypesTheNumber) {
   t.send("Escape Escape Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
+  EXPECT_TRUE(t.ended_normally());
 }
 
 // The write calls the program has made so far (/proc/PID/io), -1 when
@@ -134,7 +131,7 @@ TEST_F(RealTerminal, EveryFrameIsOneWrite) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");
-  EXPECT_EQ(t.exit_code(), "0");
+  EXPECT_TRUE(t.ended_normally());
 }
 
 TEST_F(RealTerminal, WithoutATerminalItSaysSoAndStops) {

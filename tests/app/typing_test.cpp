@@ -27,8 +27,7 @@ TEST_F(Typing, ARefusedPasteSoundsOnceAndEscActsNext) {
   const auto left = s.mark();
   s.keys({key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& before = run.shot(on_form);
   const Shot& after = run.shot(pasted);

@@ -24,11 +24,21 @@ struct Layer {
 };
 const std::map<std::string, Layer>& layers() {
   static const std::map<std::string, Layer> l{
-      {"units/base", {"units/base", 0}}, {"units/converters", {"units/converters", 1}},
-      {"units", {"units", 2}},           {"screen/platform", {"screen/platform", 3}},
-      {"screen", {"screen", 4}},         {"screen/internal", {"screen", 4}},
-      {"screen/app", {"screen/app", 5}}, {"history", {"history", 6}},
-      {"valueform", {"valueform", 7}},   {"shell", {"shell", 8}},
+      {"units/base", {"units/base", 0}},
+      {"units/converters", {"units/converters", 1}},
+      {"units", {"units", 2}},
+      {"screen/platform", {"screen/platform", 3}},
+      {"screen/text", {"screen/text", 4}},
+      {"screen/windows", {"screen/windows", 5}},
+      {"screen/forms", {"screen/forms", 6}},
+      {"screen/viewer", {"screen/viewer", 6}},
+      {"screen/help", {"screen/help", 7}},
+      {"screen/definitions", {"screen/definitions", 7}},
+      {"screen", {"screen", 8}},
+      {"screen/app", {"screen/app", 9}},
+      {"history", {"history", 10}},
+      {"valueform", {"valueform", 11}},
+      {"shell", {"shell", 12}},
   };
   return l;
 }

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
 #include "screen/platform/memory_terminal.h"
+#include "screen/text/memfile.h"
 
 namespace {
 
-int routine(scr::Object*) {
-  return 1;
+scr::Next routine(scr::Object*) {
+  return scr::Next::stay;
 }
 
 const scr::NamedRoutine routines[] = {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/internal/object_model.h"
+#include "screen/forms/object_model.h"
 
 namespace {
 

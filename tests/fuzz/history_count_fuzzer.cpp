@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "history/history_file.h"
-#include "screen/memfile.h"
+#include "screen/text/memfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "screen/internal/line_reader.h"
+#include "screen/text/line_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {

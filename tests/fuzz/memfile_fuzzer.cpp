@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "screen/internal/line_reader.h"
-#include "screen/memfile.h"
+#include "screen/text/line_reader.h"
+#include "screen/text/memfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/kalvex_memfile_fuzz_" + std::to_string(getpid());

@@ -21,7 +21,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,10 +30,13 @@
 #include "key_bar_texts.h"
 #include "screen/app/program.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/viewer/viewer.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -136,9 +138,8 @@ class PrivateSpooler : public ::testing::Test {
       GTEST_SKIP() << "cupsd or lpadmin not installed (Debian cups-daemon, cups-client)";
     }
     ASSERT_TRUE(fs::exists(cups_exec_path)) << "cupsd is installed without " << cups_exec_path;
-    std::string tmpl = (fs::temp_directory_path() / "kvx-cups-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
+    root_dir_.emplace("kvx-cups");
+    root_ = root_dir_->path();
     socket_ = root_ / "cups.sock";
     out_ = root_ / "out";
     for (const char* d : {"spool", "cache", "state", "log", "out", "bin/backend", "bin/daemon"}) {
@@ -147,7 +148,7 @@ class PrivateSpooler : public ::testing::Test {
     fs::permissions(out_, fs::perms::all);
     fs::create_symlink(cups_exec_path, root_ / "bin/daemon/cups-exec");
     const fs::path backend = root_ / "bin/backend/kvxtest";
-    std::ofstream(backend) << backend_script;
+    kvx::test::write_file(backend, backend_script);
     fs::permissions(backend, fs::perms::owner_all);
 
     std::ofstream(root_ / "cupsd.conf") << "Listen " << socket_.string() << "\n"
@@ -205,9 +206,7 @@ class PrivateSpooler : public ::testing::Test {
         unsetenv(name.c_str());
       }
     }
-    if (!root_.empty()) {
-      fs::remove_all(root_);
-    }
+    root_dir_.reset();  // once the server is gone
   }
 
   bool spawn(const std::vector<std::string>& args, pid_t* pid) {
@@ -248,8 +247,7 @@ class PrivateSpooler : public ::testing::Test {
     if (!wait_for_file(out_, name, 20000)) {
       return std::nullopt;
     }
-    std::ifstream in(out_ / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kvx::test::read_file(out_ / name);
   }
 
   // Jobs the server holds for "kvx", in any state.
@@ -263,12 +261,12 @@ class PrivateSpooler : public ::testing::Test {
   std::string log() {
     std::string s;
     for (const char* f : {"log/error_log", "log/commands"}) {
-      std::ifstream in(root_ / f);
-      s += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      s += kvx::test::read_file(root_ / f);
     }
     return s;
   }
 
+  std::optional<kvx::test::TempDir> root_dir_;
   fs::path root_;
   fs::path socket_;
   fs::path out_;
@@ -356,7 +354,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
     printer_install(make_cups_printer());
     kvx::program() = kvx::Program{};
     kvx::history_state() = kvx::HistoryState{};
-    kvx::install_static_bindings();
+    kvx::install_key_tables();
     kvx::Program& p = kvx::program();
     p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
     p.history_mf = mf_create(60, 200);
@@ -371,6 +369,12 @@ class SpoolerPrintHistory : public PrivateSpooler {
     }
     PrivateSpooler::TearDown();
   }
+  // F2 in the history view, then Esc.
+  void print_in_the_view() {
+    kvx::Program& p = kvx::program();
+    term_->push_keys({key::f2, key::esc});
+    mf_view(*p.main_win, p.history_view_keys);
+  }
   void expect_printer_message() {
     ASSERT_EQ(term_->tones().size(), 1u);
     EXPECT_EQ(term_->tones()[0].hz, 125);
@@ -382,7 +386,7 @@ class SpoolerPrintHistory : public PrivateSpooler {
 
 TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
   add_default_queue();
-  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  EXPECT_EQ(kvx::print_history(nullptr), scr::Next::stay);
   EXPECT_EQ(kvx::history_state().printer_status, 0x90);
   EXPECT_TRUE(term_->tones().empty());
   EXPECT_EQ(job_output(1), "1 mps = 2.23693629205 mph\r\n10 C = 50 F\t   end\r\n") << log();
@@ -391,13 +395,13 @@ TEST_F(SpoolerPrintHistory, ReadyQueuePrintsTheHistory) {
 TEST_F(SpoolerPrintHistory, StoppedQueueGivesTheMessageAndPrintsNothing) {
   add_default_queue();
   ASSERT_TRUE(run({"/usr/sbin/cupsdisable", "kvx"})) << log();
-  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  print_in_the_view();
   expect_printer_message();
   EXPECT_EQ(jobs_submitted(), 0);
 }
 
 TEST_F(SpoolerPrintHistory, NoQueueGivesTheMessageAndPrintsNothing) {
-  EXPECT_EQ(kvx::print_history(nullptr), 1);
+  print_in_the_view();
   expect_printer_message();
   EXPECT_TRUE(fs::is_empty(out_));
 }

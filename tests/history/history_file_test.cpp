@@ -18,13 +18,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "screen/memfile.h"
+#include "screen/text/memfile.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "unprivileged.h"
 
 namespace kvx {
@@ -37,31 +38,19 @@ namespace fs = std::filesystem;
 // A fresh directory for each test, removed afterwards.
 class HistoryDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvx-history-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path sto() const { return dir_ / history_file_name; }
   fs::path tmp() const { return dir_ / history_tmp_name; }
   ConsoleSink sink() {
     return [this](std::string_view s) { console_ += s; };
   }
 
-  void write(const std::string& bytes) const { std::ofstream(sto(), std::ios::binary) << bytes; }
-  std::optional<std::string> read() const {
-    std::ifstream in(sto(), std::ios::binary);
-    if (!in) {
-      return std::nullopt;
-    }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  void write(const std::string& bytes) const { test::write_file(sto(), bytes); }
+  std::optional<std::string> read() const { return test::file_if_readable(sto()); }
   AppendOutcome append(std::string_view line) { return append_history_line(dir_, line, sink()); }
   void read_only_directory_case();
 
-  fs::path dir_;
+  test::TempDir scratch_{"kvx-history"};
+  const fs::path dir_ = scratch_.path();
   std::string console_;
 };
 
@@ -318,7 +307,7 @@ TEST_F(HistoryDir, LinkIsFollowedAndStaysALink) {
     SCOPED_TRACE(c.name);
     fs::remove(sto());
     fs::create_symlink(c.target, sto());
-    std::ofstream(c.file, std::ios::binary) << lines(1, 49);
+    test::write_file(c.file, lines(1, 49));
     console_.clear();
     EXPECT_FALSE(append("first").trimmed);
     const AppendOutcome out = append("second");  // 50 before: trimmed
@@ -397,7 +386,7 @@ TEST_F(HistoryDir, ScratchNameThatIsALinkNeverWritesTheLinkedFile) {
   const fs::path other = dir_ / "other";
   for (const bool hard : {false, true}) {
     SCOPED_TRACE(hard ? "hard link" : "symbolic link");
-    std::ofstream(other, std::ios::binary) << "not the history";
+    test::write_file(other, "not the history");
     write(lines(1, 50));
     fs::remove(tmp());
     if (hard) {
@@ -406,8 +395,7 @@ TEST_F(HistoryDir, ScratchNameThatIsALinkNeverWritesTheLinkedFile) {
       fs::create_symlink(other, tmp());
     }
     EXPECT_TRUE(append("new").trimmed);
-    std::ifstream in(other, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the history");
+    EXPECT_EQ(test::read_file(other), "not the history");
     EXPECT_FALSE(fs::is_symlink(sto()));
     EXPECT_EQ(read(), lines(2, 50) + "\r\nnew");
     EXPECT_FALSE(fs::exists(fs::symlink_status(tmp())));
@@ -451,7 +439,7 @@ TEST_F(HistoryDir, FullDiskDuringTheTrimKeepsTheLineAndTrimsLater) {
     }
     std::string report;
     const ConsoleSink to_report = [&](std::string_view m) { report += m; };
-    std::ofstream(small / history_file_name, std::ios::binary) << lines(1, 50);
+    test::write_file(small / history_file_name, lines(1, 50));
     {
       std::ofstream filler(small / "filler", std::ios::binary);
       const std::string block(512, 'f');
@@ -463,8 +451,7 @@ TEST_F(HistoryDir, FullDiskDuringTheTrimKeepsTheLineAndTrimsLater) {
     fs::remove(small / "filler");
     out = append_history_line(small, "next", to_report);
     report += out.trimmed ? "|trimmed|" : "|wrong|";
-    std::ifstream in(small / history_file_name, std::ios::binary);
-    report += std::string(std::istreambuf_iterator<char>(in), {});
+    report += test::read_file(small / history_file_name);
     return report + (fs::exists(small / history_tmp_name) ? "|tmp left" : "|no tmp");
   });
   if (run.exit_code == 77) {

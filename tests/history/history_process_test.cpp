@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <regex>
@@ -20,6 +18,8 @@
 #include <vector>
 
 #include "history/history_file.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -30,18 +30,10 @@ namespace fs = std::filesystem;
 
 class HistoryProcesses : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvx-history-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The history's lines, split at CR LF only: any other byte sequence is
   // part of a line and shows up as a malformed one.
   std::vector<std::string> history_lines() const {
-    std::ifstream in(dir_ / history_file_name, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = test::read_file(dir_ / history_file_name);
     std::vector<std::string> out;
     if (bytes.empty()) {
       return out;
@@ -85,7 +77,8 @@ class HistoryProcesses : public ::testing::Test {
     return pid;
   }
 
-  fs::path dir_;
+  test::TempDir scratch_{"kvx-history"};
+  const fs::path dir_ = scratch_.path();
 };
 
 // A writer appending numbered lines for ever is killed at random moments,

@@ -9,15 +9,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "app/scenario.h"
 #include "key_bar_texts.h"
+#include "support/files.h"
 #include "units/base/catalogue.h"
 
 namespace kvx::test {
@@ -25,31 +24,12 @@ namespace {
 
 namespace key = scr::key;
 
-constexpr int msgbar_row = 24;
 constexpr int history_first_row = 3;  // main_win's text area
 constexpr int history_left = 7;
 constexpr std::string_view history_title = " C O N V E R S I O N    H I S T O R Y ";
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') {
-    s.pop_back();
-  }
-  return s;
-}
-std::string msgbar(const Shot& s) {
-  return rtrim(s.row(msgbar_row));
-}
 std::string entry(const Shot& s, int i) {
   return rtrim(s.row(history_first_row + i).substr(history_left, 60));
-}
-std::string file_bytes(const char* name) {
-  std::ifstream f(name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-void write_file(const char* name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
 }
 
 using HistoryProgram = ScenarioTest;
@@ -80,8 +60,7 @@ TEST_F(HistoryProgram, F3FromEveryScreenAndBackToItsBar) {
   const auto calc_again = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_TRUE(ended_normally(run));
 
   EXPECT_EQ(msgbar(run.shot(from_menu)), main_bar);
   for (auto at : {view_from_menu, view_from_bar, view_from_calc}) {
@@ -101,7 +80,7 @@ TEST_F(HistoryProgram, F3FromEveryScreenAndBackToItsBar) {
   EXPECT_EQ(msgbar(run.shot(calc)), calc_bar);
   EXPECT_EQ(msgbar(run.shot(calc_again)), calc_bar);
   EXPECT_FALSE(run.shot(calc_again).shows(history_title));
-  EXPECT_EQ(file_bytes("history.sto"), "1 mps = 2.23693629205 mph\r\n2 mps = 4.4738725841 mph");
+  EXPECT_EQ(read_file("history.sto"), "1 mps = 2.23693629205 mph\r\n2 mps = 4.4738725841 mph");
 }
 
 // F4 in the view from the main menu erases at once; F3 shows it empty; the
@@ -120,7 +99,7 @@ TEST_F(HistoryProgram, EraseThenTheNextConversionStartsAFreshHistory) {
   s.key(key::enter).text("1").key(key::enter);
   s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
 
   const Shot& after = run.shot(erased);
   EXPECT_EQ(msgbar(after), main_bar);
@@ -129,7 +108,7 @@ TEST_F(HistoryProgram, EraseThenTheNextConversionStartsAFreshHistory) {
   const Shot& empty = run.shot(empty_view);
   EXPECT_TRUE(empty.shows(history_title));
   EXPECT_EQ(entry(empty, 0), "");
-  EXPECT_EQ(file_bytes("history.sto"), "1 mps = 2.23693629205 mph");
+  EXPECT_EQ(read_file("history.sto"), "1 mps = 2.23693629205 mph");
 }
 
 // 1 mps to mph in the value form, then out of the program.
@@ -149,10 +128,10 @@ TEST_F(HistoryProgram, InvalidCalculationLeavesTheFileUntouched) {
   const auto shown = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_TRUE(run.bar_showed(" Invalid calculation"));
   EXPECT_EQ(msgbar(run.shot(shown)), calc_bar);
-  EXPECT_EQ(file_bytes("history.sto"), before);
+  EXPECT_EQ(read_file("history.sto"), before);
 }
 
 // A full history: the next conversion trims it.
@@ -172,16 +151,16 @@ TEST_F(HistoryProgram, ResultIsShownBeforeItIsRecorded) {
   std::optional<std::string> when_shown;
   present_hook() = [&](const scr::MemoryTerminal& t) {
     if (!when_shown && t.to_string().find("2.23693629205") != std::string::npos) {
-      when_shown = file_bytes("history.sto");
+      when_shown = read_file("history.sto");
     }
   };
   Script s;
   convert(s, "1");
   s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
-  ASSERT_FALSE(run.script_ran_out);
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(when_shown, fifty);
-  EXPECT_TRUE(file_bytes("history.sto").ends_with("\r\n1 mps = 2.23693629205 mph"));
+  EXPECT_TRUE(read_file("history.sto").ends_with("\r\n1 mps = 2.23693629205 mph"));
 }
 
 // The history's messages and "function not found": on the message bar
@@ -235,8 +214,7 @@ TEST_P(HistoryMessage, IsShownOnTheBarForTwoSeconds) {
     paths.screens = "kvx1.toml";
   }
   const Outcome run = run_script(s, paths);
-  ASSERT_FALSE(run.script_ran_out);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(run.terminal->console_output(), "");
 
   const Shot* message = run.frame_with_bar(c.message);
@@ -296,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"function_not_found",
                                   [] {
                                     std::string screens =
-                                        file_bytes(source_data_paths().screens.c_str());
+                                        read_file(source_data_paths().screens.c_str());
                                     for (const char* item : {"\"mps_speed\"", "\"mph_speed\""}) {
                                       const auto pos = screens.find(item);
                                       ASSERT_NE(pos, std::string::npos);

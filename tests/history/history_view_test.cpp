@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,15 +18,17 @@
 #include "key_bar_texts.h"
 #include "screen/app/console.h"
 #include "screen/app/program.h"
-#include "screen/datalib.h"
-#include "screen/help.h"
-#include "screen/keytable.h"
+#include "screen/definitions/datalib.h"
+#include "screen/forms/objects.h"
+#include "screen/help/help.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
-#include "screen/objects.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "shell/routines.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace kvx {
 namespace {
@@ -82,8 +82,8 @@ class FakePrinter : public scr::Printer {
   PrinterState& s_;
 };
 
-// What the screen showed while the view was open: F9 in the viewer takes a
-// snapshot and goes on.
+// What the screen showed while the program waited for a key: F9 in the
+// keys the terminal is given takes a snapshot, and is not passed on.
 struct Snapshot {
   std::vector<std::string> rows;
   std::optional<std::string> msgbar_text;
@@ -112,22 +112,28 @@ class RecordingTerminal : public scr::MemoryTerminal {
       frames.push_back(std::move(f));
     }
   }
-  std::vector<Frame> frames;
-};
-
-RecordingTerminal* the_term = nullptr;
-
-int take_snapshot(scr::Object*) {
-  scr::refresh();
-  Snapshot s;
-  for (int r = 0; r < the_term->rows(); ++r) {
-    s.rows.push_back(the_term->row_text(r));
+  scr::KeyCode read_key(int timeout_ms) override {
+    scr::KeyCode k = MemoryTerminal::read_key(timeout_ms);
+    while (k == key::f9) {
+      take_snapshot();
+      k = MemoryTerminal::read_key(timeout_ms);
+    }
+    return k;
   }
-  s.msgbar_text = program().msgbar_text;
-  s.main_win_shown = scr::window_displayed(*program().main_win);
-  snapshots().push_back(std::move(s));
-  return 1;
-}
+  std::vector<Frame> frames;
+
+ private:
+  // The screen as presented for the key the program waits for.
+  void take_snapshot() const {
+    Snapshot s;
+    for (int r = 0; r < rows(); ++r) {
+      s.rows.push_back(row_text(r));
+    }
+    s.msgbar_text = program().msgbar_text;
+    s.main_win_shown = scr::window_displayed(*program().main_win);
+    snapshots().push_back(std::move(s));
+  }
+};
 
 // main_win as the program places it: text area rows 3.., columns 7..74.
 constexpr int text_top = 3;
@@ -137,14 +143,8 @@ constexpr int text_cols = 66;
 class HistoryView : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvx-view-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);  // the history lives in the current directory
-
     auto t = std::make_unique<RecordingTerminal>();
-    term_ = the_term = t.get();
+    term_ = t.get();
     ASSERT_TRUE(scr::lib_start(std::move(t)));
     scr::printer_install(std::make_unique<FakePrinter>(printer_));
     program() = Program{};
@@ -156,17 +156,16 @@ class HistoryView : public ::testing::Test {
     p.msgbar_win = scr::window_create(24, 0, 1, 80, 0x18, nullptr);
     p.main_win = scr::window_create(2, scr::centred, 15, 68, 0x1F, &scr::border_block);
     p.history_mf = scr::mf_create(60, 200);
-    p.saved_bar.reset();
+    p.saved_bar = {};
 
-    std::ofstream("screens.toml") << screens;
+    test::write_file("screens.toml", screens);
     std::string error;
     p.data_lib = scr::dl_open("screens.toml", &error);
     ASSERT_TRUE(p.data_lib) << error;
     bar_ = scr::form_load("msgbar1", {}, nullptr, *p.data_lib, &error);
     ASSERT_NE(bar_, nullptr) << error;
 
-    install_static_bindings();  // the view's keys and key bar, as at start-up
-    scr::view_keys().bind(key::f9, take_snapshot);
+    install_key_tables();  // the view's keys and key bar, as at start-up
   }
 
   void TearDown() override {
@@ -176,32 +175,21 @@ class HistoryView : public ::testing::Test {
     scr::window_free(p.msgbar_win);
     scr::window_free(p.main_win);
     scr::mf_free(p.history_mf);
-    p.saved_bar.reset();
+    p.saved_bar = {};
     set_console_sink({});
     scr::lib_end();
-    the_term = nullptr;
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
   }
 
   void set_units(std::string_view from, std::string_view to) {
     scr::field_set_text(*scr::field_at(*bar_, 0), from);
     scr::field_set_text(*scr::field_at(*bar_, 1), to);
   }
-  void write_history(const std::string& bytes) {
-    std::ofstream(history_file_name, std::ios::binary) << bytes;
-  }
-  std::optional<std::string> history() const {
-    std::ifstream in(history_file_name, std::ios::binary);
-    if (!in) {
-      return std::nullopt;
-    }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  void write_history(const std::string& bytes) { test::write_file(history_file_name, bytes); }
+  std::optional<std::string> history() const { return test::file_if_readable(history_file_name); }
   // F3 with these keys in the viewer.
   void open_view(std::initializer_list<scr::KeyCode> keys) {
     term_->push_keys(keys);
-    EXPECT_EQ(show_history(nullptr), 1);
+    EXPECT_EQ(show_history(nullptr), scr::Next::stay);
     EXPECT_EQ(term_->keys_left(), 0u);
   }
   static std::string text_row(const Snapshot& s, int row) {
@@ -223,8 +211,9 @@ class HistoryView : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path dir_;
-  fs::path old_cwd_;
+  // The history lives in the current directory.
+  test::TempDir dir_{"kvx-view"};
+  test::InDirectory in_dir_{dir_.path()};
   RecordingTerminal* term_ = nullptr;
   scr::Object* bar_ = nullptr;
   PrinterState printer_;
@@ -269,12 +258,10 @@ TEST_F(HistoryView, MissingFileIsCreatedEmptyAndShownEmpty) {
 }
 
 TEST_F(HistoryView, HelpOpensOverTheViewAndReturnsToIt) {
-  std::ofstream("help.dat", std::ios::binary) << "*HISTORY HELP\r\nHow the history works\r\n";
+  test::write_file("help.dat", "*HISTORY HELP\r\nHow the history works\r\n");
   Program& p = program();
   p.help_mf = scr::help_load("help.dat", 10);
   scr::window_set_help(*p.main_win, "*HISTORY HELP");
-  scr::view_keys().bind(key::f1, history_help);
-  scr::help_keys().bind(key::f9, take_snapshot);
   write_history(entries(1, 3));
   open_view({key::f1, key::f9, key::esc, key::f9, key::esc});
   scr::mf_free(p.help_mf);
@@ -364,7 +351,7 @@ TEST_F(HistoryView, EraseEmptiesTheHistoryAfterAPauseAndClosesTheView) {
   EXPECT_EQ(program().msgbar_text, std::string(unit_bar));
   EXPECT_EQ(term_->clock(), 1200);
   EXPECT_EQ(console_, "");
-  EXPECT_EQ(program().saved_bar, std::string(unit_bar));
+  EXPECT_EQ(program().saved_bar.message, unit_bar);
   // The old entries stayed on the screen through the pause; then the window
   // emptied.
   const Frame* last_with_entries = nullptr;
@@ -479,12 +466,9 @@ TEST_F(HistoryView, AppendToAnUnusableFileSaysSoOnTheConsole) {
 // Recorded without a screen (from the command line), a held lock is
 // waited for by sleeping, and the conversion is then not recorded.
 TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
-  std::string tmpl = (fs::temp_directory_path() / "kvx-noscreen-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
-  const fs::path old_cwd = fs::current_path();
-  fs::current_path(dir);
-  std::ofstream(history_file_name, std::ios::binary) << "a";
+  const test::TempDir dir("kvx-noscreen");
+  const test::InDirectory in_dir(dir.path());
+  test::write_file(history_file_name, "a");
   const int holder = ::open(history_file_name, O_RDONLY);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
@@ -495,10 +479,7 @@ TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
   EXPECT_EQ(console, "Cannot open HISTORY.STO file.\r\n");
   set_console_sink({});
   ::close(holder);
-  std::ifstream in(history_file_name, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a");
-  fs::current_path(old_cwd);
-  fs::remove_all(dir);
+  EXPECT_EQ(test::read_file(history_file_name), "a");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Choice lists (picked, left, empty, type-ahead) and the help window
 // (chains, context help, the F4 box swap).
 
-#include "screen/help.h"
-#include "screen/keytable.h"
-#include "screen/memfile.h"
-#include "screen/window.h"
+#include "screen/help/choice_list.h"
+#include "screen/help/help.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {
@@ -65,7 +66,7 @@ class ChoiceListTest : public FormsTest {
     std::string error;
     bar = form_load("bar1", no_routines, lists.get(), lib, &error);
     ASSERT_NE(bar, nullptr) << error;
-    form_keys().bind(key::f2, lib_choice_list);
+    object_set_keys(*bar, KeyTable({{key::f2, "Prefix List", lib_choice_list}}));
     form_template_set_attr(0x18);
   }
   Field& from() { return *field_at(*bar, 0); }
@@ -76,14 +77,17 @@ class ChoiceListTest : public FormsTest {
 TEST_F(ChoiceListTest, EnterWritesTheEntryCutToTheFieldWidth) {
   static std::string screen_row;
   static std::uint8_t list_attr = 0;
-  list_keys().bind(key::f9, [](Object*) {
-    auto& t = dynamic_cast<MemoryTerminal&>(terminal());
-    screen_row = t.row_text(6);
-    list_attr = t.attr_at(6, 3);
-    return 1;
-  });
+  static std::string focused_bar;
+  object_set_list_keys(*bar, KeyTable({{key::f9, "Look", [](Object*) {
+                                          auto& t = dynamic_cast<MemoryTerminal&>(terminal());
+                                          screen_row = t.row_text(6);
+                                          list_attr = t.attr_at(6, 3);
+                                          focused_bar = focused_keys()->bar_text();
+                                          return Next::stay;
+                                        }}}));
   term->push_keys({key::f2, key::down, key::f9, key::enter, key::esc});
   object_run(*bar, 0);
+  EXPECT_EQ(focused_bar, "<F9> Look");        // the list's keys, not the form's
   EXPECT_EQ(field_get_text(from()), "mega");  // "mega  " cut to 6, blanks trimmed
   EXPECT_EQ(choice_current(from()), 1);
   // The list pops up below the field, in the template's attribute; the
@@ -96,14 +100,14 @@ TEST_F(ChoiceListTest, EnterWritesTheEntryCutToTheFieldWidth) {
 TEST_F(ChoiceListTest, EnterRunsTheBoundRoutineThenTheListCloses) {
   static std::string picked;
   static int position = -1;
-  list_keys().bind(key::enter, [](Object* form) {
-    Field& f = *field_at(*form, object_current(*form));
-    picked = choice_get(f);
-    position = choice_current(f);
-    field_clear(f);
-    field_set_text(f, "kilometers");
-    return 1;
-  });
+  object_set_list_keys(*bar, KeyTable({{key::enter, "", [](Object* form) {
+                                          Field& f = *field_at(*form, object_current(*form));
+                                          picked = choice_get(f);
+                                          position = choice_current(f);
+                                          field_clear(f);
+                                          field_set_text(f, "kilometers");
+                                          return Next::stay;
+                                        }}}));
   term->push_keys({key::f2, key::end, key::enter, key::esc});
   object_run(*bar, 0);
   EXPECT_EQ(picked, "milli   10^-3");
@@ -130,10 +134,12 @@ TEST_F(ChoiceListTest, TypeAheadInTheList) {
 
 TEST_F(ChoiceListTest, EmptyListSaysSoWithTheTone) {
   static std::string message_row;
-  field_keys().bind(key::f9, [](Object*) {
-    message_row = dynamic_cast<MemoryTerminal&>(terminal()).row_text(24);
-    return 1;
-  });
+  object_set_keys(*bar, KeyTable({{key::f2, "", lib_choice_list},
+                                  {key::f9, "", [](Object*) {
+                                     message_row =
+                                         dynamic_cast<MemoryTerminal&>(terminal()).row_text(24);
+                                     return Next::stay;
+                                   }}}));
   term->push_keys({key::tab, key::f2, key::f9, key::esc});
   object_run(*bar, 0);
   EXPECT_EQ(message_row.substr(0, 20), "No choices available");
@@ -152,11 +158,16 @@ class HelpWindowTest : public ChoiceListTest {
     ASSERT_TRUE(help_text);
     menu = dl_mnget("main1", no_routines, *lib_handle);
     ASSERT_NE(menu, nullptr);
-    // Records the screen while help waits for its key.
-    help_keys().bind(key::f9, [](Object*) {
-      screens_seen().push_back(dynamic_cast<MemoryTerminal&>(terminal()).to_string());
-      return 1;
-    });
+    help_set_keys(keys_with({}), keys_with({}));
+  }
+  // Help's keys: F9 records the screen while help waits for its key.
+  static KeyTable keys_with(std::vector<KeyRow> rows) {
+    rows.push_back({key::f9, "", [](Object*) {
+                      screens_seen().push_back(
+                          dynamic_cast<MemoryTerminal&>(terminal()).to_string());
+                      return Next::stay;
+                    }});
+    return KeyTable(std::move(rows));
   }
   static std::vector<std::string>& screens_seen() {
     static std::vector<std::string> s;
@@ -204,7 +215,8 @@ TEST_F(HelpWindowTest, ContextHelpTakesTheFieldOrItemTopicThenTheObjects) {
 }
 
 TEST_F(HelpWindowTest, HelpIsModalAndPlainBeforeItIsConfigured) {
-  help_keys().bind(key::f2, lib_context_help);
+  help_set_keys(keys_with({{key::f2, "", lib_context_help}}),
+                keys_with({{key::f2, "", lib_context_help}}));
   term->push_keys({key::f1, 'x', key::f2, key::f9, key::enter, key::esc});
   object_run(*bar, 0);
   EXPECT_TRUE(seen(" Help "));
@@ -218,11 +230,17 @@ TEST_F(HelpWindowTest, F4SwapsTheBoxesForTheRestOfTheRun) {
   help_set_boxes({4, centred, 10, 73}, {1, centred, 22, 73});
   HelpRequest topic{"*MENU HELP"};
   static std::vector<int> rows;
+  static std::vector<std::string> bars;
   rows.clear();
-  help_keys().bind(key::f8, [](Object*) {
+  bars.clear();
+  const Routine look = [](Object*) {
     rows.push_back(window_rows(help_window()));
-    return 1;
-  });
+    bars.push_back(focused_keys()->bar_text());
+    return Next::stay;
+  };
+  // The label says which way F4 goes; the keys are the box's.
+  help_set_keys(KeyTable({{key::f4, "Larger Box"}, {key::f8, "", look}}),
+                KeyTable({{key::f4, "Smaller Box"}, {key::f8, "", look}}));
   term->push_keys({key::f8, key::f4, key::f8, key::esc});
   help_show(topic);
   term->push_keys({key::f8, key::f4, key::f8, key::esc});
@@ -230,6 +248,9 @@ TEST_F(HelpWindowTest, F4SwapsTheBoxesForTheRestOfTheRun) {
   term->push_keys({key::f8, key::esc});
   help_show(topic);
   EXPECT_EQ(rows, (std::vector<int>{10, 22, 22, 10, 10}));
+  EXPECT_EQ(bars,
+            (std::vector<std::string>{"<F4> Larger Box", "<F4> Smaller Box", "<F4> Smaller Box",
+                                      "<F4> Larger Box", "<F4> Larger Box"}));
   EXPECT_EQ(window_top(w), 4);
   EXPECT_EQ(window_left(w), 3);
 }

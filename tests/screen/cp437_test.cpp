@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "screen/window.h"
+#include "screen/windows/window.h"
 
 namespace scr {
 namespace {

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,10 +80,8 @@ TEST(CursesInLatin1, SendsTheLocalesBytesAndLineDrawing) {
       !fs::exists("/usr/share/i18n/locales/en_US")) {
     GTEST_SKIP() << "no locale sources to build a Latin-1 locale from";
   }
-  const fs::path locales =
-      fs::temp_directory_path() / ("kalvex_locales_" + std::to_string(::getpid()));
-  fs::remove_all(locales);
-  fs::create_directories(locales);
+  const kvx::test::TempDir scratch("kalvex_locales");
+  const fs::path& locales = scratch.path();
   const std::string build = "localedef -i en_US -f ISO-8859-1 '" +
                             (locales / "en_US.ISO-8859-1").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(build.c_str()), 0);
@@ -96,7 +96,6 @@ TEST(CursesInLatin1, SendsTheLocalesBytesAndLineDrawing) {
     EXPECT_NE(probe.read_until("0xE6").find("key 0: 0xE6"), std::string::npos);
     probe.write("q");
   }
-  fs::remove_all(locales);
 }
 
 }  // namespace

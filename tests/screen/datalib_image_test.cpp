@@ -3,19 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace scr {
 namespace {
 
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kvx::test::read_file;
+using kvx::test::write_file;
 
 const std::string shipped = std::string(KALVEX_SOURCE_DIR) + "/data/kvx1.toml";
 
@@ -30,7 +28,7 @@ Made image_of(const std::string& path) {
   EXPECT_TRUE(lib) << error;
   Made m;
   m.image = lib ? dl_image(*lib) : std::string();
-  const std::string source = bytes_of(path);
+  const std::string source = read_file(path);
   m.handle = {source.size(), dl_source_hash(source), {}};
   return m;
 }
@@ -48,8 +46,9 @@ TEST(DataLibImage, GivesBackWhatTheParseGave) {
 // image made from a smaller file, handed over with the shipped file's size
 // and hash, gives the smaller file's definitions.
 TEST(DataLibImage, IsTakenInsteadOfTheFileItWasMadeFrom) {
-  const std::string small = ::testing::TempDir() + "/kvx1_small.toml";
-  std::ofstream(small, std::ios::binary) << "[[form]]\nname = \"only1\"\nrows = 3\ncols = 9\n";
+  const kvx::test::TempDir dir("kvx1_image");
+  const std::string small = (dir / "kvx1_small.toml").string();
+  write_file(small, "[[form]]\nname = \"only1\"\nrows = 3\ncols = 9\n");
   const Made small_image = image_of(small);
   DataLibImage handle = image_of(shipped).handle;
   handle.bytes = small_image.image;
@@ -87,10 +86,11 @@ TEST(DataLibImage, ADamagedImageFallsBackToTheFile) {
 TEST(DataLibImage, AnotherFileIsParsed) {
   Made m = image_of(shipped);
   m.handle.bytes = m.image;
-  std::string other = bytes_of(shipped);
+  std::string other = read_file(shipped);
   other[other.find("name = \"calc1\"")] = '=';
-  const std::string path = ::testing::TempDir() + "/kvx1_other.toml";
-  std::ofstream(path, std::ios::binary) << other;
+  const kvx::test::TempDir dir("kvx1_image");
+  const std::string path = (dir / "kvx1_other.toml").string();
+  write_file(path, other);
   std::string error;
   EXPECT_FALSE(dl_open(path, &error, &m.handle));
   EXPECT_NE(error.find(path), std::string::npos) << error;

@@ -3,17 +3,17 @@
 // own screen definitions, and a log the tests' routines write to.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "screen/datalib.h"
+#include "screen/definitions/datalib.h"
+#include "screen/forms/objects.h"
 #include "screen/library.h"
-#include "screen/objects.h"
 #include "screen/platform/memory_terminal.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace scr::testing {
 
@@ -30,19 +30,13 @@ class FormsTest : public ::testing::Test {
     term = t.get();
     ASSERT_TRUE(lib_start(std::move(t)));
     event_log().clear();
-    dir = std::filesystem::temp_directory_path() /
-          ("kalvex_forms_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
   }
-  void TearDown() override {
-    lib_end();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { lib_end(); }
 
+  // The file's path.
   std::string write_file(const std::string& name, const std::string& text) {
     std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << text;
+    kvx::test::write_file(path, text);
     return path;
   }
 
@@ -58,7 +52,8 @@ class FormsTest : public ::testing::Test {
   std::string row(int r) const { return term->row_text(r); }
 
   MemoryTerminal* term = nullptr;
-  std::filesystem::path dir;
+  kvx::test::TempDir scratch{"kalvex_forms_" + kvx::test::current_test_name()};
+  const std::filesystem::path dir = scratch.path();
   DataLibHandle lib_handle;
 };
 

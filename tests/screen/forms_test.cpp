@@ -1,10 +1,14 @@
 // Forms and menus processed as nested loops: events, leaving, key
 // dispatch, type-ahead, field editing and drawing.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
-#include "screen/keytable.h"
-#include "screen/window.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {
@@ -19,23 +23,23 @@ void log(const std::string& what) {
   event_log().push_back(what);
 }
 
-int main_enter(Object*) {
+Next main_enter(Object*) {
   log("main_enter");
-  return 1;
+  return Next::stay;
 }
-int highlight(Object* obj) {
+Next highlight(Object* obj) {
   log("highlight " + field_name_at(*obj, object_current(*obj)));
-  return -1;
+  return Next::stay;
 }
-int run_bar(Object*) {
+Next run_bar(Object*) {
   log("run_bar");
   Object* bar = object_find("bar1");
   fm_up(*bar);
   int code = object_run(*bar, 0);
   log("bar returned " + std::to_string(code));
-  return -1;
+  return Next::stay;
 }
-int bar_enter(Object*) {
+Next bar_enter(Object*) {
   log("bar_enter");
   Object* bar = object_find("bar1");
   if (bar_leave_code != 0) {
@@ -44,68 +48,56 @@ int bar_enter(Object*) {
   if (bar_runs_itself) {
     bar_self_run_result = object_run(*bar, 1);
   }
-  return -1;
+  return Next::stay;
 }
-int bar_esc(Object*) {
+Next bar_esc(Object*) {
   log("bar_esc");
-  return -1;
+  return Next::stay;
 }
-int bar_leave(Object*) {
+Next bar_leave(Object*) {
   log("bar_leave");
-  return -1;
+  return Next::stay;
 }
-int from_focus(Object*) {
+Next from_focus(Object*) {
   log("from_focus");
-  return 1;
+  return Next::stay;
 }
-int to_focus(Object*) {
+Next to_focus(Object*) {
   log("to_focus");
-  return 1;
+  return Next::stay;
 }
-int run_calc(Object*) {
+Next run_calc(Object*) {
   log("run_calc");
   Object* calc = object_find("calc1");
   fm_up(*calc);
   object_run(*calc, 0);
-  return 1;
+  return Next::stay;
 }
-int calc_enter(Object*) {
+Next calc_enter(Object*) {
   log("calc_enter");
-  return 1;
+  return Next::stay;
 }
-int calc_esc(Object*) {
+Next calc_esc(Object*) {
   log("calc_esc");
   object_down(*object_find("calc1"));
-  return -1;
+  return Next::stay;
 }
-int calc_leave_now(Object*) {
+Next calc_leave_now(Object*) {
   form_set_next(*object_find("calc1"), leave_normal);
-  return 1;
+  return Next::stay;
 }
-int calc_leave(Object*) {
+Next calc_leave(Object*) {
   log("calc_leave");
-  return -1;
+  return Next::stay;
 }
-int in_form_keys(Object*) {
-  log("form_keys");
-  return 1;
+// Logs the key bar of the screen with the focus.
+Next log_focused(Object*) {
+  log("focused " + focused_keys()->bar_text());
+  return Next::stay;
 }
-int in_item_keys(Object*) {
-  log("item_keys");
-  return 1;
-}
-int in_field_keys(Object*) {
-  log("field_keys");
-  return 1;
-}
-int rebinding(Object*) {
-  log("rebinding");
-  form_keys().bind(key::f7, in_item_keys);
-  return 1;
-}
-int ends_object(Object*) {
+Next ends_object(Object*) {
   log("ends");
-  return 0;
+  return Next::leave;
 }
 
 const NamedRoutine routines[] = {
@@ -231,13 +223,16 @@ class FormsScenarioTest : public FormsTest {
     menu = dl_mnget("main1", routines, lib, &error);
     ASSERT_NE(menu, nullptr) << error;
   }
+  static void give(std::string_view object, std::vector<KeyRow> rows) {
+    object_set_keys(*object_find(object), KeyTable(std::move(rows)));
+  }
   Object* menu = nullptr;
 };
 
 using Log = std::vector<std::string>;
 
 TEST_F(FormsScenarioTest, MenuRunsFormRunsFormEachLeftByEsc) {
-  form_keys().bind(key::f9, run_calc);
+  give("bar1", {{key::f9, "", run_calc}});
   term->push_keys({key::enter, key::f9, key::esc, key::esc, key::esc});
   EXPECT_EQ(menu_run(*menu, 0), leave_escape);
   EXPECT_EQ(event_log(),
@@ -267,8 +262,8 @@ TEST_F(FormsScenarioTest, FormSetNextLeavesBeforeFieldEvents) {
 }
 
 TEST_F(FormsScenarioTest, NestedFormLeftByFormSetNextFromAKey) {
-  form_keys().bind(key::f9, run_calc);
-  field_keys().bind(key::f8, calc_leave_now);
+  give("bar1", {{key::f9, "", run_calc}});
+  give("calc1", {{key::f8, "", calc_leave_now}});
   term->push_keys({key::enter, key::f9, key::f8, key::esc, key::esc});
   menu_run(*menu, 0);
   Log expected{"run_calc", "calc_enter", "calc_leave", "bar_enter", "from_focus", "bar_esc"};
@@ -293,33 +288,29 @@ TEST_F(FormsScenarioTest, ItemCallRunsTheNamedObject) {
   EXPECT_NE(std::find(event_log().begin(), event_log().end(), "calc_enter"), event_log().end());
 }
 
-TEST_F(FormsScenarioTest, RoutineReturningZeroEndsTheObject) {
-  item_keys().bind('q', ends_object);
+TEST_F(FormsScenarioTest, RoutineSayingLeaveEndsTheObject) {
+  give("main1", {{'q', "", ends_object}});
   term->push_keys({'q'});
   EXPECT_EQ(menu_run(*menu, 0), leave_normal);
   EXPECT_EQ(event_log().back(), "ends");
 }
 
-TEST_F(FormsScenarioTest, FormKeysComeBeforeItemAndFieldKeysAndRebindAtRunTime) {
-  form_keys().bind(key::f7, rebinding);
-  item_keys().bind(key::f7, in_item_keys);
-  item_keys().bind(key::f6, in_item_keys);
-  term->push_keys({key::f7, key::f7, key::f6, key::esc});
-  menu_run(*menu, 0);
-  Log got(event_log().begin() + 2, event_log().end());
-  EXPECT_EQ(got, (Log{"rebinding", "item_keys", "item_keys"}));
-
-  event_log().clear();
-  form_keys().bind(key::f7, in_form_keys);
-  field_keys().bind(key::f7, in_field_keys);
-  field_keys().bind(key::f6, in_field_keys);
-  global_keys().bind(key::f5, in_item_keys);
-  form_keys().bind(key::f5, in_form_keys);
-  Object& bar = *object_find("bar1");
-  term->push_keys({key::f7, key::f6, key::f5, key::esc});
-  object_run(bar, 0);
-  Log form_got(event_log().begin() + 2, event_log().end() - 1);
-  EXPECT_EQ(form_got, (Log{"form_keys", "field_keys", "item_keys"}));
+TEST_F(FormsScenarioTest, AKeyGoesToTheTableOfTheObjectWithTheFocus) {
+  give("main1", {{key::f7, "Menu", log_focused}, {key::f6, "", log_focused}});
+  give("bar1", {{key::f7, "Bar", log_focused}, {key::f9, "", run_calc}});
+  give("calc1", {{key::f7, "Calc", log_focused}, {key::esc, "Back"}});
+  // F7 in the menu, in the bar it runs, in the calculator the bar runs, in
+  // the bar again and, after F6, which only the menu binds, in the menu.
+  term->push_keys({key::f7, key::enter, key::f7, key::f6, key::f9, key::f7, key::esc, key::f7,
+                   key::esc, key::f6, key::esc});
+  EXPECT_EQ(menu_run(*menu, 0), leave_escape);
+  Log got;
+  std::copy_if(event_log().begin(), event_log().end(), std::back_inserter(got),
+               [](const std::string& e) { return e.starts_with("focused"); });
+  EXPECT_EQ(got, (Log{"focused <F7> Menu", "focused <F7> Bar", "focused <F7> Calc  <Esc> Back",
+                      "focused <F7> Bar", "focused <F7> Menu"}));
+  EXPECT_EQ(term->tones().size(), 1u);  // F6 in the bar: the menu's keys are not the bar's
+  EXPECT_EQ(focused_keys(), nullptr);
 }
 
 TEST_F(FormsScenarioTest, KeyNobodyHandlesGetsTheErrorTone) {
@@ -332,10 +323,10 @@ TEST_F(FormsScenarioTest, KeyNobodyHandlesGetsTheErrorTone) {
 
 TEST_F(FormsScenarioTest, LastKeyCodeIsTheKeyThatRanTheRoutine) {
   static KeyCode seen = 0;
-  item_keys().bind(key::f4, [](Object*) {
-    seen = last_key_code();
-    return 1;
-  });
+  give("main1", {{key::f4, "", [](Object*) {
+                    seen = last_key_code();
+                    return Next::stay;
+                  }}});
   term->push_keys({key::f4, key::esc});
   menu_run(*menu, 0);
   EXPECT_EQ(seen, key::f4);
@@ -343,22 +334,24 @@ TEST_F(FormsScenarioTest, LastKeyCodeIsTheKeyThatRanTheRoutine) {
 
 TEST_F(FormsScenarioTest, PagesTurnWithThePagingRoutines) {
   // The application's PgUp/PgDn: page_up + item_prev, page_down + item_next.
-  item_keys().bind(key::pgdn, [](Object* m) {
-    page_down(*m);
-    item_next(*m);
-    return 1;
-  });
-  item_keys().bind(key::pgup, [](Object* m) {
-    page_up(*m);
-    item_prev(*m);
-    return 1;
-  });
   static std::vector<int> positions;
   positions.clear();
-  global_keys().bind(key::f9, [](Object* m) {
-    positions.push_back(object_current(*m));
-    return 1;
-  });
+  give("main1", {{key::pgdn, "",
+                  [](Object* m) {
+                    page_down(*m);
+                    item_next(*m);
+                    return Next::stay;
+                  }},
+                 {key::pgup, "",
+                  [](Object* m) {
+                    page_up(*m);
+                    item_prev(*m);
+                    return Next::stay;
+                  }},
+                 {key::f9, "", [](Object* m) {
+                    positions.push_back(object_current(*m));
+                    return Next::stay;
+                  }}});
   term->push_keys(
       {key::down, key::pgdn, key::f9, key::pgup, key::f9, key::pgup, key::f9, key::esc});
   menu_run(*menu, 0);
@@ -401,10 +394,10 @@ TEST_F(FormsScenarioTest, TypeAheadFindsItemsAndPausesStartANewSearch) {
 TEST_F(FormsScenarioTest, FieldEditingAndMovingBetweenFields) {
   Object& bar = *object_find("bar1");
   static std::string seen;
-  field_keys().bind(key::f9, [](Object* f) {
-    seen = field_get_text(*field_at(*f, 0)) + "|" + field_get_text(*field_at(*f, 1));
-    return 1;
-  });
+  give("bar1", {{key::f9, "", [](Object* f) {
+                   seen = field_get_text(*field_at(*f, 0)) + "|" + field_get_text(*field_at(*f, 1));
+                   return Next::stay;
+                 }}});
   term->push_text("meters");
   term->push_keys({key::home, 'k', key::del, key::end, key::backspace, key::left, key::left, 'X',
                    key::tab, 'a', 'b', key::shift_tab, 'Z', key::f9, key::esc});
@@ -418,10 +411,10 @@ TEST_F(FormsScenarioTest, FieldEditingAndMovingBetweenFields) {
 TEST_F(FormsScenarioTest, ReadonlyFieldsAreSkippedAndFullFieldsRefuseTyping) {
   Object& calc = *object_find("calc1");
   static int pos_after_tab = -1;
-  field_keys().bind(key::f9, [](Object* f) {
-    pos_after_tab = object_current(*f);
-    return 1;
-  });
+  give("calc1", {{key::f9, "", [](Object* f) {
+                    pos_after_tab = object_current(*f);
+                    return Next::stay;
+                  }}});
   term->push_text("1234567890123");  // one more than the width
   term->push_keys({key::tab, key::f9, key::esc});
   object_run(calc, 0);
@@ -434,10 +427,10 @@ TEST_F(FormsScenarioTest, NumericFieldRefusesLettersWithAMessage) {
   Object& calc = *object_find("calc1");
   static std::string message_row;
   term->push_text("1a");
-  field_keys().bind(key::f9, [](Object*) {
-    message_row = dynamic_cast<MemoryTerminal&>(terminal()).row_text(24);
-    return 1;
-  });
+  give("calc1", {{key::f9, "", [](Object*) {
+                    message_row = dynamic_cast<MemoryTerminal&>(terminal()).row_text(24);
+                    return Next::stay;
+                  }}});
   term->push_keys({key::f9});
   term->push_text("2");
   term->push_keys({key::esc});
@@ -496,9 +489,9 @@ TEST_F(FormsScenarioTest, FieldTextIsCutToWidthAndTrimmed) {
 }
 
 TEST_F(FormsScenarioTest, ObjectDownTakesDownWhatItCalled) {
-  form_keys().bind(key::f9, run_calc);
+  give("bar1", {{key::f9, "", run_calc}});
+  give("calc1", {{key::f8, "", calc_leave_now}});
   term->push_keys({key::enter, key::f9, key::f8});
-  field_keys().bind(key::f8, calc_leave_now);
   term->push_keys({key::esc, key::esc});
   menu_run(*menu, 0);
   Object& bar = *object_find("bar1");
@@ -510,10 +503,10 @@ TEST_F(FormsScenarioTest, ObjectDownTakesDownWhatItCalled) {
 }
 
 TEST_F(FormsScenarioTest, FreeingTheRunningObjectWaitsUntilItIsLeft) {
-  item_keys().bind(key::f9, [](Object* m) {
-    object_free(m);
-    return 1;
-  });
+  give("main1", {{key::f9, "", [](Object* m) {
+                    object_free(m);
+                    return Next::stay;
+                  }}});
   term->push_keys({key::f9, key::down, key::esc});
   menu_run(*menu, 0);
   EXPECT_EQ(object_find("main1"), nullptr);
@@ -559,10 +552,10 @@ cols = 30
   ASSERT_NE(menu, nullptr);
   static std::vector<int> positions;
   positions.clear();
-  global_keys().bind(key::f9, [](Object* m) {
-    positions.push_back(object_current(*m));
-    return 1;
-  });
+  object_set_keys(*menu, KeyTable({{key::f9, "", [](Object* m) {
+                                      positions.push_back(object_current(*m));
+                                      return Next::stay;
+                                    }}}));
   term->push_keys({key::right, key::f9, key::left, key::f9, key::down, key::right, key::f9,
                    key::right, key::f9, key::right, key::f9, key::esc});
   menu_run(*menu, 0);
@@ -578,10 +571,10 @@ namespace {
 
 using FocusLoopTest = FormsTest;
 
-int refocus(Object* form) {
+Next refocus(Object* form) {
   event_log().emplace_back("refocus");
   object_run(*form, 0);  // the running form: the focus "moves" again
-  return 1;
+  return Next::stay;
 }
 
 TEST_F(FocusLoopTest, AFocusRoutineThatRefocusesDoesNotSpinForEver) {
@@ -611,9 +604,9 @@ cols = 20
 // with the error tone; a routine may still set its text.
 using LockedFieldTest = FormsTest;
 
-int note_focus(Object* form) {
+Next note_focus(Object* form) {
   event_log().push_back("focus " + field_name_at(*form, object_current(*form)));
-  return 1;
+  return Next::stay;
 }
 
 TEST_F(LockedFieldTest, TakesTheFocusButRefusesEditing) {
@@ -644,10 +637,11 @@ cols = 40
   Field& unit = *field_at(*form, 1);
   field_set_text(unit, "meters");
   static int cursor_col = -1;
-  field_keys().bind(key::f9, [](Object*) {
-    cursor_col = dynamic_cast<MemoryTerminal&>(terminal()).cursor().col;
-    return 1;
-  });
+  object_set_keys(*form, KeyTable({{key::f9, "", [](Object*) {
+                                      cursor_col =
+                                          dynamic_cast<MemoryTerminal&>(terminal()).cursor().col;
+                                      return Next::stay;
+                                    }}}));
   term->push_keys({key::tab, 'x', key::backspace, key::del, key::home, key::del, ' ', key::right,
                    key::right, key::f9, key::shift_tab, 'y', key::esc});
   object_run(*form, 0);

@@ -2,21 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
-#include "screen/key_labels.h"
-#include "screen/keytable.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/windows/key_labels.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace scr {
 namespace {
 
-int routine_a(Object*) {
-  return 1;
+Next routine_a(Object*) {
+  return Next::stay;
 }
-int routine_b(Object*) {
-  return 0;
+Next routine_b(Object*) {
+  return Next::leave;
 }
 
 class LibraryTest : public ::testing::Test {
@@ -30,17 +31,18 @@ class LibraryTest : public ::testing::Test {
   MemoryTerminal* term = nullptr;
 };
 
-TEST(KeyTableTest, BindReplacesUnbindRemoves) {
-  KeyTable t;
-  EXPECT_EQ(t.find(key::f1), nullptr);
-  t.bind(key::f1, routine_a);
-  t.bind(key::f2, routine_a);
-  t.bind(key::f1, routine_b);
-  EXPECT_EQ(t.find(key::f1), &routine_b);
-  EXPECT_EQ(t.entries().size(), 2u);
-  t.unbind(key::f1);
-  EXPECT_EQ(t.find(key::f1), nullptr);
-  EXPECT_EQ(t.find(key::f2), &routine_a);
+TEST(KeyTableTest, RowsGiveRoutinesAndWriteTheBarInOrder) {
+  const KeyTable t({{key::f1, "Help", routine_a},
+                    {key::enter, "", routine_b},
+                    {key::esc, "Back"},
+                    {key::f10, "Quit", routine_a}},
+                   "   ");
+  EXPECT_EQ(t.find(key::f1), &routine_a);
+  EXPECT_EQ(t.find(key::enter), &routine_b);
+  EXPECT_EQ(t.find(key::esc), nullptr);  // a label for the screen's own handling
+  EXPECT_EQ(t.find(key::f2), nullptr);
+  EXPECT_EQ(t.bar_text(), "<F1> Help   <Esc> Back   <F10> Quit");
+  EXPECT_EQ(KeyTable().bar_text(), "");
 }
 
 TEST(LibraryStartTest, RefusesNoTerminalAndEndIsSafeTwice) {
@@ -50,13 +52,22 @@ TEST(LibraryStartTest, RefusesNoTerminalAndEndIsSafeTwice) {
   lib_end();
 }
 
-TEST_F(LibraryTest, KeyTablesStartEmptyAfterRestart) {
-  view_keys().bind(key::f4, routine_a);
-  global_keys().bind('x', routine_a);
-  lib_end();
-  ASSERT_TRUE(lib_start(std::make_unique<MemoryTerminal>()));
-  EXPECT_TRUE(view_keys().entries().empty());
-  EXPECT_EQ(global_keys().find('x'), nullptr);
+TEST_F(LibraryTest, RefreshHookDrawsBeforeTheScreenIsPresented) {
+  auto w = window_create(24, 0, 1, 80, 0x70, nullptr);
+  window_show(*w);
+  int runs = 0;
+  refresh_hook_set([&] {
+    ++runs;
+    window_clear(*w);
+    window_write(*w, "run " + std::to_string(runs));
+  });
+  refresh();
+  EXPECT_EQ(term->row_text(24).substr(0, 5), "run 1");
+  key_get_timed(0);
+  EXPECT_EQ(term->row_text(24).substr(0, 5), "run 2");
+  EXPECT_EQ(focused_keys(), nullptr);  // no screen is processing keys
+  refresh_hook_set({});
+  window_free(w);
 }
 
 TEST_F(LibraryTest, KeyGetRemembersTheLastKeyAndSkipsResize) {

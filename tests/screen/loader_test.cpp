@@ -1,16 +1,16 @@
 // The screen-definition loader: what it fetches, and every refusal with
 // the file, line and name in its message.
 
-#include "screen/internal/object_model.h"
-#include "screen/memfile.h"
-#include "screen/window.h"
+#include "screen/forms/object_model.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/window.h"
 #include "tests/screen/forms_fixture.h"
 
 namespace scr::testing {
 namespace {
 
-int known(Object*) {
-  return 1;
+Next known(Object*) {
+  return Next::stay;
 }
 
 const NamedRoutine routines[] = {{"known", known}, {"also", known}, {"", nullptr}};
@@ -128,11 +128,11 @@ TEST_F(LoaderTest, UnknownNamesAtFetchTime) {
 }
 
 // Told apart by their addresses: each does something of its own.
-int highlighted(Object*) {
-  return 2;
+Next highlighted(Object*) {
+  return Next::stay;
 }
-int chosen(Object*) {
-  return 3;
+Next chosen(Object*) {
+  return Next::leave;
 }
 
 TEST_F(LoaderTest, ItemsTakeTheMenusRoutinesUnlessTheyNameTheirOwn) {

@@ -1,16 +1,19 @@
-#include "screen/memfile.h"
+#include "screen/text/memfile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "screen/internal/line_reader.h"
 #include "screen/library.h"
 #include "screen/platform/memory_terminal.h"
+#include "screen/text/line_reader.h"
+#include "screen/viewer/viewer.h"
+#include "screen/windows/window.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace scr {
 namespace {
@@ -90,21 +93,14 @@ TEST(KeywordTest, NamesAndSuffixes) {
 // A file in a fresh folder of the test's own.
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("kalvex_mf_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
   std::string write(const std::string& name, const std::string& bytes) {
     auto path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    kvx::test::write_file(path, bytes);
     return path;
   }
 
-  std::filesystem::path dir;
+  kvx::test::TempDir scratch{"kalvex_mf_" + kvx::test::current_test_name()};
+  const std::filesystem::path dir = scratch.path();
 };
 
 const std::string help_file =

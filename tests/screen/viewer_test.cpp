@@ -1,14 +1,16 @@
+#include "screen/viewer/viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "screen/keytable.h"
 #include "screen/library.h"
-#include "screen/memfile.h"
 #include "screen/platform/memory_terminal.h"
-#include "screen/window.h"
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
 
 namespace scr {
 namespace {
@@ -16,17 +18,19 @@ namespace {
 MemoryTerminal* g_term = nullptr;
 std::vector<std::string> g_snapshots;
 int g_help_calls = 0;
+const KeyTable* g_focused = nullptr;
 
-int snapshot(Object*) {
+Next snapshot(Object*) {
   g_snapshots.push_back(g_term->to_string());
-  return 1;
+  return Next::stay;
 }
-int help(Object*) {
+Next help(Object*) {
   ++g_help_calls;
-  return 1;
+  g_focused = focused_keys();
+  return Next::stay;
 }
-int erase(Object*) {
-  return 0;
+Next erase(Object*) {
+  return Next::leave;
 }
 
 std::string numbered(int i) {
@@ -42,6 +46,7 @@ class ViewerTest : public ::testing::Test {
     ASSERT_TRUE(lib_start(std::move(t)));
     g_snapshots.clear();
     g_help_calls = 0;
+    g_focused = nullptr;
     // main_win on 25 x 80: text area rows 3..15, cols 7..72 (13 x 66).
     w = window_create(2, centred, 15, 68, 0x0C, &border_block);
     window_set_border_attr(*w, 0x18);
@@ -58,6 +63,7 @@ class ViewerTest : public ::testing::Test {
   }
 
   int line() const { return w->view_top + w->cur_row; }
+  const KeyTable snapshot_keys{{{'S', "", snapshot}}};
   int col() const { return w->view_left + w->cur_col; }
 
   MemoryTerminal* term = nullptr;
@@ -129,10 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ViewerTest, ShowsLinesWhileRunningAndHidesAfter) {
-  view_keys().bind('S', snapshot);
   term->push_keys({'S', key::pgdn, 'S', key::f10});
   EXPECT_FALSE(window_displayed(*w));
-  EXPECT_EQ(mf_view(*w), key::f10);
+  EXPECT_EQ(mf_view(*w, snapshot_keys), key::f10);
   EXPECT_FALSE(window_displayed(*w));
   ASSERT_EQ(g_snapshots.size(), 2u);
   auto row = [](const std::string& screen, int r) { return screen.substr(r * 81, 80); };
@@ -143,14 +148,18 @@ TEST_F(ViewerTest, ShowsLinesWhileRunningAndHidesAfter) {
   EXPECT_EQ(term->row_text(3), std::string(80, ' '));
 }
 
-TEST_F(ViewerTest, ViewKeysComeFirstAndZeroEnds) {
-  view_keys().bind(key::f1, help);
-  view_keys().bind(key::f4, erase);
-  view_keys().bind(key::down, help);  // the program's binding wins
-  term->push_keys({key::f1, key::down, key::f4, 'x'});
-  EXPECT_EQ(mf_view(*w), key::f4);
+TEST_F(ViewerTest, ItsKeysComeFirstHaveTheFocusAndLeaveEnds) {
+  const KeyTable keys({{key::f1, "Help", help},
+                       {key::f4, "Erase", erase},
+                       {key::down, "", help},  // the program's routine wins
+                       {key::up, "Up"}});      // a label only: the viewer's own
+  term->push_keys({key::f1, key::down, key::up, key::f4, 'x'});
+  EXPECT_EQ(mf_view(*w, keys), key::f4);
   EXPECT_EQ(g_help_calls, 2);
+  EXPECT_EQ(g_focused, &keys);
+  EXPECT_EQ(focused_keys(), nullptr);
   EXPECT_EQ(line(), 0);
+  EXPECT_TRUE(term->tones().empty());
   EXPECT_EQ(term->keys_left(), 1u);  // 'x' was not read
 }
 
@@ -163,9 +172,8 @@ TEST_F(ViewerTest, OtherKeysSoundTheErrorTone) {
 }
 
 TEST_F(ViewerTest, CursorAndScrollBarFollowThePosition) {
-  view_keys().bind('S', snapshot);
   term->push_keys({key::down, key::right, 'S', key::end, 'S', key::esc});
-  mf_view(*w);
+  mf_view(*w, snapshot_keys);
   EXPECT_EQ(term->cursor().row, 15);  // the last line, on the bottom text row
   EXPECT_EQ(term->cursor().col, 7);
   ASSERT_EQ(g_snapshots.size(), 2u);
@@ -181,9 +189,8 @@ TEST_F(ViewerTest, CursorAndScrollBarFollowThePosition) {
 TEST_F(ViewerTest, EmptyMemoryFileShowsAnEmptyWindow) {
   mf->lines().clear();
   window_set_mf(*w, mf.get());
-  view_keys().bind('S', snapshot);
   term->push_keys({key::down, key::pgdn, key::end, key::right, 'S', key::esc});
-  mf_view(*w);
+  mf_view(*w, snapshot_keys);
   EXPECT_EQ(line(), 0);
   ASSERT_EQ(g_snapshots.size(), 1u);
   EXPECT_EQ(g_snapshots[0].substr(3 * 81 + 7, 66), std::string(66, ' '));
@@ -192,12 +199,12 @@ TEST_F(ViewerTest, EmptyMemoryFileShowsAnEmptyWindow) {
 TEST_F(ViewerTest, RoutineMayReloadTheMemoryFile) {
   static MemFile* the_mf = nullptr;
   the_mf = mf.get();
-  view_keys().bind('E', [](Object*) {
-    the_mf->lines().clear();
-    return 1;
-  });
+  const KeyTable keys({{'E', "", [](Object*) {
+                          the_mf->lines().clear();
+                          return Next::stay;
+                        }}});
   term->push_keys({key::end, 'E', key::esc});
-  mf_view(*w);
+  mf_view(*w, keys);
   EXPECT_EQ(line(), 0);
   EXPECT_EQ(w->view_top, 0);
 }

@@ -1,4 +1,4 @@
-#include "screen/window.h"
+#include "screen/windows/window.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "screen/library.h"
 #include "screen/platform/terminfo_terminal.h"
-#include "screen/window.h"
+#include "screen/windows/window.h"
 
 namespace {
 

@@ -1,0 +1,29 @@
+#pragma once
+// The memory-file viewer: a window's memory file shown and scrolled, and a
+// memory file printed.
+
+#include "screen/text/memfile.h"
+#include "screen/windows/keytable.h"
+#include "screen/windows/window.h"
+
+namespace scr {
+
+// Show the window's memory file in it and let the user scroll: Up, Down,
+// Left, Right (scrolling at the edges), PgUp, PgDn, Home, End; Esc and F10
+// leave; other keys sound the error tone. Keys are looked up in `keys`
+// first (the viewer's own table while it runs); a routine there that says
+// leave ends the viewer. The window is shown while the viewer runs and
+// hidden when it ends. Returns the key that ended it (key::esc, key::f10,
+// or the key whose routine said leave).
+int mf_view(Window& w, const KeyTable& keys = KeyTable());
+
+// Send the memory file to the printer (windows/runtime.h). False when the job could
+// not be submitted.
+bool mf_print(const MemFile& mf);
+
+namespace detail {
+// After a resize: the memory files being viewed drawn again.
+void views_resized();
+}  // namespace detail
+
+}  // namespace scr
