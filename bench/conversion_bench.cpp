@@ -1,14 +1,20 @@
 // The cost of one conversion against the cost of formatting its result,
-// the floor no conversion shown can go below.
+// the floor no conversion shown can go below: the core's conversion between
+// sides resolved beforehand, and Enter in the value form, which resolves
+// the unit bar's picks itself, through a screen that does nothing.
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "units/base/catalogue.h"
 #include "units/base/result_format.h"
 #include "units/conversion.h"
+#include "valueform/get_input.h"
+#include "valueform/unit_bar_state.h"
 
 namespace {
 
@@ -71,6 +77,54 @@ void format_results(benchmark::State& state, const std::vector<Pair>& ps) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(results.size()));
 }
+
+// Enter with a number in the field; every other screen operation does
+// nothing.
+class NoopScreen final : public kvx::ValueFormScreen {
+ public:
+  std::optional<double> typed_number() override { return typed_value; }
+  void show_result(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+  void refuse(std::string_view) override {}
+  void refuse_entry() override {}
+  void record(double, int, std::string_view) override {}
+};
+
+// One unit-bar state per pair, as the unit bar leaves it.
+std::vector<kvx::UnitBarState> all_pair_states(bool with_prefix) {
+  std::vector<kvx::UnitBarState> states;
+  for (const Pair& p : pairs(with_prefix)) {
+    kvx::UnitBarState s;
+    s.from_unit = kvx::units[p.from.unit].name;
+    s.to_unit = kvx::units[p.to.unit].name;
+    s.from_quantity = kvx::units[p.from.unit].marker;
+    s.to_quantity = kvx::units[p.to.unit].marker;
+    s.from_prefix = p.from.prefix;
+    s.prefixed = with_prefix;
+    states.push_back(std::move(s));
+  }
+  return states;
+}
+
+void run_enters(benchmark::State& state, bool with_prefix) {
+  std::vector<kvx::UnitBarState> states = all_pair_states(with_prefix);
+  NoopScreen screen;
+  for (auto _ : state) {
+    for (kvx::UnitBarState& s : states) {
+      benchmark::DoNotOptimize(kvx::enter_value(13, s, screen));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(states.size()));
+}
+
+void BM_ValueFormEnter(benchmark::State& state) {
+  run_enters(state, false);
+}
+BENCHMARK(BM_ValueFormEnter);
+
+void BM_ValueFormEnterWithPrefix(benchmark::State& state) {
+  run_enters(state, true);
+}
+BENCHMARK(BM_ValueFormEnterWithPrefix);
 
 void BM_ConversionRequest(benchmark::State& state) {
   run_requests(state, pairs(false));

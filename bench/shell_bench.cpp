@@ -11,14 +11,15 @@
 // input from a file, output to /dev/null: the time a line costs with the
 // reading and writing, side by side with floor_batch, the least a program
 // does to answer the same lines (strtod, a small hash map of the names,
-// std::to_chars). The two run in turn and each pair's ratio is taken, so
-// that a slow spell of the machine falls on both alike; the median, least
-// and greatest ratio are reported.
+// std::to_chars). The two run in turn, each pair's ratio of CPU times is
+// taken, so that a slow spell of the machine falls on both alike, and the
+// median, least and greatest ratio are reported.
 //
 // Usage: kalvex_shell_bench [--runs N] [--batch-runs N] [KALVEX]
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,9 @@ struct Program {
 };
 
 // Microseconds from spawn to exit; negative when it did not run or failed.
-double run_once(const std::vector<std::string>& args, const char* input = "/dev/null") {
+// The process's CPU time (user and system) into *cpu when asked.
+double run_once(const std::vector<std::string>& args, const char* input = "/dev/null",
+                double* cpu = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) {
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -61,8 +64,13 @@ double run_once(const std::vector<std::string>& args, const char* input = "/dev/
     return -1;
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   const auto end = Clock::now();
+  if (cpu != nullptr) {
+    const auto micros = [](const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; };
+    *cpu = micros(usage.ru_utime) + micros(usage.ru_stime);
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return -1;
   }
@@ -190,9 +198,14 @@ int main(int argc, char** argv) {
   // One unmeasured round of each warms the page cache.
   run_once({kalvex, "--batch"}, input.c_str());
   run_once({FLOOR_BATCH_EXE}, input.c_str());
+  // CPU time: on a machine shared with other work, a pair's wall times
+  // differ by what else ran meanwhile.
   for (int r = 0; r < batch_runs && pairs > 0; ++r) {
-    batch.push_back(run_once({kalvex, "--batch"}, input.c_str()));
-    floor_batch.push_back(run_once({FLOOR_BATCH_EXE}, input.c_str()));
+    double cpu = 0;
+    const bool ran = run_once({kalvex, "--batch"}, input.c_str(), &cpu) >= 0;
+    batch.push_back(ran ? cpu : -1);
+    const bool floor_ran = run_once({FLOOR_BATCH_EXE}, input.c_str(), &cpu) >= 0;
+    floor_batch.push_back(floor_ran ? cpu : -1);
     ratios.push_back(batch.back() / floor_batch.back());
   }
   std::remove(input.c_str());
@@ -205,8 +218,8 @@ int main(int argc, char** argv) {
   const auto per_line = [](double micros) {
     return micros * 1000 / static_cast<double>(batch_lines);
   };
-  std::printf("%zu lines (%zu pairs repeated), %d paired runs, medians:\n", batch_lines, pairs,
-              batch_runs);
+  std::printf("%zu lines (%zu pairs repeated), %d paired runs, medians of CPU time:\n", batch_lines,
+              pairs, batch_runs);
   std::printf("kalvex --batch %.0f ms, %.0f ns a line; floor_batch %.0f ms, %.0f ns a line\n",
               median(batch) / 1000, per_line(median(batch)), median(floor_batch) / 1000,
               per_line(median(floor_batch)));

@@ -34,6 +34,14 @@ std::string_view quantity_name(Side s) {
   return quantities[quantity_of_unit(s.unit)].name;
 }
 
+// What the unit bar's field would show for a side: the prefix and the name
+// run together, code page 437.
+std::string field_text(Side s) {
+  std::string text(s.prefix >= 0 ? prefix_names[static_cast<std::size_t>(s.prefix)] : "");
+  text += units[s.unit].name;
+  return text;
+}
+
 }  // namespace
 
 std::string utf8_text(std::string_view cp437) {
@@ -87,8 +95,6 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
   }
   s.typed.assign(typed);
   s.side = *side;
-  s.field.assign(side->prefix >= 0 ? prefix_names[static_cast<std::size_t>(side->prefix)] : "");
-  s.field += units[side->unit].name;
   s.known = true;
   return true;
 }
@@ -111,9 +117,10 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
     if (result.error() != ConvError::incompatible_units) {
       return TypedOutcome::invalid;
     }
-    message_ += " " + in_quotes(utf8_text(from_.field)) + " is " +
-                std::string(quantity_name(from_.side)) + ", " + in_quotes(utf8_text(to_.field)) +
-                " is " + std::string(quantity_name(to_.side));
+    message_ += " " + in_quotes(utf8_text(field_text(from_.side))) + " is " +
+                std::string(quantity_name(from_.side)) + ", " +
+                in_quotes(utf8_text(field_text(to_.side))) + " is " +
+                std::string(quantity_name(to_.side));
     return TypedOutcome::incompatible;
   }
   format_general_into(result_, *result, result_digits);
@@ -121,7 +128,8 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
 }
 
 std::string TypedConversion::history_line() const {
-  return kvx::history_line(value_, result_digits, from_.field, result_, to_.field);
+  return kvx::history_line(value_, result_digits, field_text(from_.side), result_,
+                           field_text(to_.side));
 }
 
 bool TypedConversion::record(const std::function<void(std::string_view)>& err) const {

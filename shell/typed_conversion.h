@@ -44,13 +44,10 @@ class TypedConversion {
   const std::string& message() const { return message_; }
 
  private:
-  // A side as last typed: the text, what it names, and the unit bar's
-  // field text for it (the prefix and the name run together, code page
-  // 437).
+  // A side as last typed: the text and what it names.
   struct TypedSide {
     std::string typed;
     Side side;
-    std::string field;
     bool known = false;
   };
 

@@ -21,8 +21,13 @@ constexpr std::array<ErrorText, 7> error_texts{{
     {invalid_calculation, invalid_text},
     {invalid_calculation, invalid_text},
 }};
+static_assert(error_texts.size() == static_cast<std::size_t>(ConvError::outside_domain) + 1,
+              "one text pair for each error");
 
 std::int8_t prefix_named(std::string_view text) {
+  if (text.empty()) {
+    return -1;
+  }
   const std::optional<std::size_t> p = find_prefix(text);
   return p ? static_cast<std::int8_t>(*p) : std::int8_t{-1};
 }
@@ -56,12 +61,10 @@ std::optional<Side> side_named(std::string_view name) {
 Outcome<Sides> sides_of_picks(std::string_view marker, std::string_view from_unit,
                               std::string_view from_prefix, std::string_view to_unit,
                               std::string_view to_prefix) {
-  if (marker_index(marker) < 0) {
-    return ConvError::no_converter;
-  }
+  // Nearly always the marker is the FROM unit's own, and so a marker.
   const UnitPlace f = find_unit_place(from_unit);
-  if (f.unit < 0 || markers[f.marker] != marker) {
-    return ConvError::unknown_unit;
+  if (f.unit < 0 || !detail::same_text(markers[f.marker], marker)) [[unlikely]] {
+    return marker_index(marker) < 0 ? ConvError::no_converter : ConvError::unknown_unit;
   }
   const UnitPlace t = find_unit_place(to_unit);
   if (t.unit < 0 || t.quantity != f.quantity) {

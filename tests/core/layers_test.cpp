@@ -8,7 +8,9 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,64 @@ TEST(Layers, EveryIncludeStaysInItsModuleOrGoesDown) {
     }
   }
   EXPECT_GT(files, 50);
+}
+
+// The conversion core is plain C++: beside its own files it includes the
+// standard library alone, no system header ("unistd.h"), nothing installed.
+TEST(Layers, TheCoreIncludesOnlyItselfAndTheStandardLibrary) {
+  const fs::path root = KALVEX_SOURCE_DIR;
+  const std::regex include_line(R"re(^\s*#\s*include\s+([<"])([^>"]+)[>"])re");
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / "units")) {
+    if (!e.is_regular_file()) {
+      continue;
+    }
+    std::ifstream in(e.path());
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include_line)) {
+        continue;
+      }
+      const std::string header = m[2].str();
+      const bool own = m[1] == "\"" && header.starts_with("units/");
+      const bool standard = m[1] == "<" && header.find('.') == std::string::npos &&
+                            header.find('/') == std::string::npos;
+      EXPECT_TRUE(own || standard) << fs::relative(e.path(), root).string() << ": " << line;
+    }
+  }
+}
+
+// The command line converts without the screen: nothing it includes, nor
+// what that includes in turn (a header and the source file beside it),
+// is screen code.
+TEST(Layers, TheCommandLineReachesNoScreenCode) {
+  const fs::path root = KALVEX_SOURCE_DIR;
+  const std::regex include_line(R"re(^\s*#\s*include\s+"([^"]+)")re");
+  std::set<std::string> seen{"shell/command_line.cpp"};
+  std::vector<std::string> todo{"shell/command_line.cpp"};
+  while (!todo.empty()) {
+    const std::string file = todo.back();
+    todo.pop_back();
+    std::ifstream in(root / file);
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include_line)) {
+        continue;
+      }
+      const std::string header = m[1].str();
+      if (header.starts_with("screen/")) {
+        ADD_FAILURE() << file << ": " << line;
+        continue;
+      }
+      std::string source = header;
+      source.replace(source.rfind('.'), std::string::npos, ".cpp");
+      for (const std::string& next : {header, source}) {
+        if (fs::exists(root / next) && seen.insert(next).second) {
+          todo.push_back(next);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(seen.contains("units/conversion.cpp"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // The unit catalogue: the fixed vocabulary shared by the unit menu, the unit
-// bar, the dispatcher and the converters. Units, quantities and prefixes are
+// bar, the value form and the command line. Units, quantities and prefixes are
 // identified everywhere by these exact byte strings (code page 437), compared
 // whole and case-sensitive.
 
@@ -32,9 +32,6 @@ inline constexpr std::array<double, prefix_count> prefix_factors{
 
 // Index of the prefix named exactly so, if any.
 inline std::optional<std::size_t> find_prefix(std::string_view name);
-
-// The text of a prefix slot (and of prefix_flag) meaning "no prefix".
-inline constexpr std::string_view no_prefix = "FALSE";
 
 // --- Quantities and markers ---------------------------------------------------
 
@@ -192,8 +189,8 @@ inline std::size_t quantity_of_unit(std::size_t unit);
 inline std::size_t marker_of_unit(std::size_t unit);
 
 // --- Lookup tables, built at compile time -----------------------------------
-// They sit in the header so that the converters and the request inline every
-// lookup.
+// They sit in the header so that a conversion and the resolving of its
+// sides inline every lookup.
 
 namespace detail {
 

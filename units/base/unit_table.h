@@ -1,9 +1,9 @@
 #pragma once
 
 // The one source of the catalogue: every quantity once, every unit one row.
-// The quantities' runs of units, the markers, the alias lookup, the factor
-// matrices, the dispatch table and the linear converters are all derived
-// from these two tables at compile time, and checked there.
+// The quantities' runs of units, the markers, the alias lookup and the
+// pair-factor matrices are all derived from these two tables at compile
+// time, and checked there.
 //
 // Adding a unit is one row in `units`, inside its quantity's run; then
 // `kalvex_gen_data data` writes the screen definitions and help to match.
@@ -51,8 +51,9 @@ inline constexpr auto quantity_entries = std::to_array<QuantityEntry>({
 
 // One unit: its name, its quantity's marker (its half's), its alias code
 // (empty: none), its value in the reference unit of its quantity (the unit
-// whose factor is 1; none for a temperature), and what a converter writes
-// for it before the bell of an unknown TO unit (empty: nothing).
+// whose factor is 1; none for a temperature), and what the value form
+// writes to the console for it before the bell of a TO unit its quantity
+// lacks (empty: nothing).
 struct UnitRecord {
   std::string_view name;
   std::string_view marker;

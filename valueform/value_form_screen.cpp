@@ -1,4 +1,5 @@
-// The conversion request reads and writes the real value form.
+// Enter in the value form on the real screen: the form's fields, the message
+// bar, the pause, and the history with the unit bar's texts.
 
 #include "history/history.h"
 #include "screen/app/names.h"
