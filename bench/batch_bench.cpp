@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/batch.h"
-#include "shell/typed_conversion.h"
+#include "cli/batch.h"
+#include "cli/typed_conversion.h"
 #include "units/base/catalogue.h"
 #include "units/base/result_format.h"
 #include "units/conversion.h"

@@ -16,10 +16,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "fullscreen/app.h"
 #include "screen/library.h"
 #include "screen/platform/keys.h"
 #include "screen/platform/memory_terminal.h"
-#include "shell/app.h"
 
 namespace {
 

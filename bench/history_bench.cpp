@@ -24,13 +24,13 @@
 #include <string>
 #include <string_view>
 
+#include "history/file/history_file.h"
 #include "history/history.h"
-#include "history/history_file.h"
-#include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/platform/memory_terminal.h"
 #include "screen/text/memfile.h"
 #include "screen/windows/window.h"
+#include "services/program.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 #include <string_view>
 #include <utility>
 
-#include "history/history_file.h"
-#include "history/history_line.h"
-#include "screen/app/colours.h"
-#include "screen/app/console.h"
-#include "screen/app/names.h"
-#include "screen/app/program.h"
+#include "history/file/history_file.h"
+#include "history/file/history_line.h"
 #include "screen/forms/objects.h"
 #include "screen/library.h"
 #include "screen/text/memfile.h"
 #include "screen/viewer/viewer.h"
 #include "screen/windows/keytable.h"
 #include "screen/windows/window.h"
+#include "services/colours.h"
+#include "services/console.h"
+#include "services/names.h"
+#include "services/program.h"
 
 namespace kvx {
 

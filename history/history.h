@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "history/history_file.h"
+#include "history/file/history_file.h"
 
 namespace scr {
 class Object;

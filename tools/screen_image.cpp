@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const std::string image = scr::dl_image(*lib);
   std::string out;
   out += "// Written by kalvex_screen_image at build time: do not edit.\n";
-  out += "#include \"shell/screen_image.h\"\n\nnamespace kvx {\n\nnamespace {\n";
+  out += "#include \"fullscreen/screen_image.h\"\n\nnamespace kvx {\n\nnamespace {\n";
   out += "constexpr unsigned char image[] = {";
   for (std::size_t i = 0; i < image.size(); ++i) {
     out += (i % 16 == 0 ? "\n    " : " ");

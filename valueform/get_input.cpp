@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "screen/app/console.h"
+#include "services/console.h"
 #include "units/base/catalogue.h"
 #include "units/base/result_format.h"
 #include "units/conversion.h"

@@ -1,8 +1,8 @@
 #include "valueform/value_form.h"
 
-#include "screen/app/names.h"
-#include "screen/app/program.h"
 #include "screen/forms/objects.h"
+#include "services/names.h"
+#include "services/program.h"
 
 namespace kvx {
 

@@ -2,10 +2,10 @@
 // bar, the pause, and the history with the unit bar's texts.
 
 #include "history/history.h"
-#include "screen/app/names.h"
-#include "screen/app/program.h"
 #include "screen/forms/objects.h"
 #include "screen/library.h"
+#include "services/names.h"
+#include "services/program.h"
 #include "valueform/get_input.h"
 #include "valueform/value_form.h"
 

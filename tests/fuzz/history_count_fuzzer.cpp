@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "history/history_file.h"
+#include "history/file/history_file.h"
 #include "screen/text/memfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -26,16 +26,16 @@
 #include <utility>
 #include <vector>
 
+#include "fullscreen/routines.h"
 #include "history/history.h"
-#include "key_bar_texts.h"
-#include "screen/app/program.h"
 #include "screen/library.h"
 #include "screen/platform/memory_terminal.h"
 #include "screen/text/memfile.h"
 #include "screen/viewer/viewer.h"
 #include "screen/windows/window.h"
-#include "shell/routines.h"
+#include "services/program.h"
 #include "support/files.h"
+#include "support/key_bar_texts.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

@@ -14,9 +14,9 @@
 #include <ostream>
 #include <string>
 
-#include "app/scenario.h"
-#include "key_bar_texts.h"
 #include "support/files.h"
+#include "support/key_bar_texts.h"
+#include "support/scenario.h"
 #include "units/base/catalogue.h"
 
 namespace kvx::test {

@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "fullscreen/routines.h"
+#include "history/file/history_file.h"
 #include "history/history.h"
-#include "history/history_file.h"
-#include "key_bar_texts.h"
-#include "screen/app/console.h"
-#include "screen/app/program.h"
 #include "screen/definitions/datalib.h"
 #include "screen/forms/objects.h"
 #include "screen/help/help.h"
@@ -26,8 +24,10 @@
 #include "screen/text/memfile.h"
 #include "screen/windows/keytable.h"
 #include "screen/windows/window.h"
-#include "shell/routines.h"
+#include "services/console.h"
+#include "services/program.h"
 #include "support/files.h"
+#include "support/key_bar_texts.h"
 #include "support/temp_dir.h"
 
 namespace kvx {

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/history_file.h"
+#include "history/file/history_file.h"
 #include "screen/platform/stop_signals.h"
 
 namespace {

@@ -1,0 +1,242 @@
+#include "cli/command_line.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/typed_conversion.h"
+#include "units/base/catalogue.h"
+#include "units/base/number_text.h"
+#include "units/unit_lookup.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr std::string_view usage_text =
+    "usage: kalvex [--help | --version]\n"
+    "       kalvex [--line] [--record] VALUE FROM TO\n"
+    "       kalvex [--line] [--record] --batch\n"
+    "       kalvex --list [QUANTITY-OR-UNIT]\n";
+constexpr std::string_view help_text =
+    "KALVEX, a unit converter: full-screen in a terminal, or from the shell.\n"
+    "\n"
+    "Without arguments it starts the full-screen program, in a terminal of at\n"
+    "least 80 x 25. Pick the unit to convert from on the unit menu and press\n"
+    "Enter, then the unit to convert to; Enter on the unit bar opens the\n"
+    "calculator. The bottom line shows the keys of each screen; F1 gives help,\n"
+    "Esc goes back and finally exits. The data files kvx1.toml, help.dat and\n"
+    "clist.dat are taken from the current directory, else from the installed\n"
+    "share/kalvex.\n"
+    "\n"
+    "From the shell it needs no data files and no terminal:\n"
+    "\n"
+    "  kalvex VALUE FROM TO   print VALUE in FROM converted to TO, as the\n"
+    "                         calculator shows it (12 significant digits)\n"
+    "  --line                 print the history line instead:\n"
+    "                         1 kilometers = 3280.83989501 feet (int)\n"
+    "  --record               also append the history line to history.sto\n"
+    "  --batch                read lines VALUE<TAB>FROM<TAB>TO from standard\n"
+    "                         input, answer each with the result or with\n"
+    "                         \"error: \" and the reason\n"
+    "  --list [QUANTITY-OR-UNIT]\n"
+    "                         print QUANTITY<TAB>UNIT for every unit, or for\n"
+    "                         those of one quantity or compatible with a unit\n"
+    "  --help, --version      print this text or the version\n"
+    "\n"
+    "FROM and TO are unit names as the screen shows them, one argument each\n"
+    "(\"feet (int)\", meters\u00B2 or meters^2), optionally with an SI prefix in\n"
+    "front (kilometers, \"millifeet (int)\"); an exact name wins, else the one\n"
+    "that matches ignoring case. VALUE is a number: sign, digits, decimal point,\n"
+    "exponent. The history is history.sto in the current directory; only\n"
+    "--record writes it from the shell.\n"
+    "\n"
+    "Exit codes: 0 done; 1 a batch line failed or a conversion could not be\n"
+    "recorded; 2 usage, an unknown unit or a value that is not a number;\n"
+    "3 incompatible units; 4 a result that cannot be shown.\n";
+constexpr std::string_view version_text = "KALVEX 1.0\n";
+
+// Plain stdio, not iostreams: the streams' locale machinery alone would
+// cost a third of a MiB of resident code at every start.
+void put(std::FILE* f, std::string_view s) {
+  std::fwrite(s.data(), 1, s.size(), f);
+}
+
+void put_error_line(std::string_view s) {
+  put(stderr, "kalvex: ");
+  put(stderr, s);
+  put(stderr, "\n");
+}
+
+// 0 when everything written to standard output got there.
+int flushed(ExitCode code) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    return static_cast<int>(ExitCode::failed);
+  }
+  return static_cast<int>(code);
+}
+
+int usage_error(std::string_view reason) {
+  put_error_line(reason);
+  put(stderr, usage_text);
+  return static_cast<int>(ExitCode::usage);
+}
+
+struct Request {
+  bool list = false;
+  bool batch = false;
+  bool history_line = false;
+  bool record = false;
+  std::vector<std::string_view> operands;
+};
+
+// An argument that starts with '-' is an option, unless it is a number.
+bool is_option(std::string_view arg) {
+  return arg.size() > 1 && arg.front() == '-' && !number_from_text(arg);
+}
+
+// The options, then the operands; no value (after the message) when an
+// argument cannot be taken.
+std::optional<Request> parse(int argc, char** argv, int& code) {
+  Request r;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_done || !is_option(arg)) {
+      r.operands.push_back(arg);
+    } else if (arg == "--") {
+      options_done = true;
+    } else if (arg == "--list") {
+      r.list = true;
+    } else if (arg == "--batch") {
+      r.batch = true;
+    } else if (arg == "--line") {
+      r.history_line = true;
+    } else if (arg == "--record") {
+      r.record = true;
+    } else {
+      code = usage_error("unexpected argument '" + std::string(arg) + "'");
+      return std::nullopt;
+    }
+  }
+  const std::size_t wanted = r.list ? 1 : r.batch ? 0 : 3;
+  if (r.list && (r.batch || r.history_line || r.record)) {
+    code = usage_error("--list takes no other option");
+    return std::nullopt;
+  }
+  if (r.operands.size() > wanted) {
+    code = usage_error("unexpected argument '" + std::string(r.operands[wanted]) + "'");
+    return std::nullopt;
+  }
+  if (!r.list && r.operands.size() < wanted) {
+    code = usage_error(r.operands.empty()       ? "missing VALUE, FROM and TO"
+                       : r.operands.size() == 1 ? "missing FROM and TO"
+                                                : "missing TO");
+    return std::nullopt;
+  }
+  return r;
+}
+
+void put_unit_line(std::string& out, std::size_t unit) {
+  out += quantities[quantity_of_unit(unit)].name;
+  out += '\t';
+  out += utf8_text(units[unit].name);
+  out += '\n';
+}
+
+int list_units(const std::vector<std::string_view>& operands) {
+  std::string out;
+  if (operands.empty()) {
+    for (std::size_t u = 0; u < unit_count; ++u) {
+      put_unit_line(out, u);
+    }
+    put(stdout, out);
+    return flushed(ExitCode::ok);
+  }
+  const std::string_view typed = operands.front();
+  const std::string name = cp437_name(typed);
+  std::optional<std::size_t> quantity = find_quantity_named(name);
+  if (!quantity && !name.empty()) {
+    if (const auto u = find_named_unit(name)) {
+      quantity = quantity_of_unit(u->unit);
+    }
+  }
+  if (!quantity) {
+    put_error_line(unknown_name_message("unknown quantity or unit", typed, name, true));
+    return static_cast<int>(ExitCode::usage);
+  }
+  for (const UnitRecord& u : quantities[*quantity].unit_records()) {
+    put_unit_line(out, static_cast<std::size_t>(&u - units.data()));
+  }
+  put(stdout, out);
+  return flushed(ExitCode::ok);
+}
+
+ExitCode exit_code_of(TypedOutcome outcome) {
+  switch (outcome) {
+    case TypedOutcome::converted:
+      return ExitCode::ok;
+    case TypedOutcome::unreadable:
+      return ExitCode::usage;
+    case TypedOutcome::incompatible:
+      return ExitCode::incompatible;
+    case TypedOutcome::invalid:
+      return ExitCode::invalid;
+  }
+  return ExitCode::failed;
+}
+
+int convert_once(const Request& r) {
+  TypedConversion conversion;
+  const TypedOutcome outcome = conversion.convert(r.operands[0], r.operands[1], r.operands[2]);
+  if (outcome != TypedOutcome::converted) {
+    put_error_line(conversion.message());
+    return static_cast<int>(exit_code_of(outcome));
+  }
+  std::string out = r.history_line ? utf8_text(conversion.history_line()) : conversion.result();
+  out += '\n';
+  put(stdout, out);
+  ExitCode code = ExitCode::ok;
+  if (r.record && !conversion.record(put_error_line)) {
+    code = ExitCode::failed;
+  }
+  return flushed(code);
+}
+
+}  // namespace
+
+int run_command_line(int argc, char** argv) {
+  const std::string_view first = argv[1];
+  if (first == "--help" || first == "--version") {
+    if (argc > 2) {
+      return usage_error("unexpected argument '" + std::string(argv[2]) + "'");
+    }
+    if (first == "--help") {
+      put(stdout, usage_text);
+      put(stdout, "\n");
+      put(stdout, help_text);
+    } else {
+      put(stdout, version_text);
+    }
+    return flushed(ExitCode::ok);
+  }
+  int code = 0;
+  const std::optional<Request> r = parse(argc, argv, code);
+  if (!r) {
+    return code;
+  }
+  if (r->list) {
+    return list_units(r->operands);
+  }
+  if (r->batch) {
+    return run_batch(STDIN_FILENO, stdout, {r->history_line, r->record}, put_error_line);
+  }
+  return convert_once(*r);
+}
+
+}  // namespace kvx

@@ -1,0 +1,147 @@
+#include "cli/typed_conversion.h"
+
+#include <optional>
+
+#include "history/file/history_file.h"
+#include "history/file/history_line.h"
+#include "units/base/catalogue.h"
+#include "units/base/code_page.h"
+#include "units/base/number_text.h"
+#include "units/base/result_format.h"
+#include "units/conversion.h"
+#include "units/unit_lookup.h"
+
+namespace kvx {
+
+namespace {
+
+constexpr std::size_t suggestions = 3;
+
+bool plain_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '^') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string in_quotes(std::string_view utf8) {
+  return "\"" + std::string(utf8) + "\"";
+}
+
+std::string_view quantity_name(Side s) {
+  return quantities[quantity_of_unit(s.unit)].name;
+}
+
+// What the unit bar's field would show for a side: the prefix and the name
+// run together, code page 437.
+std::string field_text(Side s) {
+  std::string text(s.prefix >= 0 ? prefix_names[static_cast<std::size_t>(s.prefix)] : "");
+  text += units[s.unit].name;
+  return text;
+}
+
+}  // namespace
+
+std::string utf8_text(std::string_view cp437) {
+  return plain_ascii(cp437) ? std::string(cp437) : cp437_to_utf8(cp437);
+}
+
+std::string cp437_name(std::string_view typed) {
+  std::string utf8;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == '^' && i + 1 < typed.size() && typed[i + 1] == '2') {
+      utf8 += "\u00B2";
+      ++i;
+    } else {
+      utf8 += typed[i];
+    }
+  }
+  return utf8_to_cp437(utf8).value_or(std::string());
+}
+
+std::string unknown_name_message(std::string_view what, std::string_view typed,
+                                 std::string_view cp437, bool with_quantities) {
+  std::string m = std::string(what) + " " + in_quotes(typed);
+  const std::vector<std::string> near = cp437.empty()
+                                            ? std::vector<std::string>()
+                                            : closest_names(cp437, suggestions, with_quantities);
+  for (std::size_t i = 0; i < near.size(); ++i) {
+    m += i == 0 ? " (closest: " : ", ";
+    m += in_quotes(utf8_text(near[i]));
+  }
+  if (!near.empty()) {
+    m += ")";
+  }
+  return m;
+}
+
+bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
+  if (s.known && typed == s.typed) {
+    return true;
+  }
+  s.known = false;
+  std::string_view name = typed;
+  if (!plain_ascii(typed)) {
+    cp437_ = cp437_name(typed);
+    name = cp437_;
+  }
+  const std::optional<Side> side = side_named(name);
+  if (!side) {
+    message_ =
+        unknown_name_message(error_text(ConvError::unknown_unit).command_line, typed, name, false);
+    return false;
+  }
+  s.typed.assign(typed);
+  s.side = *side;
+  s.known = true;
+  return true;
+}
+
+TypedOutcome TypedConversion::convert(std::string_view value, std::string_view from,
+                                      std::string_view to) {
+  const std::optional<double> number = number_from_text(value);
+  if (!number) {
+    message_ = std::string(error_text(ConvError::not_a_number).command_line) + " (" +
+               in_quotes(value) + ")";
+    return TypedOutcome::unreadable;
+  }
+  if (!resolve(from, from_) || !resolve(to, to_)) {
+    return TypedOutcome::unreadable;
+  }
+  value_ = *number;
+  const Converted result = kvx::convert(value_, from_.side, to_.side);
+  if (!result) [[unlikely]] {
+    message_ = error_text(result.error()).command_line;
+    if (result.error() != ConvError::incompatible_units) {
+      return TypedOutcome::invalid;
+    }
+    message_ += " " + in_quotes(utf8_text(field_text(from_.side))) + " is " +
+                std::string(quantity_name(from_.side)) + ", " +
+                in_quotes(utf8_text(field_text(to_.side))) + " is " +
+                std::string(quantity_name(to_.side));
+    return TypedOutcome::incompatible;
+  }
+  format_general_into(result_, *result, result_digits);
+  return TypedOutcome::converted;
+}
+
+std::string TypedConversion::history_line() const {
+  return kvx::history_line(value_, result_digits, field_text(from_.side), result_,
+                           field_text(to_.side));
+}
+
+bool TypedConversion::record(const std::function<void(std::string_view)>& err) const {
+  const auto console = [&err](std::string_view text) {
+    // The history's messages end in CR LF for the screen's console.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+      text.remove_suffix(1);
+    }
+    err(text);
+  };
+  return append_history_line(".", history_line(), console, LockWait{history_lock_limit_ms, {}})
+      .recorded;
+}
+
+}  // namespace kvx

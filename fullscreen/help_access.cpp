@@ -1,0 +1,62 @@
+// Help on the main screen and in the history view, and the help window's
+// look.
+
+#include "fullscreen/routines.h"
+#include "screen/forms/objects.h"
+#include "screen/help/help.h"
+#include "screen/library.h"
+#include "screen/windows/window.h"
+#include "services/colours.h"
+#include "services/program.h"
+#include "units/base/catalogue.h"
+#include "valueform/unit_bar_state.h"
+
+namespace kvx {
+
+// F2 on the unit menu. Once a FROM unit is chosen, the TO unit must be one
+// of its quantity: those are the units to list, not the highlighted one's.
+scr::Next compatible_units(Program& p, scr::Object* obj) {
+  if (!p.from_field_text.empty()) {
+    const UnitPlace from = find_unit_place(unit_bar_state().from_unit);
+    if (from.unit >= 0) {
+      scr::help_show(scr::HelpRequest{quantity_topic(quantities[from.quantity])});
+      return scr::Next::stay;
+    }
+  }
+  return scr::lib_context_help(obj);
+}
+
+scr::Next menu_help(scr::Object*) {
+  scr::help_show(scr::HelpRequest{"*MENU HELP"});
+  return scr::Next::stay;
+}
+
+// Bound only in the history view, which always runs in main_win: its topic
+// is the window's own.
+scr::Next history_help(Program& p, scr::Object*) {
+  scr::cursor_set_shape(scr::CursorShape::normal);
+  const scr::Window* win = p.main_win.get();
+  const std::string topic = win == nullptr ? std::string() : scr::window_help(*win);
+  scr::help_show(scr::HelpRequest{topic});
+  return scr::Next::stay;
+}
+
+void configure_help_window() {
+  scr::Window& w = scr::help_window();
+  scr::window_set_title(w, " H E L P   S Y S T E M ", scr::TitlePos::top_center, colours::frame);
+  scr::window_set_attr(w, colours::text);
+  scr::window_set_border(w, &scr::border_block);
+  scr::window_set_border_attr(w, colours::frame);
+  scr::window_clear_options(w, scr::window_options(w));
+  scr::window_set_options(w, scr::opt_vscroll_bar);
+  scr::window_set_shadow(w, true);
+  lay_out_help_boxes();
+}
+
+void lay_out_help_boxes() {
+  const int rows = scr::screen_rows();
+  const int cols = scr::screen_cols();
+  scr::help_set_boxes({4, scr::centred, 10, cols - 7}, {1, scr::centred, rows - 3, cols - 7});
+}
+
+}  // namespace kvx
