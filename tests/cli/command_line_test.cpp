@@ -361,7 +361,7 @@ TEST_F(Shell, RecordAppendsTheHistoryLineUnderTheLock) {
   ::close(held);
   EXPECT_EQ(locked.exit_code, 1);
   EXPECT_EQ(locked.out, "1 kilometers\u00B2 = 10000 ares\n");
-  EXPECT_EQ(locked.err, "kalvex: Cannot open HISTORY.STO file.\n");
+  EXPECT_EQ(locked.err, "kalvex: HISTORY.STO is in use by another KALVEX.\n");
   EXPECT_EQ(history(), old);
 
   const Result r = run(args);

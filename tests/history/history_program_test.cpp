@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     lock_holder = ::open("history.sto", O_RDONLY);
                                     ASSERT_EQ(::flock(lock_holder, LOCK_EX), 0);
                                   },
-                                  converting, cannot_open, result, calc_bar, 1500},
+                                  converting, "HISTORY.STO is in use by another KALVEX.", result, calc_bar, 1500},
                       MessageCase{"trim_cannot_make_its_scratch_file",
                                   [] {
                                     write_file("history.sto", fifty_lines());
