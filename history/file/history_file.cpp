@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,8 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <climits>
 
 namespace kvx {
 
@@ -458,8 +457,8 @@ std::optional<Opened> open_locked(const fs::path& file, int access, bool create,
     if (::fstat(o->fd.get(), &held) != 0) {
       return std::nullopt;
     }
-    const bool named_now = ::fstatat(o->place.dir.get(), o->place.name.c_str(), &named,
-                                     AT_SYMLINK_NOFOLLOW) == 0;
+    const bool named_now =
+        ::fstatat(o->place.dir.get(), o->place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
     if (named_now && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
       return o;
     }
@@ -529,8 +528,8 @@ bool replace_history(const Opened& sto, off_t keep_from, off_t end, const LockWa
   // Only we may write it while it is made; it takes the history's
   // permissions just before it becomes the history.
   ::unlinkat(dir, tmp_name.c_str(), 0);
-  Fd tmp(::openat(dir, tmp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  0600));
+  Fd tmp(
+      ::openat(dir, tmp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!tmp) {
     said.emplace_back(msg_cannot_open_tmp);
     return false;
@@ -620,7 +619,8 @@ AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_
   if (total > static_cast<std::size_t>(history_limit)) {
     // The trim's flushes make the appended lines durable too: a history
     // that is replaced needs no flush of its own.
-    const auto keep_from = tail_start(fd, new_end, history_limit, 2 * static_cast<off_t>(block.size()));
+    const auto keep_from =
+        tail_start(fd, new_end, history_limit, 2 * static_cast<off_t>(block.size()));
     std::optional<OlderLines> older;
     if (keep_from && older_until) {
       older = keep_older_lines(*sto, *older_until, wait, said);
@@ -654,8 +654,8 @@ bool erase_locked(const fs::path& file, const LockWait& wait, Messages& said) {
   // The file a link names is emptied: the link stays, and so does the
   // history's place.
   const bool via_link = place && place->via_link;
-  const auto sto = place ? open_locked(file, via_link ? O_RDWR : O_RDONLY, false, wait, why)
-                         : std::nullopt;
+  const auto sto =
+      place ? open_locked(file, via_link ? O_RDWR : O_RDONLY, false, wait, why) : std::nullopt;
   const bool done =
       sto && (via_link ? ::ftruncate(sto->fd.get(), 0) == 0 && ::fdatasync(sto->fd.get()) == 0
                        : ::unlinkat(sto->place.dir.get(), sto->place.name.c_str(), 0) == 0);

@@ -25,8 +25,7 @@ struct HistoryPlace {
 };
 
 // `here` is the current directory.
-HistoryPlace history_place(const HistoryEnvironment& env,
-                           const std::filesystem::path& here = ".");
+HistoryPlace history_place(const HistoryEnvironment& env, const std::filesystem::path& here = ".");
 
 // The history's place for this process.
 HistoryPlace history_place();

@@ -58,7 +58,9 @@ int append(const std::string& dir, const std::string& tag, int count) {
   }
   for (int i = 1; i <= count; ++i) {
     const std::string n = std::to_string(i);
-    if (!kvx::append_history_line(dir + "/" + kvx::history_file_name, tag + " " + n + " = " + n + " " + tag, ignore).recorded) {
+    if (!kvx::append_history_line(dir + "/" + kvx::history_file_name,
+                                  tag + " " + n + " = " + n + " " + tag, ignore)
+             .recorded) {
       return 1;
     }
   }

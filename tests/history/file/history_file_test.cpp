@@ -164,8 +164,7 @@ TEST_F(HistoryDir, AppendsKeepTheByteFormatAndTheLimit) {
       {"60 come back to 50", lines(1, 60), "new", lines(12, 60) + "\r\nnew", 60, true},
       // Longer ones were made by hand: back to 50 too, the older lines
       // moved to history.old (below).
-      {"61 made by hand come back to 50", lines(1, 61), "new", lines(13, 61) + "\r\nnew", 60,
-       true},
+      {"61 made by hand come back to 50", lines(1, 61), "new", lines(13, 61) + "\r\nnew", 60, true},
       {"100 made by hand come back to 50", lines(1, 100), "new", lines(52, 100) + "\r\nnew", 60,
        true},
       {"LF line ends of a hand-made file are kept", "a\nb", "c", "a\nb\r\nc", 2, false},
