@@ -545,10 +545,14 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   Script s;
   s.keys({key::enter, key::f4});
   const auto abbrev = s.mark();
+  s.key(key::f10);  // any key turns the page
+  const auto units_page = s.mark();
   s.keys({key::f10, key::f5});
   const auto about = s.mark();
   s.key(key::enter);
   const auto back = s.mark();
+  s.keys({key::f4, key::esc});  // Esc closes it on its first page
+  const auto closed = s.mark();
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
@@ -562,6 +566,20 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   EXPECT_EQ(a.row(main_win_top + 11).substr(7, last.size()), last);
   EXPECT_EQ(a.row(main_win_top + 12).substr(7, 66), std::string(66, ' '));
   EXPECT_EQ(msgbar(a), "Press any key to continue...");
+
+  // The unit names that are abbreviations, under the same title.
+  const Shot& u = run.shot(units_page);
+  EXPECT_NE(u.row(main_win_top).find(" A B B R E V I A T I O N S   R E F E R E N C E "),
+            std::string::npos);
+  for (const std::string_view name :
+       {"lyr", "fbm", "u", "arcs", "arcmin", "gf", "lbf", "au", "mps", "mph", "kph", "inHg", "mHg",
+        "inH2O", "mH2O", "eV", "tbsp", "tsp", "rpm"}) {
+    EXPECT_TRUE(u.shows(" " + std::string(name) + " ")) << name;
+  }
+  EXPECT_FALSE(u.shows("avoirdupois"));
+  EXPECT_EQ(msgbar(u), "Press any key to continue...");
+  EXPECT_FALSE(run.shot(closed).shows("A B B R E V"));
+  EXPECT_EQ(msgbar(run.shot(closed)), main_bar);
 
   const Shot& b = run.shot(about);
   EXPECT_FALSE(b.shows("A B B R E V"));
