@@ -875,9 +875,9 @@ TEST_F(Scenario, PgDnTurnsThePage) {
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
-  EXPECT_TRUE(run.shot(page2).shows("Page 2 of 5"));
+  EXPECT_TRUE(run.shot(page2).shows("Page 2 of 6"));
   EXPECT_TRUE(run.shot(page2).shows("Magnetic flux"));
-  EXPECT_TRUE(run.shot(page1).shows("Page 1 of 5"));
+  EXPECT_TRUE(run.shot(page1).shows("Page 1 of 6"));
 }
 
 // The SI prefix reference is a pop-up of its menu item: Esc or Enter takes
@@ -894,7 +894,7 @@ TEST_F(Scenario, PrefixReferenceClosesWhenLeft) {
     ASSERT_TRUE(ended_normally(run));
     EXPECT_TRUE(run.shot(shown).shows("S I   P R E F I X E S"));
     EXPECT_FALSE(run.shot(left).shows("S I   P R E F I X E S")) << run.shot(left).text();
-    EXPECT_TRUE(run.shot(left).shows("Page 5 of 5"));
+    EXPECT_TRUE(run.shot(left).shows("Page 6 of 6"));
     EXPECT_EQ(msgbar(run.shot(left)), main_bar);
   }
 }
