@@ -179,8 +179,9 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"1", "Btu", "btu/sec"},
        3,
        "kalvex: Incompatible unit. \"Btu\" is Energy, \"btu/sec\" is Power\n"},
-      {{"0", "meters", "feet (int)"}, 4, "kalvex: Invalid calculation\n"},
-      {{"-1", "meters", "feet (int)"}, 4, "kalvex: Invalid calculation\n"},
+      {{"-1e307", "kilometers", "meters"}, 4, "kalvex: Invalid calculation\n"},
+      {{"-300", "degreesC", "degreesK"}, 4, "kalvex: below absolute zero\n"},
+      {{"-0.001", "kilodegreesR", "degreesF"}, 4, "kalvex: below absolute zero\n"},
       {{"1e307", "kilometers", "meters"}, 4, "kalvex: Invalid calculation\n"},
       {{"1e999", "mps", "mps"}, 4, "kalvex: Invalid calculation\n"},
       {{"1e-308", "mps", "mps"}, 4, "kalvex: Invalid calculation\n"},
@@ -211,7 +212,7 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
       "1\tkilometers\tfeet (int)\n"
       "1\tmeters\tdegreesC\n"
       "1 meters feet\n"
-      "0\tmps\tmph\r\n"
+      "1e999\tmps\tmph\r\n"
       "x\tmps\tmph\n"
       "\n"
       "1\tmetres\tmeters\n"
@@ -286,7 +287,7 @@ TEST_F(Shell, BatchAnswersEachLineBeforeTheNextComes) {
     return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
   };
   EXPECT_EQ(answer("1\tmps\tmph\n"), "2.23693629205\n");
-  EXPECT_EQ(answer("0\tmps\tmph\n"), "error: Invalid calculation\n");
+  EXPECT_EQ(answer("1e999\tmps\tmph\n"), "error: Invalid calculation\n");
   ::close(to_child[1]);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -375,7 +376,7 @@ TEST_F(Shell, RecordAppendsTheHistoryLineUnderTheLock) {
 }
 
 TEST_F(Shell, RecordedBatchLinesAndAHistoryThatCannotBeWritten) {
-  const Result batch = run({"--batch", "--record"}, "1\tmps\tmph\n0\tmps\tmph\n2\tmps\tmps\n");
+  const Result batch = run({"--batch", "--record"}, "1\tmps\tmph\n1e999\tmps\tmph\n2\tmps\tmps\n");
   EXPECT_EQ(batch.exit_code, 1);
   EXPECT_EQ(batch.out, "2.23693629205\nerror: Invalid calculation\n2\n");
   EXPECT_EQ(history(), "1 mps = 2.23693629205 mph\r\n2 mps = 2 mps");

@@ -124,7 +124,7 @@ TEST_F(HistoryProgram, InvalidCalculationLeavesTheFileUntouched) {
   const std::string before = "5 m = 16.4041994751 ft\r\n";  // even its final line end
   write_file("history.sto", before);
   Script s;
-  convert(s, "0");
+  convert(s, "1e400");
   const auto shown = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
