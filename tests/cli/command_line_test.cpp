@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -31,7 +32,8 @@ const std::string usage =
     "usage: kalvex [--help | --version]\n"
     "       kalvex [--line] [--record] VALUE FROM TO\n"
     "       kalvex [--line] [--record] --batch\n"
-    "       kalvex --list [QUANTITY-OR-UNIT]\n";
+    "       kalvex --list [QUANTITY-OR-UNIT]\n"
+    "       kalvex --history\n";
 
 struct Result {
   int exit_code = -1;
@@ -54,6 +56,13 @@ class Shell : public ::testing::Test {
       argv.push_back(nullptr);
       if (::chdir(dir_.c_str()) != 0) {
         ::_exit(127);
+      }
+      for (const auto& [name, value] : env_) {
+        if (value.empty()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), value.c_str(), 1);
+        }
       }
       const int in = ::open("in", O_RDONLY);
       const int out = ::open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -85,14 +94,16 @@ class Shell : public ::testing::Test {
 
   TempDir scratch_{"kalvex-shell"};
   const fs::path dir_ = scratch_.path();
+  // Set in the program's environment (an empty value: unset).
+  std::vector<std::pair<std::string, std::string>> env_;
 };
 
 TEST_F(Shell, HelpDescribesEveryWayInOnStandardOutput) {
   const Result r = run({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out.rfind(usage + "\n", 0), 0u) << r.out;
-  for (const char* text :
-       {"--batch", "--list", "--record", "--line", "share/kalvex", "Exit codes", "meters^2"}) {
+  for (const char* text : {"--batch", "--list", "--record", "--line", "--history", "KALVEX_HISTORY",
+                           "share/kalvex", "Exit codes", "meters^2"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(r.err, "");
@@ -478,6 +489,36 @@ TEST_F(Shell, OutputThatCannotBeWrittenIsReportedAndStopsTheBatch) {
   ASSERT_EQ(ended, pid) << "the batch went on with nobody reading";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_EQ(read_file(dir_ / "err"), "kalvex: cannot write standard output: Broken pipe\n");
+}
+
+// --record finds the history where it lives, and --history prints it as
+// UTF-8 lines, every byte as the screen shows it.
+TEST_F(Shell, HistoryIsRecordedWhereItLivesAndPrintedAsUtf8Lines) {
+  env_ = {{"KALVEX_HISTORY", ""}, {"XDG_STATE_HOME", ""}, {"HOME", dir_.string()}};
+  const fs::path state = dir_ / ".local" / "state" / "kalvex" / "history.sto";
+  EXPECT_EQ(run({"--history"}).out, "");
+  ASSERT_EQ(run({"--record", "1", "kilometers^2", "ares"}).exit_code, 0);
+  EXPECT_EQ(read_file(state), "1 kilometers\xFD = 10000 ares");
+  EXPECT_FALSE(fs::exists(dir_ / "history.sto"));
+
+  // A history here comes first.
+  write_file(dir_ / "history.sto", "a\x1B[2J\r\n1 kilometers\xFD = 10000 ares\x1A");
+  const Result here = run({"--history"});
+  EXPECT_EQ(here.exit_code, 0);
+  EXPECT_EQ(here.out, "a\u2190[2J\n1 kilometers\u00B2 = 10000 ares\n");
+
+  env_ = {{"KALVEX_HISTORY", (dir_ / "named.sto").string()}};
+  fs::remove(dir_ / "history.sto");
+  ASSERT_EQ(run({"--record", "2", "meters", "meters"}).exit_code, 0);
+  EXPECT_EQ(run({"--history"}).out, "2 meters = 2 meters\n");
+
+  fs::remove(dir_ / "named.sto");
+  fs::create_directory(dir_ / "named.sto");
+  const Result unreadable = run({"--history"});
+  EXPECT_EQ(unreadable.exit_code, 1);
+  EXPECT_EQ(unreadable.err,
+            "kalvex: cannot read the history " + (dir_ / "named.sto").string() + "\n");
+  EXPECT_EQ(run({"--history", "x"}).exit_code, 2);
 }
 
 }  // namespace
