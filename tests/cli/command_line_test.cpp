@@ -521,4 +521,33 @@ TEST_F(Shell, HistoryIsRecordedWhereItLivesAndPrintedAsUtf8Lines) {
   EXPECT_EQ(run({"--history", "x"}).exit_code, 2);
 }
 
+// SIGTERM while a long trim copies: the copy gives up, its scratch file
+// goes, the line appended stays, and the signal ends the program.
+TEST_F(Shell, StopDuringALongTrimKeepsTheLineAndRemovesTheScratchFile) {
+  // 50 lines, the newest a long one that the trim copies.
+  std::string before;
+  for (int i = 1; i < 50; ++i) {
+    before += std::to_string(i) + " m = " + std::to_string(i) + " m\r\n";
+  }
+  before += std::string(256 << 20, 'x');
+  write_file(dir_ / "history.sto", before);
+  const pid_t pid = start({"--record", "1", "mps", "mph"});
+  bool copying = false;
+  for (int i = 0; i < 20'000 && !copying; ++i) {
+    copying = fs::exists(dir_ / "history.tmp");
+    if (!copying) {
+      ::usleep(200);
+    }
+  }
+  ASSERT_TRUE(copying) << "the trim was never seen";
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_FALSE(fs::exists(dir_ / "history.tmp"));
+  const std::string after = history();
+  EXPECT_EQ(after.size(), before.size() + 2 + std::string("1 mps = 2.23693629205 mph").size());
+  EXPECT_EQ(after.substr(before.size()), "\r\n1 mps = 2.23693629205 mph");
+}
+
 }  // namespace

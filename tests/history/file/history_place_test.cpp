@@ -33,18 +33,36 @@ TEST(HistoryPlace, FollowsTheOrderOfThePlaces) {
   };
   const fs::path local = here / history_file_name;
   const std::vector<Case> cases = {
-      {"a history here comes first", [&] { test::write_file(local, "a"); },
-       {"/elsewhere/h.sto", "/state", "/home/u"}, local, false},
-      {"even a dangling link here", [&] { fs::create_symlink("gone", local); },
-       {"/elsewhere/h.sto", "/state", "/home/u"}, local, false},
-      {"else the file KALVEX_HISTORY names", [] {}, {"/elsewhere/h.sto", "/state", "/home/u"},
-       "/elsewhere/h.sto", false},
-      {"else the state folder", [] {}, {"", "/state", "/home/u"}, "/state/kalvex/history.sto",
+      {"a history here comes first",
+       [&] { test::write_file(local, "a"); },
+       {"/elsewhere/h.sto", "/state", "/home/u"},
+       local,
+       false},
+      {"even a dangling link here",
+       [&] { fs::create_symlink("gone", local); },
+       {"/elsewhere/h.sto", "/state", "/home/u"},
+       local,
+       false},
+      {"else the file KALVEX_HISTORY names",
+       [] {},
+       {"/elsewhere/h.sto", "/state", "/home/u"},
+       "/elsewhere/h.sto",
+       false},
+      {"else the state folder",
+       [] {},
+       {"", "/state", "/home/u"},
+       "/state/kalvex/history.sto",
        true},
-      {"a relative state folder is ignored", [] {}, {"", "state", "/home/u"},
-       "/home/u/.local/state/kalvex/history.sto", true},
-      {"no state folder: the one in home", [] {}, {"", "", "/home/u"},
-       "/home/u/.local/state/kalvex/history.sto", true},
+      {"a relative state folder is ignored",
+       [] {},
+       {"", "state", "/home/u"},
+       "/home/u/.local/state/kalvex/history.sto",
+       true},
+      {"no state folder: the one in home",
+       [] {},
+       {"", "", "/home/u"},
+       "/home/u/.local/state/kalvex/history.sto",
+       true},
       {"no home either: here", [] {}, {"", "", ""}, local, false},
   };
   for (const Case& c : cases) {
@@ -69,8 +87,8 @@ TEST(HistoryPlace, StateFolderIsMadeOnFirstUseForTheUserAlone) {
   EXPECT_EQ(test::read_file(state / "kalvex" / history_file_name), "1 m = 1 m");
 
   test::write_file(scratch.path() / "blocked", "");  // a file where a folder goes
-  EXPECT_FALSE(make_history_folder(history_place({"", (scratch.path() / "blocked").string(), ""},
-                                                 scratch.path())));
+  EXPECT_FALSE(make_history_folder(
+      history_place({"", (scratch.path() / "blocked").string(), ""}, scratch.path())));
 }
 
 }  // namespace
