@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,9 +75,11 @@ void put_error_line(std::string_view s) {
   put(stderr, "\n");
 }
 
-// 0 when everything written to standard output got there.
+// `code` when everything written to standard output got there; else 1,
+// with the reason.
 int flushed(ExitCode code) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    put_error_line(std::string("cannot write standard output: ") + std::strerror(errno));
     return static_cast<int>(ExitCode::failed);
   }
   return static_cast<int>(code);

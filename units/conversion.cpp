@@ -12,7 +12,7 @@ namespace {
 // on the message bar.
 constexpr std::string_view invalid_text = invalid_calculation.substr(1);
 
-constexpr std::array<ErrorText, 7> error_texts{{
+constexpr std::array<ErrorText, 8> error_texts{{
     {"", "Not a number: digits, sign, decimal point and exponent only"},
     {invalid_calculation, "unknown unit"},
     {invalid_calculation, invalid_text},
@@ -20,8 +20,9 @@ constexpr std::array<ErrorText, 7> error_texts{{
     {incompatible_message, "Incompatible unit."},
     {invalid_calculation, invalid_text},
     {invalid_calculation, invalid_text},
+    {below_absolute_zero_message, "below absolute zero"},
 }};
-static_assert(error_texts.size() == static_cast<std::size_t>(ConvError::outside_domain) + 1,
+static_assert(error_texts.size() == static_cast<std::size_t>(ConvError::below_absolute_zero) + 1,
               "one text pair for each error");
 
 std::int8_t prefix_named(std::string_view text) {
@@ -42,11 +43,14 @@ Converted detail::convert_reading(double value, Side from, Side to) {
   if (from.prefix >= 0) {
     value = times_prefix(value, from);
   }
+  if (value < absolute_zero(from.unit)) {
+    return ConvError::below_absolute_zero;
+  }
   double v = temperature_reading(from.unit, to.unit, value);
   if (to.prefix >= 0) {
     v = over_prefix(v, to);
   }
-  return shown_result(v, true);
+  return shown_result(v);
 }
 
 std::optional<Side> side_named(std::string_view name) {

@@ -30,13 +30,14 @@ struct Side {
 };
 
 enum class ConvError : std::uint8_t {
-  not_a_number,        // the typed value is no number
-  unknown_unit,        // a name that is no catalogue unit (of the picked item's marker)
-  no_converter,        // a marker no quantity has
-  unknown_to_unit,     // TO is no unit of FROM's quantity, on an unchecked pick
-  incompatible_units,  // units of two quantities
-  out_of_range,        // too large or too small to show, or not finite
-  outside_domain,      // zero or negative, which no linear quantity's amount is
+  not_a_number,         // the typed value is no number
+  unknown_unit,         // a name that is no catalogue unit (of the picked item's marker)
+  no_converter,         // a marker no quantity has
+  unknown_to_unit,      // TO is no unit of FROM's quantity, on an unchecked pick
+  incompatible_units,   // units of two quantities
+  out_of_range,         // too large or too small to show, or not finite
+  outside_domain,       // a value the quantity has no amount for
+  below_absolute_zero,  // a temperature reading colder than absolute zero
 };
 
 // Either a value or the reason there is none. Made implicitly from
@@ -74,17 +75,19 @@ struct ErrorText {
 inline constexpr std::string_view invalid_calculation = " Invalid calculation";
 inline constexpr std::string_view incompatible_message =
     "Incompatible unit.  Press <F2> for list of compatible units.";
+inline constexpr std::string_view below_absolute_zero_message = " Below absolute zero";
 
 const ErrorText& error_text(ConvError e);
 
-// A result is shown when it lies in the showable range; a temperature
-// reading may also be zero or negative. A value that is not a finite number
-// is never shown.
-inline Converted shown_result(double v, bool may_be_signed) {
-  if (may_be_signed ? std::isfinite(v) : v >= smallest_shown && v <= largest_shown) [[likely]] {
+// A result is shown when it is zero or its magnitude lies in the showable
+// range, whatever its sign. A value that is not a finite number is never
+// shown.
+inline Converted shown_result(double v) {
+  const double m = std::fabs(v);
+  if ((m >= smallest_shown && m <= largest_shown) || v == 0) [[likely]] {
     return v;
   }
-  return !may_be_signed && v <= 0 ? ConvError::outside_domain : ConvError::out_of_range;
+  return ConvError::out_of_range;
 }
 
 namespace detail {
@@ -104,7 +107,8 @@ inline double over_prefix(double v, Side s) {
 
 // A temperature is no multiple of its unit: its FROM prefix scales the
 // reading before the scale conversion and its TO prefix the converted
-// reading after it.
+// reading after it. A reading below absolute zero on FROM's scale, after
+// its prefix, is refused.
 [[gnu::cold]] Converted convert_reading(double value, Side from, Side to);
 
 }  // namespace detail
@@ -129,7 +133,8 @@ inline Converted convert(double value, Side from, Side to) {
   if (to.prefix >= 0) {
     v = detail::over_prefix(v, to);
   }
-  return shown_result(v, false);
+  // A zero from a number that was not is an underflow.
+  return v == 0 && value != 0 ? ConvError::out_of_range : shown_result(v);
 }
 
 // The side a typed name gives: the unit spelt exactly so, else the one

@@ -445,6 +445,15 @@ const auto link_kept = [](const char* file) {
 const auto became = [](std::string kept) {
   return [=] { EXPECT_EQ(read_file("history.sto"), kept + std::string(conversion)); };
 };
+// A history longer than any kept: back to 50 lines, the older ones moved
+// to history.old.
+const auto moved_beyond = [](int lines) {
+  return [=] {
+    EXPECT_EQ(read_file("history.sto"),
+              numbered_lines(lines - 48, lines) + "\r\n" + std::string(conversion));
+    EXPECT_EQ(read_file("history.old"), numbered_lines(1, lines - 49) + "\r\n");
+  };
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedHistory,
@@ -526,14 +535,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "41 m = 41 m",
                    {},
                    true,
-                   became(numbered_lines(2, 100) + "\r\n"),
+                   moved_beyond(100),
                    false},
         HistoryRow{"ten_thousand_lines",
                    [] { write_file("history.sto", numbered_lines(10'000)); },
                    "9941 m = 9941 m",
                    {},
                    true,
-                   became(numbered_lines(2, 10'000) + "\r\n"),
+                   moved_beyond(10'000),
                    false},
         HistoryRow{"read_only_directory",
                    [] {
@@ -669,9 +678,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"negative_overflow", "mps", "mph", "-1e999", "-1e999", 0, "", invalid_calculation},
         ValueRow{"underflow", "mps", "mph", "1e-999", "1e-999", 0, "", invalid_calculation},
         ValueRow{"result_overflows", "mps", "mph", "1e308", "1e308", 0, "", invalid_calculation},
-        ValueRow{"nan_is_refused_key_by_key", "mps", "mph", "nan", "", 3, "", invalid_calculation},
-        ValueRow{"inf_is_refused_key_by_key", "mps", "mph", "inf", "", 3, "", invalid_calculation},
-        ValueRow{"minus_zero", "mps", "mph", "-0", "-0", 0, "", invalid_calculation},
+        ValueRow{"nan_is_refused_key_by_key", "mps", "mph", "nan", "", 3, "0", calc_bar},
+        ValueRow{"inf_is_refused_key_by_key", "mps", "mph", "inf", "", 3, "0", calc_bar},
+        ValueRow{"minus_zero", "mps", "mph", "-0", "-0", 0, "0", calc_bar},
         ValueRow{"blanks_around", "mps", "mph", "  12  ", "12", 4, "26.8432355047", calc_bar},
         ValueRow{"decimal_comma", "mps", "mph", "1,5", "15", 1, "33.5540443808", calc_bar},
         ValueRow{"two_points", "mps", "mph", "1.2.3", "1.2.3", 0, "", not_a_number},

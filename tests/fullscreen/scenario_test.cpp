@@ -425,7 +425,7 @@ TEST_F(Scenario, AKeyDuringAMessageActsAtOnce) {
       {"invalid calculation",
        [](Script& s) {
          s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
-         s.key(key::down).key(key::enter).key(key::enter).text("0").key(key::enter);
+         s.key(key::down).key(key::enter).key(key::enter).text("1e400").key(key::enter);
        },
        " Invalid calculation", 2000, unit_bar},
   };
@@ -741,9 +741,9 @@ TEST_F(Scenario, F2ClearsTheValueForm) {
   EXPECT_EQ(value_field(run.shot(cleared)), "");
   EXPECT_EQ(result_field(run.shot(cleared)), "");
   EXPECT_EQ(msgbar(run.shot(cleared)), calc_bar);
-  // The emptied field reads as 0: an invalid calculation, no history line.
-  EXPECT_EQ(result_field(run.shot(again)), "");
-  EXPECT_EQ(read_file("history.sto"), "1 mps = 2.23693629205 mph");
+  // The emptied field reads as 0, which converts like any other number.
+  EXPECT_EQ(result_field(run.shot(again)), "0");
+  EXPECT_EQ(read_file("history.sto"), "1 mps = 2.23693629205 mph\r\n0 mps = 0 mph");
 }
 
 // The value form opened again for another pair of units keeps the typed
@@ -878,15 +878,22 @@ TEST_F(Scenario, ANegativeZeroIsShownAndRecordedAsZero) {
   EXPECT_EQ(read_file("history.sto"), "0 degreesC = 0 degreesC");
 }
 
-class InvalidValue : public ScenarioTest, public ::testing::WithParamInterface<const char*> {};
+// A value refused: its unit, the number typed, the message bar's text.
+struct Refusal {
+  const char* unit;
+  const char* typed;
+  const char* message;
+};
 
-TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
+class InvalidValue : public ScenarioTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(InvalidValue, ShowsItsMessageForTwoSeconds) {
   Script s;
-  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::enter).key(key::down, item_of(GetParam().unit)).key(key::enter);
   s.key(key::down).key(key::enter);
   s.key(key::enter);
   const auto typing = s.mark();
-  s.text(GetParam()).key(key::enter);
+  s.text(GetParam().typed).key(key::enter);
   const auto after = s.mark();
   s.wait(2000).keys({key::esc, key::esc, key::esc});
   quit(s);
@@ -897,12 +904,38 @@ TEST_P(InvalidValue, ShowsInvalidCalculationForTwoSeconds) {
   EXPECT_GE(a.clock - run.shot(typing).clock, 100 + 2000);
   EXPECT_EQ(result_field(a), "");
   EXPECT_EQ(msgbar(a), calc_bar);
-  EXPECT_TRUE(run.bar_showed(" Invalid calculation"));
+  EXPECT_TRUE(run.bar_showed(GetParam().message));
   EXPECT_EQ(read_file("history.sto"), "");  // none, or empty
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, InvalidValue, ::testing::Values("0", "-5"),
-                         [](const auto& p) { return p.index == 0 ? "zero" : "negative"; });
+std::string refusal_name(const ::testing::TestParamInfo<Refusal>& p) {
+  const char* const names[] = {"huge", "tiny", "below_absolute_zero"};
+  return names[p.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, InvalidValue,
+                         ::testing::Values(Refusal{"meters", "1e400", " Invalid calculation"},
+                                           Refusal{"meters", "1e-400", " Invalid calculation"},
+                                           Refusal{"degreesC", "-273.16", " Below absolute zero"}),
+                         refusal_name);
+
+// Zero and negative amounts convert like any other.
+TEST_F(Scenario, ZeroAndNegativeAmountsConvert) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::enter);  // meters again
+  s.key(key::enter).text("0").key(key::enter);
+  const auto zero = s.mark();
+  s.key(key::f2).text("-5").key(key::enter);
+  const auto negative = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(result_field(run.shot(zero)), "0");
+  EXPECT_EQ(result_field(run.shot(negative)), "-5");
+  EXPECT_FALSE(run.bar_showed(" Invalid calculation"));
+}
 
 // Temperatures may be zero or negative.
 TEST_F(Scenario, MinusFortyCelsiusIsMinusFortyFahrenheit) {

@@ -78,8 +78,7 @@ TEST_F(RealTerminal, NumericKeypadPicksUnitsAndTypesTheNumber) {
   t.send("KP- KP1 KP. KP5 KP0");
   ASSERT_TRUE(t.wait_for("Value: -1.50 ")) << t.screen();
   t.send("KPEnter");
-  ASSERT_TRUE(t.wait_for(" Invalid calculation")) << t.screen();  // a negative speed
-  ASSERT_TRUE(t.wait_for(std::string(kvx::calc_bar))) << t.screen();
+  ASSERT_TRUE(t.wait_for("-3.35540443808")) << t.screen();  // a negative speed
   // No part of a number, but no Esc either: arriving together, the three
   // give one tone and the last two are dropped.
   t.send("KP/ KP* KP+");

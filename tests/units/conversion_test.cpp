@@ -226,6 +226,9 @@ TEST(Temperature, EveryPairShowsTheExactReadingTo12Digits) {
   for (const std::string_view from : scales) {
     for (const std::string_view to : scales) {
       for (const char* text : typed) {
+        if (to_kelvin(from, std::strtold(text, nullptr)) < -1e-9L) {
+          continue;  // below absolute zero: refused
+        }
         const long double exact = from_kelvin(to, to_kelvin(from, std::strtold(text, nullptr)));
         char want[64];
         std::snprintf(want, sizeof want, "%.11Le", std::fabs(exact) < 1e-9L ? 0.0L : exact);
@@ -288,14 +291,19 @@ TEST(RangeTest, ShowsExactlyTheShowableRange) {
       {"grams", "grams", std::numeric_limits<double>::denorm_min(), ConvError::out_of_range},
       {"grams", "grams", inf, ConvError::out_of_range},
       {"grams", "grams", nan, ConvError::out_of_range},
-      {"grams", "carats", 0, ConvError::outside_domain},
-      {"grams", "carats", -1, ConvError::outside_domain},
-      {"grams", "grams", -0.0, ConvError::outside_domain},
-      {"grams", "grams", -1e-300, ConvError::outside_domain},
-      {"degreesC", "degreesF", -1e300, {}},
+      {"grams", "carats", 0, {}},
+      {"grams", "carats", -1, {}},
+      {"grams", "grams", -0.0, {}},
+      {"grams", "grams", -1e-300, {}},
+      {"grams", "grams", -1e307, {}},
+      {"grams", "grams", std::nextafter(-1e307, -inf), ConvError::out_of_range},
+      {"grams", "grams", std::nextafter(-1e-307, 0.0), ConvError::out_of_range},
+      {"degreesK", "degreesK", std::numeric_limits<double>::denorm_min(), ConvError::out_of_range},
+      {"degreesC", "degreesF", 1e300, {}},
+      {"degreesC", "degreesF", -1e300, ConvError::below_absolute_zero},
       {"degreesK", "degreesC", 0, {}},
       {"degreesC", "degreesF", 1e308, ConvError::out_of_range},
-      {"degreesC", "degreesF", -inf, ConvError::out_of_range},
+      {"degreesC", "degreesF", inf, ConvError::out_of_range},
       {"degreesK", "degreesC", nan, ConvError::out_of_range},
   };
   for (const Case& c : cases) {

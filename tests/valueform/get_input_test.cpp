@@ -119,6 +119,11 @@ TEST_F(GetInput, ShowsTheFormattedResultAndAppendsItToTheHistory) {
       {{"milli", "degreesC", "milli", "degreesF"}, -40000, "-40000"},
       {{"", "degreesC", "", "degreesC"}, -0.0, "0"},
       {{"", "grams", "", "grams"}, 1e-5, "1E-05"},
+      {{"", "grams", "", "carats"}, 0, "0"},
+      {{"", "grams", "", "carats"}, -1, "-5"},
+      {{"", "volts", "milli", "volts"}, -5, "-5000"},
+      {{"", "radians", "", "arcmin"}, -90, "-309397.209371"},
+      {{"", "grams", "", "grams"}, -1e-300, "-1E-300"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(request(c.pick, c.typed), 1);
@@ -151,8 +156,6 @@ TEST_F(GetInput, RefusesWhatCannotBeShown) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {{"", "grams", "", "carats"}, 0, ""},
-      {{"", "grams", "", "carats"}, -1, ""},
       {{"", "grams", "", "grams"}, std::nan(""), ""},
       {{"", "Meters", "", "feet (int)"}, 1, "", "_lenb"},
       {{"", "feet (int)", "", "Meters"}, 1, "\a"},
@@ -164,7 +167,7 @@ TEST_F(GetInput, RefusesWhatCannotBeShown) {
       {{"", "degreesC", "", "kelvin"}, 1, "\a"},
       // Temperature: a reading that is no finite number is never shown.
       {{"", "degreesC", "", "degreesF"}, 1e308, ""},
-      {{"", "degreesC", "", "degreesF"}, -inf, ""},
+      {{"", "degreesC", "", "degreesF"}, inf, ""},
       {{"", "degreesK", "", "degreesC"}, std::nan(""), ""},
       {{"exa", "degreesC", "", "degreesC"}, 1e300, ""},
       {{"exa", "meters\xFD", "", "meters\xFD"}, 1e290, ""},
@@ -181,16 +184,39 @@ TEST_F(GetInput, RefusesWhatCannotBeShown) {
 
 // After a temperature, the next conversion is range-tested again, whether
 // the temperature was shown or refused.
-TEST_F(GetInput, ATemperatureLiftsTheRangeTestForItselfOnly) {
-  request({"", "degreesC", "", "degreesF"}, -40);
-  EXPECT_EQ(screen.log.size(), 3u);
-  request({"", "grams", "", "carats"}, 0);
-  EXPECT_EQ(screen.log, invalid_log());
-
-  request({"", "degreesC", "", "degreesF"}, 1e308);
-  EXPECT_EQ(screen.log, invalid_log());
-  request({"", "grams", "", "carats"}, 0);
-  EXPECT_EQ(screen.log, invalid_log());
+// Absolute zero bounds a temperature on the scale typed, after its prefix;
+// a reading below it is refused with its own message.
+TEST_F(GetInput, ATemperatureBelowAbsoluteZeroIsRefused) {
+  const std::vector<std::string> below{"read", "refuse Below absolute zero"};
+  struct Case {
+    Pick pick;
+    double typed;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{"", "degreesC", "", "degreesK"}, -273.15, false},
+      {{"", "degreesC", "", "degreesK"}, -273.16, true},
+      {{"", "degreesF", "", "degreesC"}, -459.67, false},
+      {{"", "degreesF", "", "degreesC"}, -459.68, true},
+      {{"", "degreesK", "", "degreesF"}, 0, false},
+      {{"", "degreesK", "", "degreesF"}, -1e-300, true},
+      {{"", "degreesR", "", "degreesC"}, -0.0, false},
+      {{"", "degreesR", "", "degreesC"}, -1, true},
+      {{"kilo", "degreesC", "", "degreesK"}, -0.27315, false},
+      {{"kilo", "degreesC", "", "degreesK"}, -0.2732, true},
+      {{"milli", "degreesF", "", "degreesR"}, -459670, false},
+      {{"milli", "degreesF", "", "degreesR"}, -459671, true},
+      // The TO prefix scales the result, not the reading typed.
+      {{"", "degreesK", "kilo", "degreesC"}, 0, false},
+  };
+  for (const Case& c : cases) {
+    request(c.pick, c.typed);
+    if (c.refused) {
+      EXPECT_EQ(screen.log, below) << c.pick.from << " " << c.typed;
+    } else {
+      EXPECT_EQ(screen.log.size(), 3u) << c.pick.from << " " << c.typed;
+    }
+  }
 }
 
 // The field's check has given its message and tone: nothing is converted,

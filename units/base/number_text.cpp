@@ -80,7 +80,10 @@ std::optional<double> parse_number(std::string_view s) {
   }
   if (ec == std::errc::result_out_of_range) {
     bool negative = s.front() == '-';
-    double magnitude = overflows(s) ? std::numeric_limits<double>::infinity() : 0.0;
+    // An underflow keeps that it is not zero: the smallest double, which no
+    // range test shows.
+    double magnitude = overflows(s) ? std::numeric_limits<double>::infinity()
+                                    : std::numeric_limits<double>::denorm_min();
     return negative ? -magnitude : magnitude;
   }
   if (ec != std::errc()) {

@@ -12,8 +12,8 @@ namespace kvx {
 bool number_char(int key);
 
 // The text without the blanks around it, read as a number: an overflow as
-// an infinity, an underflow as zero; no value when it is blank or no
-// number.
+// an infinity, an underflow as the smallest double of its sign; no value
+// when it is blank or no number.
 std::optional<double> number_from_text(std::string_view text);
 
 }  // namespace kvx

@@ -26,6 +26,9 @@ inline double pair_factor(std::size_t quantity, std::size_t from_unit, std::size
   return detail::pair_matrices[quantity][(from_unit - q.first) * q.count + (to_unit - q.first)];
 }
 
+// The reading of absolute zero on a temperature unit's scale.
+double absolute_zero(std::size_t unit);
+
 // A reading in one temperature unit as a reading in another.
 double temperature_reading(std::size_t from_unit, std::size_t to_unit, double x);
 

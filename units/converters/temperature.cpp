@@ -93,6 +93,17 @@ double convert(Scale from, Scale to, double x) {
 
 }  // namespace
 
+double absolute_zero(std::size_t unit) {
+  switch (scale_of(units[unit].name)) {
+    case Scale::c:
+      return -zero_c_in_k;
+    case Scale::f:
+      return -zero_f_in_r;
+    default:
+      return 0;
+  }
+}
+
 double temperature_reading(std::size_t from_unit, std::size_t to_unit, double x) {
   return convert(scale_of(units[from_unit].name), scale_of(units[to_unit].name), x);
 }
