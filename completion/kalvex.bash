@@ -20,7 +20,7 @@ _kalvex() {
   done
   COMPREPLY=()
   if ((!options_done)) && [[ $cur == -* ]]; then
-    local opts="--line --record --batch --list --help --version --"
+    local opts="--line --record --batch --list --history --help --version --"
     ((COMP_CWORD == 1)) || opts="--line --record --batch --list --"
     mapfile -t COMPREPLY < <(compgen -W "$opts" -- "$cur")
     return 0

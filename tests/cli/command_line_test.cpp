@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -32,7 +33,8 @@ const std::string usage =
     "usage: kalvex [--help | --version]\n"
     "       kalvex [--line] [--record] VALUE FROM TO\n"
     "       kalvex [--line] [--record] --batch\n"
-    "       kalvex --list [QUANTITY-OR-UNIT]\n";
+    "       kalvex --list [QUANTITY-OR-UNIT]\n"
+    "       kalvex --history\n";
 
 struct Result {
   int exit_code = -1;
@@ -55,6 +57,13 @@ class Shell : public ::testing::Test {
       argv.push_back(nullptr);
       if (::chdir(dir_.c_str()) != 0) {
         ::_exit(127);
+      }
+      for (const auto& [name, value] : env_) {
+        if (value.empty()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), value.c_str(), 1);
+        }
       }
       const int in = ::open("in", O_RDONLY);
       const int out = ::open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -86,14 +95,16 @@ class Shell : public ::testing::Test {
 
   TempDir scratch_{"kalvex-shell"};
   const fs::path dir_ = scratch_.path();
+  // Set in the program's environment (an empty value: unset).
+  std::vector<std::pair<std::string, std::string>> env_;
 };
 
 TEST_F(Shell, HelpDescribesEveryWayInOnStandardOutput) {
   const Result r = run({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out.rfind(usage + "\n", 0), 0u) << r.out;
-  for (const char* text :
-       {"--batch", "--list", "--record", "--line", "share/kalvex", "Exit codes", "meters^2"}) {
+  for (const char* text : {"--batch", "--list", "--record", "--line", "--history", "KALVEX_HISTORY",
+                           "share/kalvex", "Exit codes", "meters^2"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(r.err, "");
@@ -513,6 +524,65 @@ TEST_F(Shell, OutputThatCannotBeWrittenIsReportedAndStopsTheBatch) {
   ASSERT_EQ(ended, pid) << "the batch went on with nobody reading";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_EQ(read_file(dir_ / "err"), "kalvex: cannot write standard output: Broken pipe\n");
+}
+
+// --record finds the history where it lives, and --history prints it as
+// UTF-8 lines, every byte as the screen shows it.
+TEST_F(Shell, HistoryIsRecordedWhereItLivesAndPrintedAsUtf8Lines) {
+  env_ = {{"KALVEX_HISTORY", ""}, {"XDG_STATE_HOME", ""}, {"HOME", dir_.string()}};
+  const fs::path state = dir_ / ".local" / "state" / "kalvex" / "history.sto";
+  EXPECT_EQ(run({"--history"}).out, "");
+  ASSERT_EQ(run({"--record", "1", "kilometers^2", "ares"}).exit_code, 0);
+  EXPECT_EQ(read_file(state), "1 kilometers\xFD = 10000 ares");
+  EXPECT_FALSE(fs::exists(dir_ / "history.sto"));
+
+  // A history here comes first.
+  write_file(dir_ / "history.sto", "a\x1B[2J\r\n1 kilometers\xFD = 10000 ares\x1A");
+  const Result here = run({"--history"});
+  EXPECT_EQ(here.exit_code, 0);
+  EXPECT_EQ(here.out, "a\u2190[2J\n1 kilometers\u00B2 = 10000 ares\n");
+
+  env_ = {{"KALVEX_HISTORY", (dir_ / "named.sto").string()}};
+  fs::remove(dir_ / "history.sto");
+  ASSERT_EQ(run({"--record", "2", "meters", "meters"}).exit_code, 0);
+  EXPECT_EQ(run({"--history"}).out, "2 meters = 2 meters\n");
+
+  fs::remove(dir_ / "named.sto");
+  fs::create_directory(dir_ / "named.sto");
+  const Result unreadable = run({"--history"});
+  EXPECT_EQ(unreadable.exit_code, 1);
+  EXPECT_EQ(unreadable.err,
+            "kalvex: cannot read the history " + (dir_ / "named.sto").string() + "\n");
+  EXPECT_EQ(run({"--history", "x"}).exit_code, 2);
+}
+
+// SIGTERM while a long trim copies: the copy gives up, its scratch file
+// goes, the line appended stays, and the signal ends the program.
+TEST_F(Shell, StopDuringALongTrimKeepsTheLineAndRemovesTheScratchFile) {
+  // 50 lines, the newest a long one that the trim copies.
+  std::string before;
+  for (int i = 1; i < 50; ++i) {
+    before += std::to_string(i) + " m = " + std::to_string(i) + " m\r\n";
+  }
+  before += std::string(256 << 20, 'x');
+  write_file(dir_ / "history.sto", before);
+  const pid_t pid = start({"--record", "1", "mps", "mph"});
+  bool copying = false;
+  for (int i = 0; i < 20'000 && !copying; ++i) {
+    copying = fs::exists(dir_ / "history.tmp");
+    if (!copying) {
+      ::usleep(200);
+    }
+  }
+  ASSERT_TRUE(copying) << "the trim was never seen";
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_FALSE(fs::exists(dir_ / "history.tmp"));
+  const std::string after = history();
+  EXPECT_EQ(after.size(), before.size() + 2 + std::string("1 mps = 2.23693629205 mph").size());
+  EXPECT_EQ(after.substr(before.size()), "\r\n1 mps = 2.23693629205 mph");
 }
 
 }  // namespace

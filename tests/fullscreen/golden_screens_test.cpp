@@ -60,6 +60,7 @@ const Legend legend{
     {'w', 0x1F},  // the value form
     {'y', 0x1E},  // the unit bar's fields
     {'Y', 0x3E},  // the unit bar's field with the focus
+    {'m', 0x0F},  // the number converted, marked
 };
 
 // The main menu's window on its first page with mps highlighted: rows 0
@@ -124,7 +125,7 @@ Golden value_form_screen() {
       },
       {
           "bbbbbbbbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwb",
-          "bbbbbbbbwwwwwwwwwwrrrrrrrrrrrrrrrrrrrrwwwwwwwwwwwrrrrrrrrrrrrrrrrrrrrwwwb",
+          "bbbbbbbbwwwwwwwwwwmmmrrrrrrrrrrrrrrrrrwwwwwwwwwwwrrrrrrrrrrrrrrrrrrrrwwwb",
           "bbbbbbbbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwb",
           "bbbbbbbbwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwb",
       },
