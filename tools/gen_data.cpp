@@ -379,6 +379,31 @@ void compatible_units(HelpText& help, const Quantity& q) {
   }
 }
 
+// What a quantity with reciprocal units says of them under its list: how
+// each is found from the reference unit, and that no prefix applies.
+void reciprocal_note(HelpText& help, const Quantity& q) {
+  if (q.arithmetic != kvx::Arithmetic::reciprocal) {
+    return;
+  }
+  std::string_view reference;
+  for (const UnitRecord& u : q.unit_records()) {
+    if (u.factor == 1 && !u.reciprocal) {
+      reference = u.name;
+    }
+  }
+  help.line();
+  for (const UnitRecord& u : q.unit_records()) {
+    if (u.reciprocal) {
+      char factor[32];
+      std::snprintf(factor, sizeof factor, "%g", u.factor);
+      help.line(" " + std::string(u.name) + " is the reciprocal of " + std::string(reference) +
+                ": " + factor + " divided");
+      help.line(" by the one gives the other.");
+    }
+  }
+  help.line(" A fuel economy is positive, and no SI prefix applies to it.");
+}
+
 std::string help_file(const std::filesystem::path& templates) {
   HelpText h;
   const std::string fixed = read_template(templates / "help.txt");
@@ -389,6 +414,7 @@ std::string help_file(const std::filesystem::path& templates) {
   for (const Quantity& q : kvx::quantities) {
     h.topic(quantity_topic(q));
     compatible_units(h, q);
+    reciprocal_note(h, q);
   }
   return h.text();
 }

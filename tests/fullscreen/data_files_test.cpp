@@ -119,6 +119,9 @@ TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
     const auto& lines = blocks.at(topic);
     for (std::size_t l = 2; l < lines.size(); ++l) {  // after the sentence and a blank line
       const std::string& rest = lines[l];
+      if (rest.find_first_not_of(' ') == std::string::npos) {
+        break;  // a note may follow the list
+      }
       std::size_t pos = 0;
       while (pos < rest.size()) {
         const std::size_t b = rest.find_first_not_of(' ', pos);
