@@ -92,7 +92,8 @@ void load_view(const fs::path& dir, scr::MemFile& mf) {
 }
 
 void record(const fs::path& dir) {
-  benchmark::DoNotOptimize(kvx::append_history_line(dir / kvx::history_file_name, conversion, {}).recorded);
+  benchmark::DoNotOptimize(
+      kvx::append_history_line(dir / kvx::history_file_name, conversion, {}).recorded);
 }
 
 void report_memory(benchmark::State& state, const std::function<void()>& work) {
