@@ -86,8 +86,8 @@ std::string utf8_text(std::string_view cp437) {
 std::string cp437_name(std::string_view typed) {
   std::string utf8;
   for (std::size_t i = 0; i < typed.size(); ++i) {
-    if (typed[i] == '^' && i + 1 < typed.size() && typed[i + 1] == '2') {
-      utf8 += "\u00B2";
+    if (typed[i] == '^' && i + 1 < typed.size() && (typed[i + 1] == '2' || typed[i + 1] == '3')) {
+      utf8 += typed[i + 1] == '2' ? "\u00B2" : "\u00B3";
       ++i;
     } else {
       utf8 += typed[i];

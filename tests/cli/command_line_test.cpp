@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -135,6 +136,18 @@ TEST_F(Shell, ConversionsPrintTheResultAsTheCalculatorShowsIt) {
       {{"1", "kilometers\u00B2", "meters\u00B2"}, "1000000\n"},
       {{"1", "kilometers^2", "meters^2"}, "1000000\n"},
       {{"--line", "1", "meters^2", "centimeters^2"}, "1 meters\u00B2 = 10000 centimeters\u00B2\n"},
+      // A cubic unit's prefix applies three times; ^3 stands for its superscript.
+      {{"1", "kilometers\u00B3", "meters\u00B3"}, "1000000000\n"},
+      {{"--line", "2", "meters^3", "liters"}, "2 meters\u00B3 = 2000 liters\n"},
+      {{"1", "kilobytes", "bytes"}, "1000\n"},
+      {{"1", "mebibytes", "kibibytes"}, "1024\n"},
+      {{"65", "mph", "kph"}, "104.60736\n"},
+      // Fuel economy through the reciprocal.
+      {{"5", "liters/100 km", "kilometers/liter"}, "20\n"},
+      {{"30", "miles/gallon (US)", "liters/100 km"}, "7.84048611111\n"},
+      // The former spelling of a unit's name.
+      {{"--line", "3", "links (Ramden's)", "feet (int)"}, "3 links (Ramsden's) = 3 feet (int)\n"},
+      {{"1", "kilochains (Ramden's)", "chains (Ramsden's)"}, "1000\n"},
       // Temperatures may be zero or negative; a prefix scales its own side.
       {{"-40", "degreesC", "degreesF"}, "-40\n"},
       {{"0", "degreesK", "degreesC"}, "-273.15\n"},
@@ -170,13 +183,23 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
        "kalvex: unknown unit \"metres\" (closest: \"meters\", \"meters\u00B2\", \"steres\")\n"},
       {{"1", "meters", "feet"},
        2,
-       "kalvex: unknown unit \"feet\" (closest: \"feet (int)\", \"feet (US, stat)\")\n"},
+       "kalvex: unknown unit \"feet\" (closest: \"feet/sec\", \"feet (int)\", \"feet (US, "
+       "stat)\")\n"},
       {{"1", "kilometres", "meters"},
        2,
        "kalvex: unknown unit \"kilometres\" (closest: \"kilometers\", \"kilometers\u00B2\", "
        "\"kilosteres\")\n"},
       {{"1", "qqqqqq", "meters"}, 2, "kalvex: unknown unit \"qqqqqq\"\n"},
-      {{"1", "meters\u00B3", "meters"}, 2, "kalvex: unknown unit \"meters\u00B3\"\n"},
+      {{"1", "meters\u00B9", "meters"}, 2, "kalvex: unknown unit \"meters\u00B9\"\n"},
+      // No prefix applies to fuel economy; zero has no reciprocal.
+      {{"1", "kiloliters/100 km", "kilometers/liter"},
+       2,
+       "kalvex: unknown unit \"kiloliters/100 km\" (closest: \"liters/100 km\")\n"},
+      {{"0", "liters/100 km", "kilometers/liter"}, 4, "kalvex: Invalid calculation\n"},
+      {{"0", "miles/gallon (UK)", "liters/100 km"}, 4, "kalvex: Invalid calculation\n"},
+      {{"1", "meters\u00B3", "meters"},
+       3,
+       "kalvex: Incompatible unit. \"meters\u00B3\" is Volume, \"meters\" is Length\n"},
       {{"1", "meters\xFD", "meters"}, 2, "kalvex: unknown unit \"meters\xFD\"\n"},
       {{"1", "btu", "Btu"}, 0, ""},
       {{"1,5", "meters", "meters"}, 2, nan + " (\"1,5\")\n"},
@@ -262,7 +285,8 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
                           "1\tMPS\tMPH\n"
                           "1\tkilomps\tmps\n"
                           "1\tmps\tmps\n"
-                          "1\tdegreesC\tdegreesC\n");
+                          "1\tdegreesC\tdegreesC\n"
+                          "1\tchains (Ramden's)\tlinks (ramden's)\n");
   EXPECT_EQ(good.exit_code, 0);
   EXPECT_EQ(good.out,
             "1 mps = 2.23693629205 mph\n"
@@ -271,7 +295,8 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
             "1 mps = 2.23693629205 mph\n"
             "1 kilomps = 1000 mps\n"
             "1 mps = 1 mps\n"
-            "1 degreesC = 1 degreesC\n");
+            "1 degreesC = 1 degreesC\n"
+            "1 chains (Ramsden's) = 100 links (Ramsden's)\n");
   EXPECT_FALSE(fs::exists(dir_ / "history.sto"));
 
   const Result empty = run({"--batch"});
@@ -322,6 +347,9 @@ std::string list_line(const kvx::Quantity& q, const kvx::UnitRecord& u) {
   if (kvx::is_square_unit(name)) {
     name.replace(name.find('\xFD'), 1, "\u00B2");
   }
+  if (kvx::is_cubic_unit(name)) {
+    name.replace(name.find('\xFC'), 1, "\u00B3");
+  }
   return std::string(q.name) + "\t" + name + "\n";
 }
 
@@ -334,7 +362,8 @@ TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
   }
   EXPECT_EQ(all.out, catalogue);
   EXPECT_EQ(all.out.rfind("Speed\tmps\n", 0), 0u);
-  EXPECT_TRUE(all.out.ends_with("\nRadioactivity\tbecquerels\n"));
+  EXPECT_TRUE(all.out.ends_with("\nFuel economy\tliters/100 km\n"));
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 216);
   EXPECT_NE(all.out.find("\nArea\tmeters\u00B2\n"), std::string::npos);
   EXPECT_NE(all.out.find("\nLength\tfeet (int)\n"), std::string::npos);
 
@@ -347,7 +376,13 @@ TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
     EXPECT_EQ(r.out, temperatures) << which;
   }
   const Result area = run({"--list", "meters^2"});
-  EXPECT_EQ(area.out, "Area\tmeters\u00B2\nArea\tares\nArea\tacres\nArea\tbarns\n");
+  EXPECT_EQ(area.out,
+            "Area\tmeters\u00B2\nArea\tares\nArea\tacres\nArea\tbarns\nArea\tfeet\u00B2\n"
+            "Area\tinches\u00B2\nArea\tyards\u00B2\nArea\tmiles\u00B2\nArea\thectares\n");
+  const Result fuel = run({"--list", "fuel economy"});
+  EXPECT_EQ(fuel.out,
+            "Fuel economy\tkilometers/liter\nFuel economy\tmiles/gallon (US)\n"
+            "Fuel economy\tmiles/gallon (UK)\nFuel economy\tliters/100 km\n");
   // Both halves of length.
   const Result length = run({"--list", "feet (int)"});
   const kvx::Quantity& length_units = kvx::quantities[kvx::quantity_of_unit(
@@ -358,7 +393,7 @@ TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
     both_halves += list_line(length_units, u);
   }
   EXPECT_EQ(length.out, both_halves);
-  EXPECT_EQ(length.out.rfind("Length\tlinks (Ramden's)\n", 0), 0u);
+  EXPECT_EQ(length.out.rfind("Length\tlinks (Ramsden's)\n", 0), 0u);
 
   const Result unknown = run({"--list", "lenght"});
   EXPECT_EQ(unknown.exit_code, 2);
