@@ -216,7 +216,7 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"1", "meters", "feet (int)\r"},
        2,
        "kalvex: unknown unit \"feet (int)\\r\" (closest: \"feet (int)\")\n"},
-      {{"1", "meters", "fe\"et\x01"}, 2, "kalvex: unknown unit \"fe\\\"et\\x01\"\n"},
+      {{"1", "meters", "qq\"q\x01"}, 2, "kalvex: unknown unit \"qq\\\"q\\x01\"\n"},
       {{"1", "meters", "degreesC"},
        3,
        "kalvex: Incompatible unit. \"meters\" is Length, \"degreesC\" is Temperature\n"},
