@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -107,9 +108,17 @@ struct Request {
   std::vector<std::string_view> operands;
 };
 
-// An argument that starts with '-' is an option, unless it is a number.
+// An argument that starts with '-' is an option, unless it is a number or
+// meant as one (a digit or a point after the sign, or a word no option is,
+// such as -inf): that one is a value, and told as one if it cannot be read.
 bool is_option(std::string_view arg) {
-  return arg.size() > 1 && arg.front() == '-' && !number_from_text(arg);
+  if (arg.size() < 2 || arg.front() != '-' || number_from_text(arg)) {
+    return false;
+  }
+  const char c = arg[1];
+  return c == '-' ||
+         !(std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || arg.substr(1) == "inf" ||
+           arg.substr(1) == "infinity" || arg.substr(1) == "nan");
 }
 
 // The options, then the operands; no value (after the message) when an
