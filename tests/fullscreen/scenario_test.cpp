@@ -83,16 +83,16 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_EQ(about.cursor.shape, scr::CursorShape::hidden);
 
   // Its look is a golden screen; here its colours: the block border in
-  // 0x18, text in 0x0C, the shadow two columns right and one row below in
+  // 0x13, text in 0x0C, the shadow two columns right and one row below in
   // 0x17.
-  EXPECT_EQ(about.attr(2, 6), 0x18u);
+  EXPECT_EQ(about.attr(2, 6), 0x13u);
   EXPECT_EQ(about.attr(4, 10), 0x0Cu);
   EXPECT_EQ(about.attr(3, 74), 0x17u);
   EXPECT_EQ(about.attr(17, 75), 0x17u);
   EXPECT_EQ(about.attr(17, 8), 0x17u);
   EXPECT_NE(about.attr(2, 74), 0x17u);
   EXPECT_NE(about.attr(17, 7), 0x17u);
-  EXPECT_EQ(about.attr(msgbar_row, 0), 0x18u);
+  EXPECT_EQ(about.attr(msgbar_row, 0), 0x13u);
 
   const Shot& main = run.shot(menu);
   EXPECT_EQ(msgbar(main), main_bar);
@@ -115,7 +115,7 @@ TEST_F(Scenario, WindowsFollowALargerScreen) {
   EXPECT_EQ(about.ch(21, 7), 0xDC);
   EXPECT_EQ(about.ch(22, 6), ' ');
   EXPECT_EQ(rtrim(about.row(29)), "Press any key to continue...");
-  EXPECT_EQ(about.attr(29, 99), 0x18u);
+  EXPECT_EQ(about.attr(29, 99), 0x13u);
 }
 
 bool same_screen(const Shot& a, const Shot& b) {
@@ -676,7 +676,7 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   EXPECT_EQ(m.ch(4, 3), 0xDB);
   EXPECT_EQ(m.ch(13, 75), 0xDB);
   EXPECT_EQ(m.ch(13, 4), 0xDC);
-  EXPECT_EQ(m.attr(4, 3), 0x18u);
+  EXPECT_EQ(m.attr(4, 3), 0x13u);
   EXPECT_EQ(m.attr(5, 5), 0x0Cu);
   // F2 on the highlighted item, mps: the speed units.
   const Shot& c = run.shot(compatible);
