@@ -44,7 +44,7 @@ scr::KeyTable unit_menu_keys(Program& p) {
 scr::KeyTable unit_bar_keys(Program& p) {
   return scr::KeyTable({
       {key::f1, "Help", scr::lib_context_help},
-      {key::f2, "Prefix List", scr::lib_choice_list},
+      {key::f2, "Prefix List", open_prefix_list},
       {key::f3, "History", with_program(p, show_history)},
       {key::esc, "Clear Units"},  // leaves the bar, whose on_esc clears a unit
       {key::enter, "Continue", open_calc},

@@ -271,7 +271,7 @@ TEST_F(Scenario, EachScreenOfTheLibraryShowsItsOwnKeys) {
         {{key::f1}, help_box_bar},
         {{key::esc}, prefix_list_bar},
         {{key::esc}, unit_bar},
-        {{key::f2, key::enter}, unit_bar, "attometers"}}},
+        {{key::f2, key::down, key::enter}, unit_bar, "attometers"}}},
       {"help over the history view",
        {{{key::enter, key::f3}, history_bar},
         {{key::f1}, help_box_bar, "The conversion history"},
@@ -311,7 +311,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
   const auto from_chosen = s.mark();
   s.key(key::down).key(key::enter);  // miles (int)
   const auto units_chosen = s.mark();
-  s.key(key::f2).key(key::down, 10);  // the prefix list, down to kilo
+  s.key(key::f2).key(key::down, 11);  // the prefix list, down to kilo
   const auto on_kilo = s.mark();
   s.key(key::enter);
   const auto prefixed = s.mark();
@@ -365,6 +365,49 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   EXPECT_EQ(to_field(after), "");
   EXPECT_EQ(msgbar(after), main_bar);
   EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
+}
+
+// The prefix list opens at the field's prefix, or at its first entry,
+// which takes the prefix away, when the field has none.
+TEST_F(Scenario, ThePrefixListOpensAtThePrefixAndItsFirstEntryTakesItAway) {
+  struct Case {
+    const char* name;
+    bool kilo_first;                 // kilo taken on FROM before the keys
+    std::vector<scr::KeyCode> keys;  // on FROM meters, TO miles (int)
+    std::string_view from;
+    std::string_view result;  // of 1
+  };
+  const Case cases[] = {
+      {"none, Enter at once", false, {key::f2, key::enter}, "meters", "0.000621371192237"},
+      {"kilo, Enter at once", true, {key::f2, key::enter}, "kilometers", "0.621371192237"},
+      {"kilo, the first entry",
+       true,
+       {key::f2, key::home, key::enter},
+       "meters",
+       "0.000621371192237"},
+      {"kilo, one up", true, {key::f2, key::up, key::enter}, "hectometers", "0.0621371192237"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+    s.key(key::down).key(key::enter);  // miles (int)
+    if (c.kilo_first) {
+      s.key(key::f2).key(key::down, 11).key(key::enter);
+    }
+    for (const scr::KeyCode k : c.keys) {
+      s.key(k);
+    }
+    const auto chosen = s.mark();
+    s.key(key::enter).text("1").key(key::enter);
+    const auto converted = s.mark();
+    s.keys({key::esc, key::esc, key::esc});
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run));
+    EXPECT_EQ(from_field(run.shot(chosen)), c.from) << run.shot(chosen).text();
+    EXPECT_EQ(result_field(run.shot(converted)), c.result) << run.shot(converted).text();
+  }
 }
 
 // After a result the number stays marked: the first character typed
@@ -477,7 +520,7 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
   s.key(key::down, item_of("feet (int)") - item_of("meters") + 0).key(key::enter);
-  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo on FROM
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilo on FROM
   s.key(key::esc);
   const auto to_cleared = s.mark();
   s.key(key::esc);
@@ -502,8 +545,8 @@ TEST_F(Scenario, FromPrefixSurvivesAnIncompatiblePick) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
   s.key(key::up, item_of("meters") - item_of("feet (int)")).key(key::enter);
-  s.key(key::f2).key(key::down, 10).key(key::enter);               // kilo on FROM
-  s.key(key::tab).key(key::f2).key(key::down, 5).key(key::enter);  // milli on TO
+  s.key(key::f2).key(key::down, 11).key(key::enter);               // kilo on FROM
+  s.key(key::tab).key(key::f2).key(key::down, 6).key(key::enter);  // milli on TO
   const auto both = s.mark();
   s.key(key::esc);  // TO and its prefix cleared
   s.key(key::up, item_of("feet (int)") - item_of("grams")).key(key::enter);
@@ -711,7 +754,7 @@ TEST_F(Scenario, PrefixOnTheSquareUnit) {
   Script s;
   s.key(key::enter).key(key::down, item_of(square_meters)).key(key::enter);
   s.key(key::down).key(key::enter);  // ares
-  s.key(key::f2).key(key::down, 10).key(key::enter);
+  s.key(key::f2).key(key::down, 11).key(key::enter);
   const auto prefixed = s.mark();
   s.key(key::enter).text("1").key(key::enter);
   const auto converted = s.mark();
@@ -853,7 +896,7 @@ TEST_F(Scenario, OneKilodegreeCelsiusIs1832Fahrenheit) {
   Script s;
   s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
   s.key(key::down).key(key::enter);                   // degreesF
-  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilo
   s.key(key::enter).text("1").key(key::enter);
   const auto converted = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc});
