@@ -155,7 +155,7 @@ TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
       << "resized:\n"
       << small.text() << "started so:\n"
       << there.shot(small_start.mark()).text();
-  EXPECT_EQ(msgbar(small), main_bar);
+  EXPECT_EQ(msgbar(small), main_bar_from_chosen);
   EXPECT_EQ(from_field(small), "meters");
 
   const Shot& done = run.shot(converted);
@@ -326,7 +326,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
 
   EXPECT_EQ(from_field(run.shot(from_chosen)), "meters");
   EXPECT_EQ(to_field(run.shot(from_chosen)), "");
-  EXPECT_EQ(msgbar(run.shot(from_chosen)), main_bar);
+  EXPECT_EQ(msgbar(run.shot(from_chosen)), main_bar_from_chosen);
 
   EXPECT_EQ(to_field(run.shot(units_chosen)), "miles (int)");
   EXPECT_EQ(msgbar(run.shot(units_chosen)), unit_bar);
@@ -363,7 +363,7 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   EXPECT_GE(after.clock - before.clock, 100 + 1800);
   EXPECT_EQ(from_field(after), "meters");
   EXPECT_EQ(to_field(after), "");
-  EXPECT_EQ(msgbar(after), main_bar);
+  EXPECT_EQ(msgbar(after), main_bar_from_chosen);
   EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
 }
 
@@ -531,7 +531,7 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
 
   EXPECT_EQ(from_field(run.shot(to_cleared)), "kilometers");
   EXPECT_EQ(to_field(run.shot(to_cleared)), "");
-  EXPECT_EQ(msgbar(run.shot(to_cleared)), main_bar);
+  EXPECT_EQ(msgbar(run.shot(to_cleared)), main_bar_from_chosen);
   EXPECT_EQ(from_field(run.shot(from_cleared)), "");
   EXPECT_EQ(msgbar(run.shot(from_cleared)), main_bar);
   EXPECT_EQ(unit_bar_state().from_prefix, -1);

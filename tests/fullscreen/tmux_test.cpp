@@ -51,7 +51,7 @@ TEST_F(RealTerminal, ConversionFromTheMenuToItsResult) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_gone("C A L C U L A T O R")) << t.screen();
   t.send("Escape");
-  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar_from_chosen))) << t.screen();
   t.send("Escape");
   ASSERT_TRUE(t.wait_gone("kilometers")) << t.screen();
   t.send("Escape");
