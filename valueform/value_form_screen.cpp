@@ -43,6 +43,10 @@ class ScreenValueForm final : public ValueFormScreen {
     const scr::Field* f = calc_field(0);
     return f == nullptr ? 0.0 : scr::field_get_value(*f);
   }
+  std::string typed_text() override {
+    const scr::Field* f = calc_field(0);
+    return f == nullptr ? std::string() : scr::field_get_text(*f);
+  }
   void show_result(std::string_view text) override {
     if (scr::Field* f = calc_field(1)) {
       scr::field_set_text(*f, text);

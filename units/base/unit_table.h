@@ -55,11 +55,21 @@ inline constexpr auto quantity_entries = std::to_array<QuantityEntry>({
 // writes to the console for it before the bell of a TO unit its quantity
 // lacks (empty: nothing).
 struct UnitRecord {
+  constexpr UnitRecord(std::string_view unit_name, std::string_view unit_marker,
+                       std::string_view alias_code, Exact value, std::string_view spoken_name = {})
+      : name(unit_name),
+        marker(unit_marker),
+        alias(alias_code),
+        factor(value.to_double()),
+        spoken(spoken_name),
+        exact(value) {}
+
   std::string_view name;
   std::string_view marker;
   std::string_view alias;
   double factor = 0;
   std::string_view spoken = {};
+  Exact exact;  // the factor as its definition gives it
 };
 
 // The area unit: "meters" then the code page 437 superscript two.
@@ -81,7 +91,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"inHg", "_pre", "", def::inch * 13595.1 * def::standard_gravity},
     {"mHg", "_pre", "", 13595.1 * def::standard_gravity},
     {"psi", "_pre", "", def::pound_force / (def::inch * def::inch)},
-    {"torrs", "_pre", "", 101325.0 / 760.0},
+    {"torrs", "_pre", "", Exact(101325) / 760},
     // Mass
     {"carats", "_mass", "", 0.2},
     {"grams", "_mass", "", 1},
@@ -94,7 +104,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"tons (metric)", "_mass", "_v", 1000000},
     {"tons (short)", "_mass", "_w", 2000 * def::pound * 1000},
     {"tons (long)", "_mass", "_u", 2240 * def::pound * 1000},
-    {"u", "_mass", "", 1.66053906660e-24},  // conventional: measured (CODATA 2018)
+    {"u", "_mass", "", 1.66053906660 * def::ten(-24)},  // conventional: measured (CODATA 2018)
     // Illuminance and luminance: a luminance is taken as the exitance pi * L
     // it gives, so that it shares the reference lux
     {"lumens/sq meter", "_lu", "_al", 1},
@@ -102,8 +112,8 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"footlamberts", "_lu", "", 1 / (def::foot * def::foot)},
     {"lamberts", "_lu", "", 10000},
     {"phots", "_lu", "", 10000},
-    {"stilbs", "_lu", "", std::numbers::pi * 10000},
-    {"candles/sq meter", "_lu", "_ak", std::numbers::pi},
+    {"stilbs", "_lu", "", def::pi * 10000},
+    {"candles/sq meter", "_lu", "_ak", def::pi},
     {"lux", "_lu", "", 1},
     // Force
     {"newtons", "_for", "", 1},
@@ -129,9 +139,9 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"statmhos", "_elco", "", 1 / def::statohm},
     {"siemens", "_elco", "", 1},
     // Plane angle
-    {"arcmin", "_pa", "", std::numbers::pi / (180 * 60)},
-    {"arcs", "_pa", "", std::numbers::pi / (180 * 3600)},
-    {"grades", "_pa", "", std::numbers::pi / 200},
+    {"arcmin", "_pa", "", def::pi / (180 * 60)},
+    {"arcs", "_pa", "", def::pi / (180 * 3600)},
+    {"grades", "_pa", "", def::pi / 200},
     {"radians", "_pa", "", 1},
     // Radiation dose
     {"grays", "_dose", "", 1},
@@ -184,7 +194,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"miles (US, stat)", "_lenb", "_n", 5280 * def::survey_foot},
     {"miles (US, naut)", "_lenb", "_m", def::nautical_mile},
     {"mils", "_lenb", "", def::inch / 1000},
-    {"parsecs", "_lenb", "", 648000 / std::numbers::pi* def::astronomical_unit},
+    {"parsecs", "_lenb", "", 648000 / def::pi* def::astronomical_unit},
     {"rods", "_lenb", "", 16.5 * def::foot},
     {"yards (int)", "_lenb", "_x", def::yard},
     {"microns", "_lenb", "", 1e-06},
@@ -221,7 +231,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {square_meters, "_area", "_t", 1},
     {"ares", "_area", "", 100},
     {"acres", "_area", "", 10 * (66 * def::foot) * (66 * def::foot)},
-    {"barns", "_area", "", 1e-28},
+    {"barns", "_area", "", def::ten(-28)},
     // Electric potential
     {"volts", "_elpo", "", 1},
     {"volts (int)", "_elpo", "_ae", def::int_volt},
