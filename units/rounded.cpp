@@ -442,20 +442,22 @@ PiBounds pi_bounds(int digits) {
   Big plus;
   Big minus;
   long long terms = 0;
-  const auto arctan_inverse = [&](std::uint32_t x, std::uint32_t weight) {
+  // weight * arctan(1 / x), added or taken off.
+  const auto arctan_inverse = [&](std::uint32_t x, std::uint32_t weight, bool add) {
     Big power = scale;
     power.multiply(weight);
     power.divide(x);
     for (std::uint32_t k = 0; !power.is_zero(); ++k) {
       Big t = power;
       t.divide(2 * k + 1);
-      (k % 2 == 0 ? plus : minus) = (k % 2 == 0 ? plus : minus) + t;
+      Big& sum = (k % 2 == 0) == add ? plus : minus;
+      sum = sum + t;
       power.divide(x * x);
       ++terms;
     }
   };
-  arctan_inverse(5, 16);
-  arctan_inverse(239, 4);
+  arctan_inverse(5, 16, true);
+  arctan_inverse(239, 4, false);
   const Big p = plus - minus;
   const Big err(static_cast<UInt128>(2 * terms + 2));
   return {p - err, p + err, scale};
