@@ -5,13 +5,18 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace kvx {
 
 namespace {
 
 constexpr std::string_view bad_line = "expected VALUE, FROM and TO separated by tabs";
+constexpr std::string_view long_line = "line longer than 4096 bytes";
 constexpr std::size_t chunk = 1 << 16;
+// No request comes near it; a longer line is answered with its error
+// without being kept.
+constexpr std::size_t max_line = 4096;
 
 bool write_all(std::FILE* out, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), out) == text.size();
@@ -49,11 +54,31 @@ void Batch::convert_line(std::string_view line, std::string& out) {
     } else {
       out += conversion_.result();
     }
-    if (options_.record && !conversion_.record(err_)) {
-      ++failures_;
+    if (options_.record) {
+      to_record_.push_back(conversion_.history_line());
     }
   }
   out += '\n';
+}
+
+void Batch::refuse_long_line(std::string& out) {
+  ++failures_;
+  out += "error: ";
+  out += long_line;
+  out += '\n';
+}
+
+bool Batch::record_block() {
+  if (to_record_.empty()) {
+    return true;
+  }
+  const std::vector<std::string_view> lines(to_record_.begin(), to_record_.end());
+  const bool recorded = record_history_lines(lines, err_);
+  if (!recorded) {
+    failures_ += to_record_.size();
+  }
+  to_record_.clear();
+  return recorded;
 }
 
 std::size_t Batch::convert_lines(std::string_view text, std::string& out) {
@@ -69,40 +94,96 @@ std::size_t Batch::convert_lines(std::string_view text, std::string& out) {
   }
 }
 
+namespace {
+
+// Standard input read a piece at a time, each byte looked at once: the
+// unfinished last line is kept (at most 4 KiB of it), and a longer one is
+// skipped to its end.
+class LineReader {
+ public:
+  explicit LineReader(int fd) : fd_(fd) {}
+
+  // The next piece's complete lines into the batch; false at the end of
+  // the input (or a read error, after its message).
+  bool convert_next(Batch& batch, std::string& out, bool& failed,
+                    const std::function<void(std::string_view)>& err) {
+    char buf[chunk];
+    ssize_t n = 0;
+    do {
+      n = ::read(fd_, buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      err(std::string("cannot read standard input: ") + std::strerror(errno));
+      failed = true;
+    }
+    if (n <= 0) {
+      finish(batch, out);
+      return false;
+    }
+    std::string_view piece(buf, static_cast<std::size_t>(n));
+    while (!piece.empty()) {
+      const std::size_t nl = piece.find('\n');
+      const std::string_view part = piece.substr(0, nl);
+      if (skipping_) {
+        // The rest of a line already answered as too long.
+      } else if (pending_.size() + part.size() > max_line) {
+        batch.refuse_long_line(out);
+        pending_.clear();
+        skipping_ = true;
+      } else if (nl != std::string_view::npos && pending_.empty()) {
+        batch.convert_line(part, out);
+      } else {
+        pending_ += part;
+        if (nl != std::string_view::npos) {
+          batch.convert_line(pending_, out);
+          pending_.clear();
+        }
+      }
+      if (nl == std::string_view::npos) {
+        break;
+      }
+      skipping_ = false;
+      piece.remove_prefix(nl + 1);
+    }
+    return true;
+  }
+
+ private:
+  void finish(Batch& batch, std::string& out) {
+    if (!pending_.empty()) {
+      batch.convert_line(pending_, out);
+      pending_.clear();
+    }
+  }
+
+  int fd_;
+  std::string pending_;
+  bool skipping_ = false;
+};
+
+}  // namespace
+
 int run_batch(int in_fd, std::FILE* out, BatchOptions options,
               const std::function<void(std::string_view)>& err) {
   Batch batch(options, err);
-  std::string input;
+  LineReader reader(in_fd);
   std::string output;
-  std::size_t pending = 0;  // bytes of input not yet converted
-  bool written = true;
-  for (;;) {
-    input.resize(pending + chunk);
-    const ssize_t n = ::read(in_fd, input.data() + pending, chunk);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      if (n < 0) {
-        err(std::string("cannot read standard input: ") + std::strerror(errno));
-        written = false;
-      }
-      break;
-    }
-    const std::size_t filled = pending + static_cast<std::size_t>(n);
-    const std::size_t done = batch.convert_lines(std::string_view(input.data(), filled), output);
-    input.erase(0, done);
-    pending = filled - done;
+  bool failed = false;
+  for (bool more = true; more;) {
+    more = reader.convert_next(batch, output, failed, err);
+    // A printed answer means a recorded line: the block's lines are on
+    // the disk before its answers go out.
+    batch.record_block();
     // Out with the answers to what has come in: a program that writes a
     // line and waits for its answer gets it.
-    written = write_all(out, output) && std::fflush(out) == 0 && written;
+    if (!write_all(out, output) || std::fflush(out) != 0) {
+      // Nobody reads the answers any more: the batch stops.
+      err(std::string("cannot write standard output: ") + std::strerror(errno));
+      return 1;
+    }
     output.clear();
   }
-  if (pending > 0) {
-    batch.convert_line(std::string_view(input.data(), pending), output);
-  }
-  written = write_all(out, output) && std::fflush(out) == 0 && written;
-  return batch.failures() == 0 && written ? 0 : 1;
+  return batch.failures() == 0 && !failed ? 0 : 1;
 }
 
 }  // namespace kvx

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/typed_conversion.h"
 
@@ -29,6 +30,11 @@ class Batch {
   // Every complete line of `text`; returns where the unfinished last line
   // starts.
   std::size_t convert_lines(std::string_view text, std::string& out);
+  // The error answer of a line too long to be a request.
+  void refuse_long_line(std::string& out);
+  // With recording: the history lines of the lines converted since the
+  // last call, appended as one block. False when they could not be.
+  bool record_block();
 
   // Lines that gave an error, or whose conversion could not be recorded.
   std::size_t failures() const { return failures_; }
@@ -38,11 +44,14 @@ class Batch {
   std::function<void(std::string_view)> err_;
   TypedConversion conversion_;
   std::size_t failures_ = 0;
+  std::vector<std::string> to_record_;
 };
 
-// Standard input to standard output until the end of the input. Returns
-// the exit code: 0 when every line converted, 1 otherwise (also when the
-// output could not be written).
+// Standard input to standard output until the end of the input, or until
+// the output can no longer be written (the batch then stops at once, with
+// the message). Returns the exit code: 0 when every line converted, 1
+// otherwise. With recording, each piece of input read is recorded as one
+// block before its answers are written.
 int run_batch(int in_fd, std::FILE* out, BatchOptions options,
               const std::function<void(std::string_view)>& err);
 

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,9 +81,11 @@ void put_error_line(std::string_view s) {
   put(stderr, "\n");
 }
 
-// 0 when everything written to standard output got there.
+// `code` when everything written to standard output got there; else 1,
+// with the reason.
 int flushed(ExitCode code) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    put_error_line(std::string("cannot write standard output: ") + std::strerror(errno));
     return static_cast<int>(ExitCode::failed);
   }
   return static_cast<int>(code);

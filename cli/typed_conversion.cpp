@@ -4,6 +4,7 @@
 
 #include "history/file/history_file.h"
 #include "history/file/history_line.h"
+#include "history/file/history_place.h"
 #include "units/base/catalogue.h"
 #include "units/base/code_page.h"
 #include "units/base/number_text.h"
@@ -135,6 +136,12 @@ std::string TypedConversion::history_line() const {
 }
 
 bool TypedConversion::record(const std::function<void(std::string_view)>& err) const {
+  const std::string line = history_line();
+  return record_history_lines({line}, err);
+}
+
+bool record_history_lines(const std::vector<std::string_view>& lines,
+                          const std::function<void(std::string_view)>& err) {
   const auto console = [&err](std::string_view text) {
     // The history's messages end in CR LF for the screen's console.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
@@ -142,7 +149,12 @@ bool TypedConversion::record(const std::function<void(std::string_view)>& err) c
     }
     err(text);
   };
-  return append_history_line(".", history_line(), console, LockWait{history_lock_limit_ms, {}})
+  const HistoryPlace place = history_place();
+  if (!make_history_folder(place)) {
+    console("Cannot open HISTORY.STO file.");
+    return false;
+  }
+  return append_history_lines(place.file, lines, console, LockWait{history_lock_limit_ms, {}, {}})
       .recorded;
 }
 

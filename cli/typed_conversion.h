@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "units/conversion.h"
 
@@ -36,8 +37,8 @@ class TypedConversion {
   // After a conversion: the history line the value form would record, in
   // code page 437 as the history file holds it.
   std::string history_line() const;
-  // After a conversion: appends its history line to history.sto in the
-  // current directory, as the value form does (the same lock, wait and
+  // After a conversion: appends its history line to the history, as the
+  // value form does (the same lock, wait and
   // trim).
   // False when it could not be recorded; the history's message then goes
   // to `err`, one line.
@@ -79,5 +80,11 @@ std::string cp437_name(std::string_view typed);
 // (and quantity names, when asked), UTF-8.
 std::string unknown_name_message(std::string_view what, std::string_view typed,
                                  std::string_view cp437, bool with_quantities);
+
+// History lines (code page 437) appended to the history as one locked
+// append, durable before this returns. False, after the history's message
+// to `err`, when they could not be recorded.
+bool record_history_lines(const std::vector<std::string_view>& lines,
+                          const std::function<void(std::string_view)>& err);
 
 }  // namespace kvx

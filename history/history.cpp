@@ -10,8 +10,10 @@
 
 #include "history/file/history_file.h"
 #include "history/file/history_line.h"
+#include "history/file/history_place.h"
 #include "screen/forms/objects.h"
 #include "screen/library.h"
+#include "screen/platform/stop_signals.h"
 #include "screen/text/memfile.h"
 #include "screen/viewer/viewer.h"
 #include "screen/windows/keytable.h"
@@ -34,7 +36,14 @@ constexpr int printer_message_seconds = 2;
 constexpr std::string_view history_help_topic = "*HISTORY HELP";
 constexpr int history_lines = 60;
 constexpr int history_width = 200;
-const std::filesystem::path here = ".";  // the history lives in the current directory
+
+// Where the history is, its folder made: looked up each time, since the
+// history.sto that the current directory may hold comes first.
+std::filesystem::path history_file() {
+  const HistoryPlace place = history_place();
+  static_cast<void>(make_history_folder(place));  // else the file's own message says why
+  return place.file;
+}
 
 void to_upper(std::string& s) {
   for (char& c : s) {
@@ -68,7 +77,7 @@ void read_unit_bar(Program& p) {
 // The history into the view's memory file. A history that cannot be read
 // (a directory made by hand, no permission) shows as an empty history.
 void load_history(scr::MemFile& mf) {
-  const auto text = read_history_view(here);
+  const auto text = read_history_view(history_file());
   scr::mf_set_text(mf, text ? std::string_view(*text) : std::string_view());
 }
 
@@ -97,7 +106,7 @@ void open_history_view(Program& p, bool after_erase) {
     if (on_screen) {
       scr::window_clear(*win);  // the refresh after an erase
     }
-    ensure_history_file(here, console);
+    ensure_history_file(history_file(), console);
     // F3 may come before the unit bar's set-up has made the memory file.
     if (!p.history_mf) {
       p.history_mf = scr::mf_create(history_lines, history_width);
@@ -127,10 +136,12 @@ void open_history_view(Program& p, bool after_erase) {
 // program meanwhile; without a screen (a conversion recorded from the
 // command line) it sleeps.
 LockWait history_lock_wait() {
-  LockWait wait{history_lock_limit_ms, {}};
+  LockWait wait{history_lock_limit_ms, {}, {}};
   if (scr::lib_started()) {
     wait.pause = [](int ms) { scr::wait_ms(ms); };
   }
+  // A stop signal gives up a long trim; the line appended stays.
+  wait.stopped = [] { return scr::caught_stop_signal() != 0; };
   return wait;
 }
 
@@ -146,7 +157,7 @@ int append_history(const Recorded& c) {
   std::string typed;
   typed_rounded({}, c.value, c.digits, typed);
   const std::string line = history_line(typed, c.from_text, result, c.to_text);
-  const AppendOutcome out = append_history_line(here, line, console, history_lock_wait());
+  const AppendOutcome out = append_history_line(history_file(), line, console, history_lock_wait());
   if (out.recorded) {
     history_state().history_count = out.count_before;
   }
@@ -159,7 +170,7 @@ scr::Next show_history(Program& p, scr::Object*) {
 }
 
 scr::Next erase_history(Program& p, scr::Object*) {
-  if (!erase_history_file(here, console, history_lock_wait())) {
+  if (!erase_history_file(history_file(), console, history_lock_wait())) {
     return scr::Next::leave;
   }
   scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile

@@ -6,7 +6,8 @@
 set -eu
 
 run_pkgs="g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev libcups2-dev"
-test_pkgs="$run_pkgs dpkg-dev libgtest-dev libgmock-dev tmux cups-daemon cups-client locales"
+# The terminal tests read the bytes sent back through libvterm.
+test_pkgs="$run_pkgs dpkg-dev libgtest-dev libgmock-dev libvterm-dev tmux cups-daemon cups-client locales"
 # The pty benchmark reads the screens back through libvterm.
 bench_pkgs="$run_pkgs libbenchmark-dev libvterm-dev"
 fuzz_pkgs="$run_pkgs clang libclang-rt-14-dev"

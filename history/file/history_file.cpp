@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -25,11 +26,18 @@ constexpr char ctrl_z = 0x1A;
 constexpr std::string_view line_end = "\r\n";
 constexpr std::string_view msg_cannot_open = "Cannot open HISTORY.STO file.\r\n";
 constexpr std::string_view msg_cannot_open_tmp = "Cannot open HISTORY.TMP file.\r\n";
+constexpr std::string_view msg_cannot_open_old = "Cannot open HISTORY.OLD file.\r\n";
+constexpr std::string_view msg_foreign_link =
+    "HISTORY.STO is a link another user made: not followed.\r\n";
+constexpr std::string_view msg_disk_full = "No room on the disk for HISTORY.STO.\r\n";
+constexpr std::string_view msg_lock_held = "HISTORY.STO is in use by another KALVEX.\r\n";
 constexpr std::string_view msg_cannot_delete = "Error opening file";
 // Reads while looking for lines are small (the lines of a history are short,
 // and only 61 of them are ever needed); a copy moves larger blocks.
 constexpr std::size_t scan_bytes = 4 * 1024;
 constexpr std::size_t copy_bytes = 64 * 1024;
+// What the kernel copies between two looks at a stop: a few milliseconds.
+constexpr off_t copy_piece_bytes = 8 * 1024 * 1024;
 constexpr int lock_poll_ms = 10;
 
 // A file descriptor, closed when it goes out of scope.
@@ -253,11 +261,16 @@ std::optional<std::string> tail_text(int fd, off_t end, int lines, off_t span) {
   }
 }
 
-// Stream bytes [at, end) of one file into another.
-bool copy_range(int from_fd, off_t at, off_t end, int to_fd) {
+// Stream bytes [at, end) of one file into another, a piece at a time:
+// between pieces `stopped` may give the copy up (a stop signal must not
+// wait for a long file to be copied whole).
+bool copy_range(int from_fd, off_t at, off_t end, int to_fd, const std::function<bool()>& stopped) {
   while (at < end) {
-    const ssize_t n =
-        ::copy_file_range(from_fd, &at, to_fd, nullptr, static_cast<std::size_t>(end - at), 0);
+    if (stopped && stopped()) {
+      return false;
+    }
+    const auto piece = static_cast<std::size_t>(std::min<off_t>(end - at, copy_piece_bytes));
+    const ssize_t n = ::copy_file_range(from_fd, &at, to_fd, nullptr, piece, 0);
     if (n > 0) {
       continue;
     }
@@ -270,6 +283,9 @@ bool copy_range(int from_fd, off_t at, off_t end, int to_fd) {
     // No copy in the kernel between these files: through a buffer.
     std::string buf;
     while (at < end) {
+      if (stopped && stopped()) {
+        return false;
+      }
       const off_t to = std::min(end, at + static_cast<off_t>(copy_bytes));
       if (!read_range(from_fd, at, to, buf) || !write_all(to_fd, buf)) {
         return false;
@@ -280,43 +296,112 @@ bool copy_range(int from_fd, off_t at, off_t end, int to_fd) {
   return true;
 }
 
-void sync_directory(const fs::path& dir) {
-  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+// The scratch file and the file of older lines of a history: beside it and
+// named after it, so that two histories in one directory never share them.
+// The usual history.sto has history.tmp and history.old.
+std::string sibling_name(std::string_view name, std::string_view suffix) {
+  const std::string_view usual = history_file_name;
+  const std::string_view stem = name == usual ? usual.substr(0, usual.rfind('.')) : name;
+  return std::string(stem) + std::string(suffix);
+}
+
+void sync_directory(int dir) {
+  Fd d(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d) {
     ::fsync(d.get());
   }
 }
 
-fs::path directory_of(const fs::path& file) {
-  const fs::path dir = file.parent_path();
-  return dir.empty() ? fs::path(".") : dir;
+// Why a history could not be used, each with its own message.
+enum class Refusal { cannot_open, foreign_link, disk_full, lock_held };
+
+std::string_view message_of(Refusal why) {
+  switch (why) {
+    case Refusal::cannot_open:
+      break;
+    case Refusal::foreign_link:
+      return msg_foreign_link;
+    case Refusal::disk_full:
+      return msg_disk_full;
+    case Refusal::lock_held:
+      return msg_lock_held;
+  }
+  return msg_cannot_open;
+}
+
+// Where the history's file is: its directory open, and its own name there.
+// Links under the history's name are followed one step at a time, each
+// only when it belongs to the user running the program (as the kernel's
+// protected_symlinks has it in shared directories): another user's link
+// would let them point the history at one of our files. Every step reads
+// the link it checked, through a descriptor of the link itself, so no
+// swap between the check and the use is possible.
+struct Place {
+  Fd dir;
+  std::string name;
+  bool via_link = false;
+  bool exists = false;
+};
+
+constexpr int max_links = 40;  // as the kernel's own limit
+
+Fd open_directory(int at, const fs::path& dir) {
+  return Fd(::openat(at, dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::optional<Place> locate(const fs::path& file, Refusal& why) {
+  why = Refusal::cannot_open;
+  Place p;
+  p.dir = open_directory(AT_FDCWD, file.parent_path());
+  p.name = file.filename().string();
+  for (int links = 0; p.dir && !p.name.empty() && links <= max_links; ++links) {
+    const Fd named(::openat(p.dir.get(), p.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!named) {
+      p.exists = false;
+      return errno == ENOENT ? std::optional<Place>(std::move(p)) : std::nullopt;
+    }
+    if (::fstat(named.get(), &st) != 0) {
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      p.exists = true;
+      return p;
+    }
+    if (st.st_uid != ::geteuid()) {
+      why = Refusal::foreign_link;
+      return std::nullopt;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(named.get(), "", target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) {
+      return std::nullopt;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    const fs::path next = target;
+    p.dir = open_directory(p.dir.get(), next.parent_path());
+    p.name = next.filename().string();
+    p.via_link = true;
+  }
+  return std::nullopt;
 }
 
 // The history's file, open: the name itself, or the file a link there
-// names. Never a file that would block (a named pipe, a device) and never
-// one made for a dangling link.
+// names. Never a file that would block (a named pipe, a device), never one
+// made for a dangling link, and never through another user's link.
 struct Opened {
+  Place place;
   Fd fd;
-  fs::path path;  // the file itself, links resolved
-  bool via_link = false;
 };
 
-std::optional<Opened> open_history(const fs::path& dir, int access, bool create) {
-  Opened o;
-  o.path = dir / history_file_name;
-  const int flags = access | O_NONBLOCK | O_CLOEXEC;
-  o.fd = Fd(::open(o.path.c_str(), flags | O_NOFOLLOW | (create ? O_CREAT : 0), 0666));
-  if (!o.fd && errno == ELOOP) {
-    // A link (or a loop of them): what it names, which must exist.
-    char* real = ::realpath(o.path.c_str(), nullptr);
-    if (real == nullptr) {
-      return std::nullopt;
-    }
-    o.path = real;
-    std::free(real);
-    o.via_link = true;
-    o.fd = Fd(::open(o.path.c_str(), flags));
+std::optional<Opened> open_history(const fs::path& file, int access, bool create, Refusal& why) {
+  auto place = locate(file, why);
+  if (!place || (place->via_link && !place->exists)) {
+    return std::nullopt;
   }
+  Opened o{std::move(*place), {}};
+  const int flags = access | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0);
+  o.fd = Fd(::openat(o.place.dir.get(), o.place.name.c_str(), flags, 0666));
   struct stat st {};
   if (!o.fd || ::fstat(o.fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return std::nullopt;
@@ -356,11 +441,15 @@ bool lock(int fd, const LockWait& wait) {
 // process may replace or remove the file while we wait for the lock; then
 // the lock is on a file that no longer has the name, and we start again on
 // the one that has.
-std::optional<Opened> open_locked(const fs::path& dir, int access, bool create,
-                                  const LockWait& wait) {
+std::optional<Opened> open_locked(const fs::path& file, int access, bool create,
+                                  const LockWait& wait, Refusal& why) {
   for (;;) {
-    auto o = open_history(dir, access, create);
-    if (!o || !lock(o->fd.get(), wait)) {
+    auto o = open_history(file, access, create, why);
+    if (!o) {
+      return std::nullopt;
+    }
+    if (!lock(o->fd.get(), wait)) {
+      why = Refusal::lock_held;
       return std::nullopt;
     }
     struct stat held {};
@@ -368,7 +457,8 @@ std::optional<Opened> open_locked(const fs::path& dir, int access, bool create,
     if (::fstat(o->fd.get(), &held) != 0) {
       return std::nullopt;
     }
-    const bool named_now = ::stat(o->path.c_str(), &named) == 0;
+    const bool named_now =
+        ::fstatat(o->place.dir.get(), o->place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
     if (named_now && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
       return o;
     }
@@ -378,47 +468,105 @@ std::optional<Opened> open_locked(const fs::path& dir, int access, bool create,
   }
 }
 
-// Write bytes [keep_from, end) of the history to history.tmp beside it,
-// flush it and rename it over the history. Any failure leaves the history
-// as it is and says so.
-bool replace_history(const Opened& sto, off_t keep_from, off_t end, Messages& said) {
-  const fs::path dir = directory_of(sto.path);
-  const fs::path tmp_path = dir / history_tmp_name;
+Refusal refusal_of_write(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG ? Refusal::disk_full
+                                                              : Refusal::cannot_open;
+}
+
+// The file of older lines beside a history, open for an append that can be
+// taken back.
+struct OlderLines {
+  Fd fd;
+  off_t size_before = 0;
+  void take_back() const {
+    const bool taken_back = ::ftruncate(fd.get(), size_before) == 0;
+    static_cast<void>(taken_back);  // nothing more can be done when it is not
+  }
+};
+
+// Bytes [0, until) of the history, whole lines, appended to the file of
+// older lines beside it and flushed: lines that someone wrote by hand are
+// never dropped. Taken back when the trim then fails, so that no line is
+// ever in both files.
+std::optional<OlderLines> keep_older_lines(const Opened& sto, off_t until, const LockWait& wait,
+                                           Messages& said) {
+  const int dir = sto.place.dir.get();
+  const std::string name = sibling_name(sto.place.name, ".old");
+  OlderLines old{Fd(::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)),
+                 0};
+  struct stat st {};
+  if (!old.fd || ::fstat(old.fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::lseek(old.fd.get(), 0, SEEK_END) != st.st_size) {
+    said.emplace_back(msg_cannot_open_old);
+    return std::nullopt;
+  }
+  old.size_before = st.st_size;
+  std::string last;
+  const bool needs_line_end = st.st_size > 0 &&
+                              read_range(old.fd.get(), st.st_size - 1, st.st_size, last) &&
+                              !is_line_end(last[0]);
+  if ((needs_line_end && !write_all(old.fd.get(), line_end)) ||
+      !copy_range(sto.fd.get(), 0, until, old.fd.get(), wait.stopped) ||
+      ::fsync(old.fd.get()) != 0) {
+    old.take_back();
+    said.emplace_back(msg_cannot_open_old);
+    return std::nullopt;
+  }
+  return old;
+}
+
+// Write bytes [keep_from, end) of the history to its scratch file, flush
+// it and rename it over the history. Any failure leaves the history as it
+// is, removes the scratch file and says so.
+bool replace_history(const Opened& sto, off_t keep_from, off_t end, const LockWait& wait,
+                     Messages& said) {
+  const int dir = sto.place.dir.get();
+  const std::string tmp_name = sibling_name(sto.place.name, ".tmp");
   // A fresh file, never one that is already there: in a shared directory
   // the name may be a link to someone's file, which emptying it would
   // overwrite. A name that cannot be removed (a directory) stays and fails.
-  ::unlink(tmp_path.c_str());
-  Fd tmp(::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  // Only we may write it while it is made; it takes the history's
+  // permissions just before it becomes the history.
+  ::unlinkat(dir, tmp_name.c_str(), 0);
+  Fd tmp(
+      ::openat(dir, tmp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!tmp) {
     said.emplace_back(msg_cannot_open_tmp);
     return false;
   }
+  const auto fail = [&](std::string message) {
+    ::unlinkat(dir, tmp_name.c_str(), 0);
+    said.push_back(std::move(message));
+    return false;
+  };
   struct stat st {};
-  if (::fstat(sto.fd.get(), &st) == 0) {
-    ::fchmod(tmp.get(), st.st_mode & 07777);  // the history keeps its permissions
-  }
-  if (!copy_range(sto.fd.get(), keep_from, end, tmp.get()) || ::fsync(tmp.get()) != 0 ||
-      !tmp.close()) {
+  if (!copy_range(sto.fd.get(), keep_from, end, tmp.get(), wait.stopped) ||
+      ::fstat(sto.fd.get(), &st) != 0 || ::fchmod(tmp.get(), st.st_mode & 07777) != 0 ||
+      ::fsync(tmp.get()) != 0 || !tmp.close()) {
     // A scratch file that was not written whole must never become the history.
-    ::unlink(tmp_path.c_str());
-    said.emplace_back(msg_cannot_open_tmp);
-    return false;
+    return fail(std::string(msg_cannot_open_tmp));
   }
-  if (::rename(tmp_path.c_str(), sto.path.c_str()) != 0) {
-    said.push_back(std::string("rename: ") + std::strerror(errno) + "\r\n");
-    return false;
+  if (::renameat(dir, tmp_name.c_str(), dir, sto.place.name.c_str()) != 0) {
+    return fail(std::string("rename: ") + std::strerror(errno) + "\r\n");
   }
   sync_directory(dir);
   return true;
 }
 
-AppendOutcome append_locked(const fs::path& dir, std::string_view line, const LockWait& wait,
-                            Messages& said) {
+// Where the last `lines` lines of the text begin.
+std::optional<off_t> tail_start(int fd, off_t end, int lines, off_t span) {
+  const auto tail = tail_text(fd, end, lines, span);
+  return tail ? std::optional<off_t>(end - static_cast<off_t>(tail->size())) : std::nullopt;
+}
+
+AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_view>& entries,
+                            const LockWait& wait, Messages& said) {
   AppendOutcome out;
-  auto sto = open_locked(dir, O_RDWR | O_APPEND, true, wait);
+  Refusal why = Refusal::cannot_open;
+  auto sto = open_locked(file, O_RDWR | O_APPEND, true, wait, why);
   struct stat st {};
   if (!sto || ::fstat(sto->fd.get(), &st) != 0) {
-    said.emplace_back(msg_cannot_open);
+    said.emplace_back(message_of(why));
     return out;
   }
   const int fd = sto->fd.get();
@@ -437,42 +585,82 @@ AppendOutcome append_locked(const fs::path& dir, std::string_view line, const Lo
   }
   const int lines = head->lines();
   out.count_before = std::min(lines, history_max_count);
-
-  std::string entry;
-  if (lines != 0) {
-    entry = line_end;
+  // A history longer than ever kept was made or joined by hand: all but its
+  // newest lines move to the file of older lines, as the first of these
+  // appends would leave them.
+  std::optional<off_t> older_until;
+  if (lines > history_max_count) {
+    older_until = tail_start(fd, *end, history_limit - 1, 2 * head->starts().back());
+    if (!older_until) {
+      said.emplace_back(msg_cannot_open);
+      return out;
+    }
   }
-  entry += line;
-  // One write, so that a crash leaves the line either whole or absent; a
+
+  std::string block;
+  for (const std::string_view entry : entries) {
+    if (lines != 0 || !block.empty()) {
+      block += line_end;
+    }
+    block += entry;
+  }
+  // One write, so that a crash leaves the lines either whole or absent; a
   // short write (full disk) is taken back for the same reason; either way
   // the user is told that this conversion is not recorded.
-  if (!write_all(fd, entry)) {
+  if (!write_all(fd, block)) {
+    why = refusal_of_write(errno);
     const bool taken_back = ::ftruncate(fd, *end) == 0;
     static_cast<void>(taken_back);  // nothing more can be done when it is not
-    said.emplace_back(msg_cannot_open);
+    said.emplace_back(message_of(why));
+    return out;
+  }
+  const off_t new_end = *end + static_cast<off_t>(block.size());
+  const std::size_t total = static_cast<std::size_t>(lines) + entries.size();
+  if (total > static_cast<std::size_t>(history_limit)) {
+    // The trim's flushes make the appended lines durable too: a history
+    // that is replaced needs no flush of its own.
+    const auto keep_from =
+        tail_start(fd, new_end, history_limit, 2 * static_cast<off_t>(block.size()));
+    std::optional<OlderLines> older;
+    if (keep_from && older_until) {
+      older = keep_older_lines(*sto, *older_until, wait, said);
+    }
+    out.trimmed = keep_from && (!older_until || older) &&
+                  replace_history(*sto, *keep_from, new_end, wait, said);
+    if (older && !out.trimmed) {
+      older->take_back();
+    }
+    if (out.trimmed) {
+      out.recorded = true;
+      return out;
+    }
+  }
+  // Acknowledged only once on the disk.
+  if (::fdatasync(fd) != 0) {
+    why = refusal_of_write(errno);
+    const bool taken_back = ::ftruncate(fd, *end) == 0;
+    static_cast<void>(taken_back);
+    said.emplace_back(message_of(why));
     return out;
   }
   out.recorded = true;
-  if (lines < history_limit) {
-    return out;
-  }
-  // Back to the 50 newest, also after trims that could not be done; a
-  // longer history loses only its oldest line.
-  const int drop = lines > history_max_count ? 1 : lines + 1 - history_limit;
-  const off_t keep_from = head->starts()[static_cast<std::size_t>(drop)];
-  out.trimmed = replace_history(*sto, keep_from, *end + static_cast<off_t>(entry.size()), said);
   return out;
 }
 
-bool erase_locked(const fs::path& dir, const LockWait& wait, Messages& said) {
+bool erase_locked(const fs::path& file, const LockWait& wait, Messages& said) {
   // Under the lock, so that an append in another process is not half done.
-  const auto sto = open_locked(dir, O_RDONLY, false, wait);
+  Refusal why = Refusal::cannot_open;
+  auto place = locate(file, why);
   // The file a link names is emptied: the link stays, and so does the
   // history's place.
-  const bool done = sto && (sto->via_link ? ::truncate(sto->path.c_str(), 0) == 0
-                                          : ::unlink(sto->path.c_str()) == 0);
+  const bool via_link = place && place->via_link;
+  const auto sto =
+      place ? open_locked(file, via_link ? O_RDWR : O_RDONLY, false, wait, why) : std::nullopt;
+  const bool done =
+      sto && (via_link ? ::ftruncate(sto->fd.get(), 0) == 0 && ::fdatasync(sto->fd.get()) == 0
+                       : ::unlinkat(sto->place.dir.get(), sto->place.name.c_str(), 0) == 0);
   if (!done) {
-    said.emplace_back(msg_cannot_delete);
+    said.emplace_back(why == Refusal::foreign_link ? msg_foreign_link : msg_cannot_delete);
   }
   return done;
 }
@@ -497,24 +685,32 @@ int count_history_lines(std::string_view bytes) {
   return scan.lines();
 }
 
-AppendOutcome append_history_line(const fs::path& dir, std::string_view line,
+AppendOutcome append_history_line(const fs::path& file, std::string_view line,
                                   const ConsoleSink& console, const LockWait& wait) {
+  return append_history_lines(file, {line}, console, wait);
+}
+
+AppendOutcome append_history_lines(const fs::path& file, const std::vector<std::string_view>& lines,
+                                   const ConsoleSink& console, const LockWait& wait) {
   Messages said;
-  const AppendOutcome out = append_locked(dir, line, wait, said);
+  const AppendOutcome out =
+      lines.empty() ? AppendOutcome{true, 0, false} : append_locked(file, lines, wait, said);
   tell(console, said);
   return out;
 }
 
-bool ensure_history_file(const fs::path& dir, const ConsoleSink& console) {
-  if (open_history(dir, O_RDWR | O_APPEND, true)) {
+bool ensure_history_file(const fs::path& file, const ConsoleSink& console) {
+  Refusal why = Refusal::cannot_open;
+  if (open_history(file, O_RDWR | O_APPEND, true, why)) {
     return true;
   }
-  tell(console, {std::string(msg_cannot_open)});
+  tell(console, {std::string(message_of(why))});
   return false;
 }
 
-std::optional<std::string> read_history_view(const fs::path& dir) {
-  const auto sto = open_history(dir, O_RDONLY, false);
+std::optional<std::string> read_history_view(const fs::path& file) {
+  Refusal why = Refusal::cannot_open;
+  const auto sto = open_history(file, O_RDONLY, false, why);
   struct stat st {};
   if (!sto || ::fstat(sto->fd.get(), &st) != 0) {
     return std::nullopt;
@@ -535,9 +731,9 @@ std::optional<std::string> read_history_view(const fs::path& dir) {
   return tail_text(fd, *end, history_max_count, 2 * head->starts().back());
 }
 
-bool erase_history_file(const fs::path& dir, const ConsoleSink& console, const LockWait& wait) {
+bool erase_history_file(const fs::path& file, const ConsoleSink& console, const LockWait& wait) {
   Messages said;
-  const bool done = erase_locked(dir, wait, said);
+  const bool done = erase_locked(file, wait, said);
   tell(console, said);
   return done;
 }

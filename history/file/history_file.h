@@ -15,10 +15,16 @@
 // it to disk and renames it over the history: at every instant the file is
 // the old or the new one, complete.
 //
-// A link under the name is followed: the file it names is read, appended
-// to and trimmed (the scratch file lies beside it), and the link stays a
-// link. A dangling link, a directory, a named pipe or a device is a history
-// that cannot be opened; nothing is created for it and nothing blocks on it.
+// A link under the name is followed when it is the user's own: the file it
+// names is read, appended to and trimmed (its scratch file and its file of
+// older lines lie beside it, named after it), and the link stays a link.
+// Another user's link is refused with a message that says so, and nothing
+// changes. A dangling link, a directory, a named pipe or a device is a
+// history that cannot be opened; nothing is created for it and nothing
+// blocks on it.
+//
+// Every acknowledged append is on the disk: flushed, or flushed as part of
+// the trim that follows it.
 //
 // Only what the lines need is read: the first 61 lines to count, the last
 // 60 of a longer file for the view, and the trim's copy is streamed.
@@ -29,11 +35,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvx {
 
 inline constexpr const char* history_file_name = "history.sto";
 inline constexpr const char* history_tmp_name = "history.tmp";
+inline constexpr const char* history_old_name = "history.old";
 inline constexpr int history_limit = 50;      // lines kept after an append
 inline constexpr int history_max_count = 60;  // lines counted and shown at most
 inline constexpr std::size_t history_line_width = 200;
@@ -45,9 +53,12 @@ using ConsoleSink = std::function<void(std::string_view)>;
 // `pause(ms)` is called between attempts (it may serve the program's
 // signals, and throw to give the operation up). By default the wait is
 // unbounded and sleeps.
+// `stopped` is asked between the pieces of a trim's copy: true gives the
+// trim up (the appended line stays, the scratch file goes).
 struct LockWait {
   int limit_ms = -1;                  // below 0: until the lock is free
   std::function<void(int ms)> pause;  // empty: the thread sleeps
+  std::function<bool()> stopped;      // empty: never
 };
 
 // Another KALVEX recording at the same moment holds the lock for
@@ -67,14 +78,20 @@ struct AppendOutcome {
   bool trimmed = false;   // the oldest lines were dropped
 };
 
-// Append one line to dir/history.sto, creating the file, and trim it: a
-// history of 50 to 60 lines before the append keeps its 50 newest; a
-// longer one (made by hand) drops its oldest line and keeps its length.
+// Append one line to the history `file`, creating the file, and trim it
+// back to its 50 newest lines. A history longer than 60 before the append
+// (made or joined by hand) first has the lines beyond its newest moved to
+// the file of older lines beside it (history.old), so none is lost.
 // Messages go to `console` once the file is let go.
-AppendOutcome append_history_line(const std::filesystem::path& dir, std::string_view line,
+AppendOutcome append_history_line(const std::filesystem::path& file, std::string_view line,
                                   const ConsoleSink& console, const LockWait& wait = {});
+// Several lines as one locked append with one trim: the file is left as
+// appending them one by one would leave it, and all are recorded or none.
+AppendOutcome append_history_lines(const std::filesystem::path& file,
+                                   const std::vector<std::string_view>& lines,
+                                   const ConsoleSink& console, const LockWait& wait = {});
 
-// Make sure dir/history.sto exists (created empty). False, after the
+// Make sure the history file exists (created empty). False, after the
 // console message, when it cannot be opened.
 bool ensure_history_file(const std::filesystem::path& dir, const ConsoleSink& console);
 
@@ -83,7 +100,7 @@ bool ensure_history_file(const std::filesystem::path& dir, const ConsoleSink& co
 // cannot be read (no message: the view then shows an empty history).
 std::optional<std::string> read_history_view(const std::filesystem::path& dir);
 
-// Erase the history: delete dir/history.sto, or empty the file a link
+// Erase the history: delete the file, or empty the file a link
 // there names. False, after the console message, when it could not be
 // done.
 bool erase_history_file(const std::filesystem::path& dir, const ConsoleSink& console,

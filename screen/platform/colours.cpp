@@ -16,6 +16,10 @@ int brightness(int c) {
   return base[c & 7] + ((c & 8) ? 40 : 0);
 }
 
+// The darkest background that sets text apart from the screen's own
+// (black, blue, red, magenta).
+constexpr int light_background = 2;  // green
+
 }  // namespace
 
 CellLook cell_look(std::uint8_t attr, ColourMode mode) {
@@ -27,6 +31,7 @@ CellLook cell_look(std::uint8_t attr, ColourMode mode) {
       look.reverse = true;  // a highlight stays visible
     } else {
       look.bold = (fg & 8) != 0;
+      look.underline = brightness(bg) >= brightness(light_background);
     }
     return look;
   }

@@ -20,6 +20,7 @@ struct CellLook {
   short bg = 0;
   bool bold = false;
   bool reverse = false;
+  bool underline = false;
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 

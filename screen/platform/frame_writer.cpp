@@ -44,6 +44,10 @@ void FrameWriter::frame(const CellGrid& screen, const CursorState& cursor, std::
       has = want;
     }
   }
+  if (codes_.last_cell_scrolls && rows > 0 && cols > 1 &&
+      screen.at(rows - 1, cols - 1) != shown_.at(rows - 1, cols - 1) && can_fill_last_cell()) {
+    fill_last_cell(screen, out);
+  }
   if (rows > 0 && cols > 0) {
     const int r = std::clamp(cursor.row, 0, rows - 1);
     const int c = std::clamp(cursor.col, 0, cols - 1);
@@ -110,6 +114,31 @@ bool FrameWriter::cheaper_to_rewrite(const CellGrid& screen, int row, int col) c
     }
   }
   return true;
+}
+
+bool FrameWriter::can_fill_last_cell() const {
+  return !codes_.insert_one.empty() || (!codes_.insert_on.empty() && !codes_.insert_off.empty());
+}
+
+// The corner's character is written in the cell before it, where the
+// cursor does not reach the edge, and that cell's own character is then
+// inserted ahead of it, pushing it into the corner.
+void FrameWriter::fill_last_cell(const CellGrid& screen, std::string& out) {
+  const int r = screen.rows() - 1;
+  const int c = screen.cols() - 1;
+  go_to(r, c - 1, out);
+  put(screen.at(r, c), out);
+  go_to(r, c - 1, out);
+  if (!codes_.insert_one.empty()) {
+    out += codes_.insert_one;
+    put(screen.at(r, c - 1), out);
+  } else {
+    out += codes_.insert_on;
+    put(screen.at(r, c - 1), out);
+    out += codes_.insert_off;
+  }
+  shown_.at(r, c - 1) = screen.at(r, c - 1);
+  shown_.at(r, c) = screen.at(r, c);
 }
 
 void FrameWriter::set_colour(std::uint8_t attr, std::string& out) {

@@ -42,8 +42,14 @@ struct TerminalCodes {
   std::string cursor_hidden;
   std::string cursor_shown;
   // Writing the bottom-right cell would scroll the screen (automatic
-  // margins without the delayed wrap): that cell is left alone.
+  // margins without the delayed wrap): that cell is filled by inserting a
+  // character before it, with insert_one (one blank inserted) or else
+  // between insert_on and insert_off (insert mode), and left alone where
+  // the terminal has neither.
   bool last_cell_scrolls = false;
+  std::string insert_one;
+  std::string insert_on;
+  std::string insert_off;
   // Appends the move of the cursor to (row, col), counted from 0.
   std::function<void(std::string& out, int row, int col)> move;
 };
@@ -77,6 +83,8 @@ class FrameWriter {
   void start_over(const CellGrid& screen, std::string& out);
   void go_to(int row, int col, std::string& out);
   bool cheaper_to_rewrite(const CellGrid& screen, int row, int col) const;
+  bool can_fill_last_cell() const;
+  void fill_last_cell(const CellGrid& screen, std::string& out);
   void set_colour(std::uint8_t attr, std::string& out);
   void put(const Cell& cell, std::string& out);
   void set_cursor_shape(CursorShape shape, std::string& out);

@@ -133,6 +133,17 @@ bool flag(const char* name) {
   return tigetflag(name) > 0;
 }
 
+// The terminal entry's strings that start full-screen mode: the other
+// screen, the line-drawing set made ready for the shift into it, the
+// keypad.
+std::string enter_full_screen() {
+  std::string out;
+  for (const char* cap : {"smcup", "enacs", "smkx"}) {
+    out += capability(cap);
+  }
+  return out;
+}
+
 // The terminal entry's strings that end full-screen mode: the normal
 // character set and attribute, the cursor, the keypad, the main screen.
 std::string leave_full_screen() {
@@ -237,11 +248,15 @@ LineLetter line_letter(LineGlyph g) {
 }
 
 // The character the terminal's line-drawing set draws for `letter`
-// (acsc: pairs of a VT100 letter and the terminal's own), 0 if none.
+// (acsc: pairs of a VT100 letter and the terminal's own), 0 if none. The
+// VT100's own set has only the letters from ` to ~; the others (arrows,
+// the block) are drawn by terminals that name a character of their own
+// for them, and shown as their letters by the rest.
 char line_drawing_char(std::string_view acsc, char letter) {
   for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
     if (acsc[i] == letter) {
-      return acsc[i + 1];
+      const bool vt100_set = letter >= '`' && letter <= '~';
+      return vt100_set || acsc[i + 1] != letter ? acsc[i + 1] : 0;
     }
   }
   return 0;
@@ -313,6 +328,16 @@ std::function<void(std::string&, int, int)> cursor_move() {
   };
 }
 
+// What marks text without colours: underline, else standout, else reverse.
+std::string underline_or_standout() {
+  for (const char* cap : {"smul", "smso", "rev"}) {
+    if (std::string s = capability(cap); !s.empty()) {
+      return s;
+    }
+  }
+  return {};
+}
+
 // How each DOS attribute is set: the normal attribute first, so that
 // nothing of the one before stays, then bold, reverse and the colours;
 // after an attribute drawn with the same bold and reverse, its colours
@@ -323,6 +348,7 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
   const std::string own_colours = capability("op");
   const std::string bold = capability("bold");
   const std::string reverse = capability("rev");
+  const std::string underline = underline_or_standout();
   const char* setaf = tigetstr("setaf");
   const char* setab = tigetstr("setab");
   for (std::size_t a = 0; a < codes.colour.size(); ++a) {
@@ -341,8 +367,12 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
     if (look.reverse) {
       s += reverse;
     }
+    if (look.underline) {
+      s += underline;
+    }
     s += colours;
-    codes.video[a] = static_cast<std::uint8_t>((look.bold ? 1 : 0) | (look.reverse ? 2 : 0));
+    codes.video[a] = static_cast<std::uint8_t>((look.bold ? 1 : 0) | (look.reverse ? 2 : 0) |
+                                               (look.underline ? 4 : 0));
     codes.recolour[a] = colours;
     if (colours.empty() && mode != ColourMode::none) {
       // No op in the entry: the own colours are set by the reset alone, and a video
@@ -357,6 +387,8 @@ ColourMode colour_mode_of_entry(bool no_color) {
   return colour_mode(has, tigetnum("colors"), tigetnum("pairs"), no_color);
 }
 
+void set_last_cell_codes(TerminalCodes& codes);
+
 TerminalCodes terminal_codes(bool utf8, ColourMode mode) {
   TerminalCodes codes;
   set_colour_codes(codes, mode);
@@ -369,9 +401,34 @@ TerminalCodes terminal_codes(bool utf8, ColourMode mode) {
   codes.erase = capability("clear");
   codes.cursor_hidden = capability("civis");
   codes.cursor_shown = capability("cnorm");
-  codes.last_cell_scrolls = flag("am") && !flag("xenl");
+  set_last_cell_codes(codes);
   codes.move = cursor_move();
   return codes;
+}
+
+// How the bottom-right cell is written where writing it would scroll:
+// one blank inserted (ich1, or ich for one), or insert mode.
+void set_last_cell_codes(TerminalCodes& codes) {
+  codes.last_cell_scrolls = flag("am") && !flag("xenl");
+  if (!codes.last_cell_scrolls) {
+    return;
+  }
+  codes.insert_one = capability("ich1");
+  if (const char* ich = tigetstr("ich"); codes.insert_one.empty() && present_string(ich)) {
+    codes.insert_one = without_padding(tiparm(ich, 1));
+  }
+  codes.insert_on = capability("smir");
+  codes.insert_off = capability("rmir");
+}
+
+TerminalSetup setup_of_entry(bool utf8, bool no_color) {
+  TerminalSetup setup;
+  setup.codes = terminal_codes(utf8, colour_mode_of_entry(no_color));
+  setup.mouse = reports_mouse();
+  setup.enter = enter_full_screen() + (setup.mouse ? mouse_on : "");
+  setup.leave = std::string(setup.mouse ? mouse_off : "") + leave_full_screen();
+  setup.own_screen = !capability("smcup").empty();
+  return setup;
 }
 
 // The terminal's settings for the program: every key as it comes (Ctrl-C,
@@ -431,12 +488,12 @@ class TerminfoTerminal : public Terminal {
       return false;
     }
     catch_terminal_signals();
-    mouse_ = reports_mouse();
     const char* no_color = std::getenv("NO_COLOR");
-    writer_ = FrameWriter(
-        terminal_codes(utf8, colour_mode_of_entry(no_color != nullptr && *no_color != '\0')));
-    enter_ = capability("smcup") + capability("smkx") + (mouse_ ? mouse_on : "");
-    leave_ = std::string(mouse_ ? mouse_off : "") + leave_full_screen();
+    TerminalSetup setup = setup_of_entry(utf8, no_color != nullptr && *no_color != '\0');
+    mouse_ = setup.mouse;
+    writer_ = FrameWriter(setup.codes);
+    enter_ = setup.enter;
+    setup_ = std::move(setup);
     bell_ = capability("bel");
     if (bell_.empty()) {
       bell_ = "\a";
@@ -610,7 +667,7 @@ class TerminfoTerminal : public Terminal {
   // output, so that a frame still goes in one write.
   void take_terminal() {
     ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &program_);
-    arm_last_resort(STDOUT_FILENO, before_, leave_);
+    arm_last_resort(STDOUT_FILENO, before_, leaving());
     pending_ = enter_;
     entered_ = false;
     writer_.forget();
@@ -620,11 +677,14 @@ class TerminfoTerminal : public Terminal {
   void give_terminal_back() {
     active_ = false;
     if (entered_) {
-      send(leave_);
+      send(leaving());
     }
     pending_.clear();
     ::tcsetattr(STDOUT_FILENO, TCSADRAIN, &before_);
   }
+
+  // What ends full-screen mode at the terminal's present size.
+  std::string leaving() const { return setup_.leaving(rows_); }
 
   std::string take_pending() {
     entered_ = true;
@@ -835,7 +895,7 @@ class TerminfoTerminal : public Terminal {
   bool active_ = false;
   bool entered_ = false;  // the full-screen mode has been sent
   std::string enter_;     // the bytes that start full-screen mode
-  std::string leave_;     // and end it
+  TerminalSetup setup_;   // and end it
   std::string pending_;   // to go out before the next frame
   std::string bell_;
   int rows_ = 0;
@@ -865,6 +925,27 @@ void install_exit_handlers() {
 }
 
 }  // namespace
+
+std::string TerminalSetup::leaving(int rows) const {
+  std::string out;
+  if (!own_screen && rows > 0 && codes.move) {
+    codes.move(out, rows - 1, 0);
+  }
+  return out + leave;
+}
+
+std::optional<TerminalSetup> terminal_setup(const char* term, bool no_color) {
+  TERMINAL* const before = cur_term;
+  int found = 0;
+  if (setupterm(term, STDOUT_FILENO, &found) != 0) {
+    return std::nullopt;
+  }
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  TerminalSetup setup = setup_of_entry(utf8, no_color);
+  del_curterm(cur_term);
+  set_curterm(before);
+  return setup;
+}
 
 std::unique_ptr<Terminal> make_terminfo_terminal(std::string* error) {
   install_exit_handlers();

@@ -4,8 +4,10 @@
 // does not include the terminfo headers: only terminfo_terminal.cpp does.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "screen/platform/frame_writer.h"
 #include "screen/platform/terminal.h"
 
 namespace scr {
@@ -29,5 +31,24 @@ namespace scr {
 // message saying so instead of the screen, and keys wait until it is
 // enlarged; at start-up Esc or Ctrl-C then gives up (null, with the reason).
 std::unique_ptr<Terminal> make_terminfo_terminal(std::string* error);
+
+// What the program sends a terminal: the frame writer's strings, those
+// that start full-screen mode before the first frame and those that end it.
+struct TerminalSetup {
+  TerminalCodes codes;
+  std::string enter;
+  std::string leave;
+  bool mouse = false;       // mouse reports are asked for
+  bool own_screen = false;  // the program draws on a screen of its own (smcup)
+
+  // What ends full-screen mode on a terminal of `rows` rows: without a
+  // screen of its own the cursor goes to the bottom line first, so that the
+  // shell goes on below the program's screen.
+  std::string leaving(int rows) const;
+};
+
+// The setup for a terminal of type `term` in the present locale, read
+// from its entry without taking any terminal; none for an unknown type.
+std::optional<TerminalSetup> terminal_setup(const char* term, bool no_color);
 
 }  // namespace scr

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -381,7 +382,7 @@ TEST_F(Shell, RecordAppendsTheHistoryLineUnderTheLock) {
   ::close(held);
   EXPECT_EQ(locked.exit_code, 1);
   EXPECT_EQ(locked.out, "1 kilometers\u00B2 = 10000 ares\n");
-  EXPECT_EQ(locked.err, "kalvex: Cannot open HISTORY.STO file.\n");
+  EXPECT_EQ(locked.err, "kalvex: HISTORY.STO is in use by another KALVEX.\n");
   EXPECT_EQ(history(), old);
 
   const Result r = run(args);
@@ -405,6 +406,97 @@ TEST_F(Shell, RecordedBatchLinesAndAHistoryThatCannotBeWritten) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "2.23693629205\n");
   EXPECT_EQ(r.err, "kalvex: Cannot open HISTORY.STO file.\n");
+}
+
+// A line longer than any request is answered with its error, and the
+// lines after it as usual; a long line that ends the input too.
+TEST_F(Shell, LinesLongerThanAnyRequestGetTheirErrorLine) {
+  const std::string too_long = "error: line longer than 4096 bytes\n";
+  const std::string result = "2.23693629205\n";
+  const std::string bad = "error: expected VALUE, FROM and TO separated by tabs\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"at the limit: an ordinary bad line", std::string(4096, 'x') + "\n1\tmps\tmph\n",
+       bad + result},
+      {"one byte over", std::string(4097, 'x') + "\n1\tmps\tmph\n", too_long + result},
+      {"longer than a read", std::string(300'000, '1') + "\n1\tmps\tmph\n", too_long + result},
+      {"unfinished at the end", "1\tmps\tmph\n" + std::string(200'000, '1'), result + too_long},
+      {"a line end across reads", std::string(65'535, 'x') + "\n1\tmps\tmph", too_long + result},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = run({"--batch"}, c.input);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// Output that cannot be written is an error said on standard error: a full
+// disk for a conversion, and a batch whose reader has gone (SIGPIPE
+// ignored, as some shells and services leave it) stops at once.
+TEST_F(Shell, OutputThatCannotBeWrittenIsReportedAndStopsTheBatch) {
+  const Result full = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int devfull = ::open("/dev/full", O_WRONLY);
+      const int err = ::open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(devfull, STDOUT_FILENO);
+      ::dup2(err, STDERR_FILENO);
+      const std::string exe = std::string(KALVEX_BINARY_DIR) + "/kalvex";
+      ::execl(exe.c_str(), exe.c_str(), "1", "meters", "feet (int)", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", read_file(dir_ / "err")};
+  }();
+  EXPECT_EQ(full.exit_code, 1);
+  EXPECT_EQ(full.err, "kalvex: cannot write standard output: No space left on device\n");
+
+  int to_batch[2];
+  int from_batch[2];
+  ASSERT_EQ(::pipe(to_batch), 0);
+  ASSERT_EQ(::pipe(from_batch), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::dup2(to_batch[0], STDIN_FILENO);
+    ::dup2(from_batch[1], STDOUT_FILENO);
+    const int err = ::open((dir_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err, STDERR_FILENO);
+    ::close(to_batch[1]);
+    ::close(from_batch[0]);
+    const std::string exe = std::string(KALVEX_BINARY_DIR) + "/kalvex";
+    ::execl(exe.c_str(), exe.c_str(), "--batch", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(to_batch[0]);
+  ::close(from_batch[1]);
+  ::close(from_batch[0]);  // the reader goes before any answer
+  const std::string line = "1\tmps\tmph\n";
+  ASSERT_EQ(::write(to_batch[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  // The batch ends by itself, its input still open.
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 100 && ended == 0; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == 0) {
+      ::usleep(50'000);
+    }
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ::close(to_batch[1]);
+  ASSERT_EQ(ended, pid) << "the batch went on with nobody reading";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(read_file(dir_ / "err"), "kalvex: cannot write standard output: Broken pipe\n");
 }
 
 }  // namespace

@@ -444,6 +444,15 @@ const auto link_kept = [](const char* file) {
 const auto became = [](std::string kept) {
   return [=] { EXPECT_EQ(read_file("history.sto"), kept + std::string(conversion)); };
 };
+// A history longer than any kept: back to 50 lines, the older ones moved
+// to history.old.
+const auto moved_beyond = [](int lines) {
+  return [=] {
+    EXPECT_EQ(read_file("history.sto"),
+              numbered_lines(lines - 48, lines) + "\r\n" + std::string(conversion));
+    EXPECT_EQ(read_file("history.old"), numbered_lines(1, lines - 49) + "\r\n");
+  };
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedHistory,
@@ -525,14 +534,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "41 m = 41 m",
                    {},
                    true,
-                   became(numbered_lines(2, 100) + "\r\n"),
+                   moved_beyond(100),
                    false},
         HistoryRow{"ten_thousand_lines",
                    [] { write_file("history.sto", numbered_lines(10'000)); },
                    "9941 m = 9941 m",
                    {},
                    true,
-                   became(numbered_lines(2, 10'000) + "\r\n"),
+                   moved_beyond(10'000),
                    false},
         HistoryRow{"read_only_directory",
                    [] {

@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* cannot_open = "Cannot open HISTORY.STO file.";
+constexpr const char* in_use = "HISTORY.STO is in use by another KALVEX.";
 
 // Past the About box, mps to mph, 1 converted: the result is shown.
 void convert_one(TmuxSession& t) {
@@ -67,7 +68,7 @@ TEST_F(HeldLock, ResultStaysTheMessageComesAndEscLeavesTheForm) {
   hold(t.dir() / "history.sto");
   convert_one(t);
   t.send("Escape");  // typed while the program waits for the lock
-  ASSERT_TRUE(t.wait_for(cannot_open)) << t.screen();
+  ASSERT_TRUE(t.wait_for(in_use)) << t.screen();
   EXPECT_NE(t.screen().find("2.23693629205"), std::string::npos) << t.screen();
   ASSERT_TRUE(t.wait_gone("C A L C U L A T O R")) << t.screen();
   ASSERT_TRUE(t.wait_for(std::string(unit_bar))) << t.screen();

@@ -245,45 +245,44 @@ TEST_P(HistoryMessage, IsShownOnTheBarForTwoSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryMessage,
-    ::testing::Values(MessageCase{"history_cannot_be_opened_after_a_conversion",
-                                  [] { std::filesystem::create_directory("history.sto"); },
-                                  converting, cannot_open, result, calc_bar, 0},
-                      MessageCase{"history_locked_by_another_process",
-                                  [] {
-                                    write_file("history.sto", "5 m = 16.4041994751 ft");
-                                    lock_holder = ::open("history.sto", O_RDONLY);
-                                    ASSERT_EQ(::flock(lock_holder, LOCK_EX), 0);
-                                  },
-                                  converting, cannot_open, result, calc_bar, 1500},
-                      MessageCase{"trim_cannot_make_its_scratch_file",
-                                  [] {
-                                    write_file("history.sto", fifty_lines());
-                                    std::filesystem::create_directory("history.tmp");
-                                  },
-                                  converting, "Cannot open HISTORY.TMP file.", result, calc_bar, 0},
-                      MessageCase{"history_a_named_pipe_in_the_view",
-                                  [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); }, viewing,
-                                  cannot_open, "mps", history_bar, 0},
-                      MessageCase{"erase_that_fails",
-                                  [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); },
-                                  [](Script& s) {
-                                    s.keys({key::enter, key::f3, key::f4, key::esc, 'y'});
-                                  },
-                                  // The view closes as the message ends: the menu's bar.
-                                  "Error opening file", history_title, main_bar, 0},
-                      MessageCase{"function_not_found",
-                                  [] {
-                                    std::string screens =
-                                        read_file(source_data_paths().screens.c_str());
-                                    for (const char* item : {"\"mps_speed\"", "\"mph_speed\""}) {
-                                      const auto pos = screens.find(item);
-                                      ASSERT_NE(pos, std::string::npos);
-                                      screens.replace(pos + 5, 5,
-                                                      "zzzzz");  // a quantity nobody converts
-                                    }
-                                    write_file("kvx1.toml", screens);
-                                  },
-                                  converting, "function not found", "Value", calc_bar, 0}),
+    ::testing::Values(
+        MessageCase{"history_cannot_be_opened_after_a_conversion",
+                    [] { std::filesystem::create_directory("history.sto"); }, converting,
+                    cannot_open, result, calc_bar, 0},
+        MessageCase{"history_locked_by_another_process",
+                    [] {
+                      write_file("history.sto", "5 m = 16.4041994751 ft");
+                      lock_holder = ::open("history.sto", O_RDONLY);
+                      ASSERT_EQ(::flock(lock_holder, LOCK_EX), 0);
+                    },
+                    converting, "HISTORY.STO is in use by another KALVEX.", result, calc_bar, 1500},
+        MessageCase{"trim_cannot_make_its_scratch_file",
+                    [] {
+                      write_file("history.sto", fifty_lines());
+                      std::filesystem::create_directory("history.tmp");
+                    },
+                    converting, "Cannot open HISTORY.TMP file.", result, calc_bar, 0},
+        MessageCase{"history_a_named_pipe_in_the_view",
+                    [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); }, viewing, cannot_open,
+                    "mps", history_bar, 0},
+        MessageCase{"erase_that_fails", [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); },
+                    [](Script& s) {
+                      s.keys({key::enter, key::f3, key::f4, key::esc, 'y'});
+                    },
+                    // The view closes as the message ends: the menu's bar.
+                    "Error opening file", history_title, main_bar, 0},
+        MessageCase{"function_not_found",
+                    [] {
+                      std::string screens = read_file(source_data_paths().screens.c_str());
+                      for (const char* item : {"\"mps_speed\"", "\"mph_speed\""}) {
+                        const auto pos = screens.find(item);
+                        ASSERT_NE(pos, std::string::npos);
+                        screens.replace(pos + 5, 5,
+                                        "zzzzz");  // a quantity nobody converts
+                      }
+                      write_file("kvx1.toml", screens);
+                    },
+                    converting, "function not found", "Value", calc_bar, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

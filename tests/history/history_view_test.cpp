@@ -476,7 +476,7 @@ TEST(HistoryWithoutAScreen, HeldLockGivesTheMessage) {
   std::string console;
   set_console_sink([&](std::string_view s) { console += s; });
   EXPECT_EQ(append_history({0, 12, "", "1", ""}), 1);
-  EXPECT_EQ(console, "Cannot open HISTORY.STO file.\r\n");
+  EXPECT_EQ(console, "HISTORY.STO is in use by another KALVEX.\r\n");
   set_console_sink({});
   ::close(holder);
   EXPECT_EQ(test::read_file(history_file_name), "a");

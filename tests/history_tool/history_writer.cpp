@@ -42,7 +42,7 @@ long last_number(const std::string& dir) {
 int crash(const std::string& dir, bool until_stopped) {
   for (;;) {
     const std::string n = std::to_string(last_number(dir) + 1);
-    kvx::append_history_line(dir, n + " m = " + n + " m", ignore);
+    kvx::append_history_line(dir + "/" + kvx::history_file_name, n + " m = " + n + " m", ignore);
     if (::write(STDOUT_FILENO, "+", 1) != 1) {
       return 1;
     }
@@ -58,7 +58,9 @@ int append(const std::string& dir, const std::string& tag, int count) {
   }
   for (int i = 1; i <= count; ++i) {
     const std::string n = std::to_string(i);
-    if (!kvx::append_history_line(dir, tag + " " + n + " = " + n + " " + tag, ignore).recorded) {
+    if (!kvx::append_history_line(dir + "/" + kvx::history_file_name,
+                                  tag + " " + n + " = " + n + " " + tag, ignore)
+             .recorded) {
       return 1;
     }
   }

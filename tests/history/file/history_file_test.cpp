@@ -46,7 +46,7 @@ class HistoryDir : public ::testing::Test {
 
   void write(const std::string& bytes) const { test::write_file(sto(), bytes); }
   std::optional<std::string> read() const { return test::file_if_readable(sto()); }
-  AppendOutcome append(std::string_view line) { return append_history_line(dir_, line, sink()); }
+  AppendOutcome append(std::string_view line) { return append_history_line(sto(), line, sink()); }
   void read_only_directory_case();
 
   test::TempDir scratch_{"kvx-history"};
@@ -162,10 +162,10 @@ TEST_F(HistoryDir, AppendsKeepTheByteFormatAndTheLimit) {
       {"51 come back to 50", lines(1, 51), "new", lines(3, 51) + "\r\nnew", 51, true},
       {"52 come back to 50", lines(1, 52), "new", lines(4, 52) + "\r\nnew", 52, true},
       {"60 come back to 50", lines(1, 60), "new", lines(12, 60) + "\r\nnew", 60, true},
-      // Longer ones were made by hand, and keep their length.
-      {"61 made by hand keep their length", lines(1, 61), "new", lines(2, 61) + "\r\nnew", 60,
-       true},
-      {"100 made by hand keep their length", lines(1, 100), "new", lines(2, 100) + "\r\nnew", 60,
+      // Longer ones were made by hand: back to 50 too, the older lines
+      // moved to history.old (below).
+      {"61 made by hand come back to 50", lines(1, 61), "new", lines(13, 61) + "\r\nnew", 60, true},
+      {"100 made by hand come back to 50", lines(1, 100), "new", lines(52, 100) + "\r\nnew", 60,
        true},
       {"LF line ends of a hand-made file are kept", "a\nb", "c", "a\nb\r\nc", 2, false},
       // DOS's end mark gives way to the new line, so that it is never hidden.
@@ -240,7 +240,7 @@ TEST_F(HistoryDir, ViewShowsTheWholeHistoryOrTheNewest60Lines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write(c.bytes);
-    const auto view = read_history_view(dir_);
+    const auto view = read_history_view(sto());
     ASSERT_TRUE(view);
     std::vector<std::string> expected = all_lines(c.bytes);
     if (expected.size() > static_cast<std::size_t>(history_max_count)) {
@@ -249,7 +249,7 @@ TEST_F(HistoryDir, ViewShowsTheWholeHistoryOrTheNewest60Lines) {
     EXPECT_EQ(all_lines(*view), expected);
   }
   fs::remove(sto());
-  EXPECT_FALSE(read_history_view(dir_));
+  EXPECT_FALSE(read_history_view(sto()));
 }
 
 // What does not block or spoil: a named pipe, a directory, a dangling
@@ -278,9 +278,9 @@ TEST_F(HistoryDir, FilesThatAreNotHistoriesAreRefusedByEveryPath) {
     c.make();
     console_.clear();
     EXPECT_FALSE(append("new").recorded);
-    EXPECT_FALSE(ensure_history_file(dir_, sink()));
-    EXPECT_FALSE(read_history_view(dir_));
-    EXPECT_FALSE(erase_history_file(dir_, sink()));
+    EXPECT_FALSE(ensure_history_file(sto(), sink()));
+    EXPECT_FALSE(read_history_view(sto()));
+    EXPECT_FALSE(erase_history_file(sto(), sink()));
     EXPECT_EQ(
         console_,
         "Cannot open HISTORY.STO file.\r\nCannot open HISTORY.STO file.\r\nError opening file");
@@ -320,7 +320,7 @@ TEST_F(HistoryDir, LinkIsFollowedAndStaysALink) {
     EXPECT_EQ(console_, "");
 
     // Erasing empties the file it names; the link stays.
-    EXPECT_TRUE(erase_history_file(dir_, sink()));
+    EXPECT_TRUE(erase_history_file(sto(), sink()));
     EXPECT_TRUE(fs::is_symlink(sto()));
     EXPECT_EQ(read(), "");
     fs::remove(c.file);
@@ -336,21 +336,21 @@ TEST_F(HistoryDir, HeldLockIsWaitedForABoundedTime) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   int paused = 0;
-  const LockWait wait{300, [&](int ms) { paused += ms; }};
-  EXPECT_FALSE(append_history_line(dir_, "new", sink(), wait).recorded);
+  const LockWait wait{300, [&](int ms) { paused += ms; }, {}};
+  EXPECT_FALSE(append_history_line(sto(), "new", sink(), wait).recorded);
   EXPECT_GE(paused, 300);
   EXPECT_LT(paused, 400);
-  EXPECT_FALSE(erase_history_file(dir_, sink(), wait));
-  EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\nError opening file");
+  EXPECT_FALSE(erase_history_file(sto(), sink(), wait));
+  EXPECT_EQ(console_, "HISTORY.STO is in use by another KALVEX.\r\nError opening file");
   EXPECT_EQ(read(), "a");
 
   // A pause that gives up (a stop signal) leaves the file untouched too.
-  const LockWait stop{300, [](int) { throw std::runtime_error("stopped"); }};
-  EXPECT_THROW(append_history_line(dir_, "new", sink(), stop), std::runtime_error);
+  const LockWait stop{300, [](int) { throw std::runtime_error("stopped"); }, {}};
+  EXPECT_THROW(append_history_line(sto(), "new", sink(), stop), std::runtime_error);
   EXPECT_EQ(read(), "a");
 
   ::close(holder);
-  EXPECT_TRUE(append_history_line(dir_, "new", sink(), wait).recorded);
+  EXPECT_TRUE(append_history_line(sto(), "new", sink(), wait).recorded);
   EXPECT_EQ(read(), "a\r\nnew");
 }
 
@@ -446,10 +446,10 @@ TEST_F(HistoryDir, FullDiskDuringTheTrimKeepsTheLineAndTrimsLater) {
       while (filler.write(block.data(), block.size()) && filler.flush()) {
       }
     }
-    AppendOutcome out = append_history_line(small, "new", to_report);
+    AppendOutcome out = append_history_line(small / history_file_name, "new", to_report);
     report += out.recorded && !out.trimmed ? "|kept|" : "|wrong|";
     fs::remove(small / "filler");
-    out = append_history_line(small, "next", to_report);
+    out = append_history_line(small / history_file_name, "next", to_report);
     report += out.trimmed ? "|trimmed|" : "|wrong|";
     report += test::read_file(small / history_file_name);
     return report + (fs::exists(small / history_tmp_name) ? "|tmp left" : "|no tmp");
@@ -480,54 +480,193 @@ TEST_F(HistoryDir, FullDiskGivesTheMessageAndKeepsTheFileAsItWas) {
     ::setrlimit(RLIMIT_FSIZE, &no_growth);
     std::string said;
     const AppendOutcome out =
-        append_history_line(dir_, "new", [&](std::string_view s) { said += s; });
+        append_history_line(sto(), "new", [&](std::string_view s) { said += s; });
     return out.recorded ? "recorded" : said;
   });
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, "Cannot open HISTORY.STO file.\r\n");
+  EXPECT_EQ(run.output, "No room on the disk for HISTORY.STO.\r\n");
   EXPECT_EQ(read(), "a\r\nb");
 }
 
 TEST_F(HistoryDir, MissingDirectoryGivesTheMessage) {
-  const AppendOutcome out = append_history_line(dir_ / "gone", "x", sink());
+  const AppendOutcome out = append_history_line(dir_ / "gone" / history_file_name, "x", sink());
   EXPECT_FALSE(out.recorded);
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
   console_.clear();
-  EXPECT_FALSE(ensure_history_file(dir_ / "gone", sink()));
+  EXPECT_FALSE(ensure_history_file(dir_ / "gone" / history_file_name, sink()));
   EXPECT_EQ(console_, "Cannot open HISTORY.STO file.\r\n");
 }
 
 TEST_F(HistoryDir, EnsureCreatesAnEmptyFileAndKeepsAnExistingOne) {
-  EXPECT_TRUE(ensure_history_file(dir_, sink()));
+  EXPECT_TRUE(ensure_history_file(sto(), sink()));
   EXPECT_EQ(read(), "");
   write("a\r\nb");
-  EXPECT_TRUE(ensure_history_file(dir_, sink()));
+  EXPECT_TRUE(ensure_history_file(sto(), sink()));
   EXPECT_EQ(read(), "a\r\nb");
   EXPECT_EQ(console_, "");
 }
 
 TEST_F(HistoryDir, EraseDeletesTheFileOrSaysItCannot) {
   write("a\r\nb");
-  EXPECT_TRUE(erase_history_file(dir_, sink()));
+  EXPECT_TRUE(erase_history_file(sto(), sink()));
   EXPECT_FALSE(fs::exists(sto()));
   EXPECT_EQ(console_, "");
 
-  EXPECT_FALSE(erase_history_file(dir_, sink()));  // nothing to delete
+  EXPECT_FALSE(erase_history_file(sto(), sink()));  // nothing to delete
   EXPECT_EQ(console_, "Error opening file");
 
   console_.clear();
   fs::create_directories(sto() / "inside");  // a directory that is not empty stays
-  EXPECT_FALSE(erase_history_file(dir_, sink()));
+  EXPECT_FALSE(erase_history_file(sto(), sink()));
   EXPECT_EQ(console_, "Error opening file");
   EXPECT_TRUE(fs::exists(sto() / "inside"));
 }
 
 TEST_F(HistoryDir, EntryAfterAnEraseHasNoLineEndBeforeIt) {
   write(lines(1, 5));
-  ASSERT_TRUE(erase_history_file(dir_, sink()));
-  ASSERT_TRUE(ensure_history_file(dir_, sink()));
+  ASSERT_TRUE(erase_history_file(sto(), sink()));
+  ASSERT_TRUE(ensure_history_file(sto(), sink()));
   append("new");
   EXPECT_EQ(read(), "new");
+}
+
+// Another user's link where the history would be (planted in a directory
+// they own) is never followed: not to record, show, create or erase. The
+// user's own link is followed as before.
+TEST_F(HistoryDir, AnotherUsersLinkIsRefusedAndChangesNothing) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to plant a link as another user";
+  }
+  test::TempDir attacker{"kvx-attacker"};
+  fs::permissions(attacker.path(), fs::perms::all);  // not sticky: the kernel would follow
+  const fs::path planted = attacker.path() / history_file_name;
+  const fs::path notes = dir_ / "notes.txt";
+  const std::string private_text = "my own\r\nnotes";
+  test::write_file(notes, private_text);
+  fs::create_symlink(notes, planted);  // root's link, not the user's
+  as_unprivileged_user(dir_, [&] {
+    const std::string refused = "HISTORY.STO is a link another user made: not followed.\r\n";
+    EXPECT_FALSE(append_history_line(planted, "1 m = 1 m", sink()).recorded);
+    EXPECT_FALSE(append_history_lines(planted, {"a", "b"}, sink()).recorded);
+    EXPECT_FALSE(ensure_history_file(planted, sink()));
+    EXPECT_FALSE(read_history_view(planted));
+    EXPECT_FALSE(erase_history_file(planted, sink()));
+    EXPECT_EQ(console_, refused + refused + refused + refused);
+    EXPECT_EQ(test::read_file(notes), private_text);
+    EXPECT_TRUE(fs::is_symlink(planted));
+
+    // A link of the user's own, here to the same file, is followed.
+    console_.clear();
+    fs::create_symlink(notes, sto());
+    EXPECT_TRUE(append("1 m = 1 m").recorded);
+    EXPECT_EQ(test::read_file(notes), private_text + "\r\n1 m = 1 m");
+    EXPECT_EQ(console_, "");
+  });
+}
+
+// Lines beyond the newest of a history made longer by hand go to
+// history.old before the trim, after what it already holds.
+TEST_F(HistoryDir, HandMadeLinesBeyondTheNewestMoveToTheOlderFile) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> old_before;
+    std::string old_after;
+  };
+  const std::vector<Case> cases = {
+      {"no older file yet", std::nullopt, lines(1, 51) + "\r\n"},
+      {"an older file ending in a line end", "old\r\n", "old\r\n" + lines(1, 51) + "\r\n"},
+      {"an older file without one", "old", "old\r\n" + lines(1, 51) + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / history_old_name);
+    if (c.old_before) {
+      test::write_file(dir_ / history_old_name, *c.old_before);
+    }
+    write(lines(1, 100));
+    const AppendOutcome out = append("new");
+    EXPECT_TRUE(out.recorded && out.trimmed);
+    EXPECT_EQ(read(), lines(52, 100) + "\r\nnew");
+    EXPECT_EQ(test::read_file(dir_ / history_old_name), c.old_after);
+  }
+}
+
+// A block of lines leaves the history (and the older lines) as recording
+// the lines one by one does.
+TEST_F(HistoryDir, BlockOfLinesLeavesWhatOneByOneLeaves) {
+  const fs::path one_by_one = dir_ / "single";
+  const fs::path block = dir_ / "block";
+  for (const int before : {0, 30, 49, 55, 61, 100}) {
+    for (const int count : {1, 3, 60}) {
+      SCOPED_TRACE(std::to_string(before) + " lines, " + std::to_string(count) + " more");
+      std::vector<std::string> added;
+      for (int i = 1; i <= count; ++i) {
+        added.push_back("added " + std::to_string(i));
+      }
+      for (const fs::path& d : {one_by_one, block}) {
+        fs::remove_all(d);
+        fs::create_directory(d);
+        if (before > 0) {
+          test::write_file(d / history_file_name, lines(1, before));
+        }
+      }
+      for (const std::string& l : added) {
+        ASSERT_TRUE(append_history_line(one_by_one / history_file_name, l, sink()).recorded);
+      }
+      const std::vector<std::string_view> views(added.begin(), added.end());
+      const AppendOutcome out = append_history_lines(block / history_file_name, views, sink());
+      EXPECT_TRUE(out.recorded);
+      EXPECT_EQ(out.count_before, std::min(before, history_max_count));
+      EXPECT_EQ(test::read_file(block / history_file_name),
+                test::read_file(one_by_one / history_file_name));
+      EXPECT_EQ(test::file_if_readable(block / history_old_name),
+                test::file_if_readable(one_by_one / history_old_name));
+      EXPECT_FALSE(fs::exists(block / history_tmp_name));
+    }
+  }
+  EXPECT_EQ(console_, "");
+}
+
+// A trim given up midway (a stop signal) keeps the appended line, leaves
+// no scratch file and no line in both files; while it is made, the
+// scratch file is the user's alone, even for a history anyone may write.
+TEST_F(HistoryDir, TrimGivenUpKeepsTheLineAndRemovesTheScratchFile) {
+  // A line longer than a piece of the copy, in what is copied, so that the
+  // copy looks at the stop more than once.
+  const std::string long_line(20 << 20, 'x');
+  struct Case {
+    const char* name;
+    std::string history;
+  };
+  for (const Case& c : {Case{"the trim", lines(1, 50) + "\r\n" + long_line},
+                        Case{"the older lines", long_line + "\r\n" + lines(1, 70)}}) {
+    SCOPED_TRACE(c.name);
+    write(c.history);
+    fs::remove(dir_ / history_old_name);
+    fs::permissions(sto(), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                               ~fs::perms::others_exec);
+    int asked = 0;
+    std::optional<fs::perms> scratch_perms;
+    LockWait wait;
+    wait.stopped = [&] {
+      std::error_code ec;
+      const auto st = fs::status(tmp(), ec);
+      if (!ec && fs::exists(st)) {
+        scratch_perms = st.permissions();
+      }
+      return ++asked > 1;
+    };
+    const AppendOutcome out = append_history_line(sto(), "new", sink(), wait);
+    EXPECT_TRUE(out.recorded);
+    EXPECT_FALSE(out.trimmed);
+    EXPECT_EQ(read(), c.history + "\r\nnew");
+    EXPECT_FALSE(fs::exists(tmp()));
+    EXPECT_EQ(test::file_if_readable(dir_ / history_old_name).value_or(""), "");
+    if (scratch_perms) {
+      EXPECT_EQ(*scratch_perms, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    console_.clear();
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/file/history_file.h"
@@ -132,7 +133,7 @@ TEST_F(HistoryProcesses, SurvivesKillsAtAnyMoment) {
   EXPECT_GT(newest, 100) << "the writer never reached the trim often enough";
 
   // One clean append brings a file left one over back to the limit.
-  append_history_line(dir_,
+  append_history_line(dir_ / history_file_name,
                       std::to_string(newest + 1) + " m = " + std::to_string(newest + 1) + " m",
                       [](std::string_view) {});
   EXPECT_EQ(history_lines().size(), 50u);
@@ -249,6 +250,65 @@ TEST_F(HistoryProcesses, ConcurrentWritersNeitherLoseNorInterleaveLines) {
     }
     EXPECT_FALSE(fs::exists(dir_ / history_tmp_name));
   }
+}
+
+// Two histories in one directory, reached through links from two others:
+// each trims through a scratch file of its own, so neither takes lines of
+// the other nor loses its own.
+TEST_F(HistoryProcesses, TwoHistoriesInOneDirectoryKeepTheirOwnLines) {
+  const fs::path shared = dir_ / "shared";
+  const fs::path a = dir_ / "a";
+  const fs::path b = dir_ / "b";
+  for (const fs::path& d : {shared, a, b}) {
+    fs::create_directory(d);
+  }
+  fs::create_symlink(shared / "one", a / history_file_name);
+  fs::create_symlink(shared / "two", b / history_file_name);
+  test::write_file(shared / "one", "");
+  test::write_file(shared / "two", "");
+  std::vector<pid_t> pids;
+  std::vector<int> starts;
+  const std::vector<std::pair<fs::path, std::string>> writers = {
+      {a, "w0"}, {a, "w1"}, {b, "w2"}, {b, "w3"}};
+  for (const auto& [dir, tag] : writers) {
+    int to_child = -1;
+    int from_child = -1;
+    pids.push_back(spawn({"append", dir.string(), tag, "120"}, to_child, from_child));
+    starts.push_back(to_child);
+    ::close(from_child);
+  }
+  for (int fd : starts) {
+    ::close(fd);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::regex own[] = {std::regex(R"(w[01] (\d+) = \1 w[01])"),
+                            std::regex(R"(w[23] (\d+) = \1 w[23])")};
+  int index = 0;
+  for (const char* name : {"one", "two"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = test::read_file(shared / name);
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (;;) {
+      const auto end = bytes.find("\r\n", at);
+      const std::string line = bytes.substr(at, end == std::string::npos ? end : end - at);
+      ASSERT_TRUE(std::regex_match(line, own[index])) << "'" << line << "'";
+      ++count;
+      if (end == std::string::npos) {
+        break;
+      }
+      at = end + 2;
+    }
+    EXPECT_EQ(count, 50u);
+    EXPECT_NE(bytes.find("120 = 120"), std::string::npos);
+    ++index;
+  }
+  EXPECT_FALSE(fs::exists(shared / "one.tmp"));
+  EXPECT_FALSE(fs::exists(shared / "two.tmp"));
 }
 
 }  // namespace

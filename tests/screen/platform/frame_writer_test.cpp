@@ -141,11 +141,36 @@ TEST(FrameWriter, AnotherSizeOrAForgottenScreenStartsOver) {
   EXPECT_EQ(frame(w, grid(3, 4, {"ab"})), "<c07><E><0,0>ab<0,0><H>");
 }
 
-TEST(FrameWriter, TheLastCellIsLeftWhereWritingItWouldScroll) {
-  TerminalCodes t = codes();
-  t.last_cell_scrolls = true;
-  FrameWriter w(t);
-  EXPECT_EQ(frame(w, grid(2, 3, {"abc", "def"})), "<c07><E><0,0>abc<1,0>de<0,0><H>");
+// Where writing the bottom-right cell would scroll, its character goes in
+// the cell before and that cell's is inserted ahead of it; a terminal that
+// cannot insert has the cell left alone.
+TEST(FrameWriter, TheLastCellIsFilledByInsertingWhereWritingItWouldScroll) {
+  struct Case {
+    const char* name;
+    const char* insert_one;
+    const char* insert_on;
+    const char* insert_off;
+    const char* first;
+    const char* changed;
+  };
+  const Case cases[] = {
+      {"ich1", "<I>", "", "", "<c07><E><0,0>abc<1,0>de<1,1>f<1,1><I>e<0,0><H>",
+       "<1,1>X<1,1><I>e<0,0>"},
+      {"insert mode", "", "<IM>", "<EI>", "<c07><E><0,0>abc<1,0>de<1,1>f<1,1><IM>e<EI><0,0><H>",
+       "<1,1>X<1,1><IM>e<EI><0,0>"},
+      {"neither", "", "", "", "<c07><E><0,0>abc<1,0>de<0,0><H>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalCodes t = codes();
+    t.last_cell_scrolls = true;
+    t.insert_one = c.insert_one;
+    t.insert_on = c.insert_on;
+    t.insert_off = c.insert_off;
+    FrameWriter w(t);
+    EXPECT_EQ(frame(w, grid(2, 3, {"abc", "def"})), c.first);
+    EXPECT_EQ(frame(w, grid(2, 3, {"abc", "deX"})), c.changed);
+  }
 }
 
 TEST(FrameWriter, TextStaysUntilTheScreenThereChanges) {
