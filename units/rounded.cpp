@@ -35,49 +35,78 @@ constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
   return p;
 }();
 
+// The digits of a rounded magnitude as text, most significant first.
+struct Digits {
+  std::array<char, 24> text;
+  int count = 0;  // 0: the value is zero
+  int exponent = 0;
+};
+
+Digits digits_of(Rounded r) {
+  Digits d;
+  if (r.mantissa != 0) {
+    char* end = std::to_chars(d.text.data(), d.text.data() + d.text.size(), r.mantissa).ptr;
+    d.count = static_cast<int>(end - d.text.data());
+    d.exponent = r.exponent;
+  }
+  return d;
+}
+
 // printf's "%.*G" of the rounded value: trailing fraction zeros dropped,
 // the exponent form below 1E-04 or from 10^digits on.
-void write_general(bool negative, Rounded r, int digits, std::string& out) {
-  out.clear();
-  if (r.mantissa == 0) {
-    out = "0";
+void write_general(bool negative, const Digits& d, int digits, std::string& out) {
+  if (d.count == 0) {
+    out.assign(1, '0');
     return;
   }
-  std::array<char, 24> buf;
-  char* end = std::to_chars(buf.data(), buf.data() + buf.size(), r.mantissa).ptr;
-  while (end - buf.data() > 1 && end[-1] == '0') {
-    --end;
+  int k = d.count;
+  while (k > 1 && d.text[static_cast<std::size_t>(k - 1)] == '0') {
+    --k;
   }
-  const std::string_view ds(buf.data(), static_cast<std::size_t>(end - buf.data()));
+  const char* ds = d.text.data();
+  std::array<char, 48> buf;
+  char* p = buf.data();
   if (negative) {
-    out += '-';
+    *p++ = '-';
   }
-  const int x = r.exponent;
+  const int x = d.exponent;
   if (x < -4 || x >= digits) {
-    out += ds[0];
-    if (ds.size() > 1) {
-      out += '.';
-      out += ds.substr(1);
+    *p++ = ds[0];
+    if (k > 1) {
+      *p++ = '.';
+      p = std::copy(ds + 1, ds + k, p);
     }
-    out += x < 0 ? "E-" : "E+";
+    *p++ = 'E';
+    *p++ = x < 0 ? '-' : '+';
     const int a = x < 0 ? -x : x;
-    if (a < 10) {
-      out += '0';
+    if (a >= 100) {
+      *p++ = static_cast<char>('0' + a / 100);
     }
-    out += std::to_string(a);
+    *p++ = static_cast<char>('0' + a / 10 % 10);
+    *p++ = static_cast<char>('0' + a % 10);
   } else if (x >= 0) {
-    const auto whole = static_cast<std::size_t>(x) + 1;
-    out += ds.substr(0, std::min(whole, ds.size()));
-    out.append(whole > ds.size() ? whole - ds.size() : 0, '0');
-    if (ds.size() > whole) {
-      out += '.';
-      out += ds.substr(whole);
+    const int whole = x + 1;
+    p = std::copy(ds, ds + std::min(whole, k), p);
+    for (int i = k; i < whole; ++i) {
+      *p++ = '0';
+    }
+    if (k > whole) {
+      *p++ = '.';
+      p = std::copy(ds + whole, ds + k, p);
     }
   } else {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-x - 1), '0');
-    out += ds;
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = 0; i < -x - 1; ++i) {
+      *p++ = '0';
+    }
+    p = std::copy(ds, ds + k, p);
   }
+  out.assign(buf.data(), p);
+}
+
+void write_general(bool negative, Rounded r, int digits, std::string& out) {
+  write_general(negative, digits_of(r), digits, out);
 }
 
 // --- Unsigned integers of any length ----------------------------------------
@@ -93,6 +122,19 @@ class Big {
   }
 
   bool is_zero() const { return w_.empty(); }
+  // The 64 bits from the leading one on, as a number.
+  std::uint64_t leading_bits() const {
+    const std::size_t n = bits();
+    std::uint64_t top = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+      top <<= 1;
+      if (i < n) {
+        const std::size_t bit = n - 1 - i;
+        top |= (w_[bit / 32] >> (bit % 32)) & 1U;
+      }
+    }
+    return top;
+  }
   std::size_t bits() const {
     return w_.empty() ? 0 : w_.size() * 32 - static_cast<std::size_t>(__builtin_clz(w_.back()));
   }
@@ -224,20 +266,28 @@ Big times_ten_to(const Big& a, int n) {
   return n <= 0 ? a : a * ten_to(n);
 }
 
-// floor(a / b) for a quotient below 2^64, and the remainder.
+// floor(a / b) for a quotient below 2^62, and the remainder: the leading
+// 64 bits of each give the quotient within a few units, and the remainder
+// puts it right.
 std::pair<std::uint64_t, Big> divide(const Big& a, const Big& b) {
-  std::uint64_t q = 0;
-  Big r = a;
   if (compare(a, b) < 0) {
-    return {0, r};
+    return {0, a};
   }
-  const std::size_t top = std::min<std::size_t>(63, a.bits() - b.bits() + 1);
-  for (std::size_t i = top + 1; i-- > 0;) {
-    const Big t = b.shifted(i);
-    if (compare(r, t) >= 0) {
-      r = r - t;
-      q |= std::uint64_t{1} << i;
-    }
+  const std::size_t shift = a.bits() - b.bits();
+  const long double ratio =
+      static_cast<long double>(a.leading_bits()) / static_cast<long double>(b.leading_bits()) *
+      static_cast<long double>(std::uint64_t{1} << std::min<std::size_t>(shift, 62));
+  auto q = static_cast<std::uint64_t>(ratio);
+  q = q > 0 ? q - 1 : 0;  // from below, so that the remainder starts non-negative
+  Big product = b * Big(q);
+  while (compare(product, a) > 0) {
+    q -= 1;
+    product = product - b;
+  }
+  Big r = a - product;
+  while (compare(r, b) >= 0) {
+    r = r - b;
+    ++q;
   }
   return {q, r};
 }
@@ -275,6 +325,16 @@ Rounded round_ratio(const Big& a, const Big& b, int digits) {
 // Compares a / b with 10^e.
 int compare_with_power(const Big& a, const Big& b, int e) {
   return compare(times_ten_to(a, -e), times_ten_to(b, e));
+}
+
+// a / b lies in the showable range, 1E-307 to 1E+307. Between 2^-1015 and
+// 2^1015 it does without a doubt.
+bool showable(const Big& a, const Big& b) {
+  const auto bits = static_cast<long long>(a.bits()) - static_cast<long long>(b.bits());
+  if (bits > -1015 && bits < 1015) {
+    return true;
+  }
+  return compare_with_power(a, b, -307) >= 0 && compare_with_power(a, b, 307) <= 0;
 }
 
 // --- Exact values -------------------------------------------------------------
@@ -491,7 +551,7 @@ std::pair<Fraction, Fraction> bounds(const ExactValue& v, const PiBounds* pi) {
 // The showable range and the digits of an exact value.
 Converted round_exact(const ExactValue& v, int digits, std::string& out) {
   if (v.num.is_zero()) {
-    write_general(false, {}, digits, out);
+    out.assign(1, '0');
     return 0.0;
   }
   std::optional<PiBounds> pi;
@@ -500,10 +560,8 @@ Converted round_exact(const ExactValue& v, int digits, std::string& out) {
       pi = pi_bounds(pi_digits);
     }
     const auto [lo, hi] = bounds(v, pi ? &*pi : nullptr);
-    const bool lo_in = compare_with_power(lo.num, lo.den, -307) >= 0 &&
-                       compare_with_power(lo.num, lo.den, 307) <= 0;
-    const bool hi_in = compare_with_power(hi.num, hi.den, -307) >= 0 &&
-                       compare_with_power(hi.num, hi.den, 307) <= 0;
+    const bool lo_in = showable(lo.num, lo.den);
+    const bool hi_in = v.pi_power == 0 ? lo_in : showable(hi.num, hi.den);
     if (lo_in != hi_in) {
       continue;
     }
@@ -589,7 +647,7 @@ Big magnitude(Exact::Int n) {
 
 Converted exact_amount(const Decimal& d, Side from, Side to, int digits, std::string& out) {
   if (d.digits.is_zero()) {
-    write_general(false, {}, digits, out);
+    out.assign(1, '0');
     return 0.0;
   }
   if (d.lead > beyond_any_factor || d.lead < -beyond_any_factor) {
@@ -633,44 +691,48 @@ constexpr double relative_error = 64 * std::numeric_limits<double>::epsilon() / 
 // The rounding of `v` (its error at most `error`) when the double decides
 // it: its digits beyond those shown, four of them, must stay clear of a
 // half by more than the error can move them.
-std::optional<Rounded> decided(double v, double error, int digits) {
+std::optional<Digits> decided(double v, double error, int digits) {
   const double a = std::fabs(v);
   std::array<char, 48> buf;
   const char* end = std::to_chars(buf.data(), buf.data() + buf.size(), a,
                                   std::chars_format::scientific, digits + 3)
                         .ptr;
   // d.ddd...de[+-]XX
-  std::uint64_t head = static_cast<std::uint64_t>(buf[0] - '0');
+  const auto n = static_cast<std::size_t>(digits);
   std::uint32_t tail = 0;
-  for (int i = 1; i < digits + 4; ++i) {
-    const auto c = static_cast<std::uint32_t>(buf[static_cast<std::size_t>(i + 1)] - '0');
-    if (i < digits) {
-      head = head * 10 + c;
-    } else {
-      tail = tail * 10 + c;
-    }
+  for (std::size_t i = n + 1; i < n + 5; ++i) {
+    tail = tail * 10 + static_cast<std::uint32_t>(buf[i] - '0');
   }
-  const char* e = buf.data() + digits + 5;  // at 'e'
-  int exponent = 0;
-  std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
   // One unit of the last digit written is at least a / ((d + 1) 10^(digits + 3)).
-  const double units_of_error =
-      error * static_cast<double>(buf[0] - '0' + 1) *
-          static_cast<double>(powers_of_ten[static_cast<std::size_t>(digits + 3)]) / a +
-      1;
+  const double units_of_error = error * static_cast<double>(buf[0] - '0' + 1) *
+                                    static_cast<double>(powers_of_ten[n + 3]) / a +
+                                1;
   const double off_half = std::fabs(static_cast<double>(tail) - 5000);
-  if (units_of_error >= 4999 || off_half <= units_of_error) {
+  if (units_of_error >= 4999 || off_half <= units_of_error) [[unlikely]] {
     return std::nullopt;
   }
-  Rounded r{head, exponent};
+  Digits d;
+  d.count = digits;
+  d.text[0] = buf[0];
+  std::copy(buf.data() + 2, buf.data() + n + 1, d.text.data() + 1);
+  int exponent = 0;
+  for (const char* e = buf.data() + n + 7; e != end; ++e) {  // past 'e' and its sign
+    exponent = exponent * 10 + (*e - '0');
+  }
+  d.exponent = buf[n + 6] == '-' ? -exponent : exponent;
   if (tail > 5000) {
-    ++r.mantissa;
-    if (r.mantissa == powers_of_ten[static_cast<std::size_t>(digits)]) {
-      r.mantissa = powers_of_ten[static_cast<std::size_t>(digits - 1)];
-      ++r.exponent;
+    std::size_t i = n;
+    while (i > 0 && d.text[i - 1] == '9') {
+      d.text[--i] = '0';
+    }
+    if (i == 0) {
+      d.text[0] = '1';
+      ++d.exponent;
+    } else {
+      ++d.text[i - 1];
     }
   }
-  return r;
+  return d;
 }
 
 // A typed number the double reads without a sure sign or magnitude: an
@@ -697,11 +759,15 @@ double error_bound(double value, double v, Side from, Side to) {
   if (quantities[quantity_of_unit(from.unit)].linear) {
     return relative_error * std::fabs(v);
   }
-  // The offsets are a few hundred degrees; the TO prefix divides them.
+  // An offset, where the scales differ, is a few hundred degrees; the TO
+  // prefix divides it.
   const double reading = from.prefix >= 0 ? detail::times_prefix(value, from) : value;
   const double to_scale =
       to.prefix >= 0 ? prefix_factors[static_cast<std::size_t>(to.prefix)] : 1.0;
-  return relative_error * ((2 * std::fabs(reading) + 1000) / to_scale + std::fabs(v));
+  const double offset = from.unit == to.unit ? 0.0
+                                             : std::fabs(absolute_zero(from.unit)) +
+                                                   std::fabs(absolute_zero(to.unit));
+  return relative_error * ((2 * std::fabs(reading) + offset) / to_scale + std::fabs(v));
 }
 
 }  // namespace
@@ -722,11 +788,11 @@ Converted convert_rounded(std::string_view typed, double value, Side from, Side 
       !(reading && near_absolute_zero(value, from))) [[likely]] {
     const double error = error_bound(value, *r, from, to);
     if (*r == 0 && error == 0) {
-      write_general(false, {}, digits, out);
+      out.assign(1, '0');
       return r;
     }
     if (*r != 0) {
-      if (const std::optional<Rounded> d = decided(*r, error, digits)) [[likely]] {
+      if (const std::optional<Digits> d = decided(*r, error, digits)) [[likely]] {
         write_general(*r < 0, *d, digits, out);
         return r;
       }
@@ -745,8 +811,7 @@ void typed_rounded(std::string_view typed, double value, int digits, std::string
     return;
   }
   if (!typed_in_doubt(value)) {
-    if (const std::optional<Rounded> d =
-            decided(value, relative_error * std::fabs(value), digits)) {
+    if (const std::optional<Digits> d = decided(value, relative_error * std::fabs(value), digits)) {
       write_general(value < 0, *d, digits, out);
       return;
     }
