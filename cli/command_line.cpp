@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,10 @@
 
 #include "cli/batch.h"
 #include "cli/typed_conversion.h"
+#include "history/file/history_file.h"
+#include "history/file/history_place.h"
 #include "units/base/catalogue.h"
+#include "units/base/code_page.h"
 #include "units/base/number_text.h"
 #include "units/rounded.h"
 #include "units/unit_lookup.h"
@@ -26,7 +30,8 @@ constexpr std::string_view usage_text =
     "usage: kalvex [--help | --version]\n"
     "       kalvex [--line] [--record] [--digits N] VALUE FROM TO\n"
     "       kalvex [--line] [--record] [--digits N] --batch\n"
-    "       kalvex --list [QUANTITY-OR-UNIT]\n";
+    "       kalvex --list [QUANTITY-OR-UNIT]\n"
+    "       kalvex --history\n";
 constexpr std::string_view help_text =
     "KALVEX, a unit converter: full-screen in a terminal, or from the shell.\n"
     "\n"
@@ -52,6 +57,7 @@ constexpr std::string_view help_text =
     "  --list [QUANTITY-OR-UNIT]\n"
     "                         print QUANTITY<TAB>UNIT for every unit, or for\n"
     "                         those of one quantity or compatible with a unit\n"
+    "  --history              print the history, one conversion a line\n"
     "  --help, --version      print this text or the version\n"
     "\n"
     "FROM and TO are unit names as the screen shows them, one argument each\n"
@@ -60,8 +66,10 @@ constexpr std::string_view help_text =
     "that matches ignoring case. VALUE is a number: sign, digits, decimal point,\n"
     "exponent. Every result is the exact value rounded to the digits shown, a\n"
     "tie away from zero; a temperature below absolute zero is refused. The\n"
-    "history is history.sto in the current directory; only\n"
-    "--record writes it from the shell.\n"
+    "history is history.sto in the current directory where one\n"
+    "exists, else the file KALVEX_HISTORY names, else\n"
+    "$XDG_STATE_HOME/kalvex/history.sto (~/.local/state/kalvex/history.sto);\n"
+    "only --record writes it from the shell.\n"
     "\n"
     "Exit codes: 0 done; 1 a batch line failed or a conversion could not be\n"
     "recorded; 2 usage, an unknown unit or a value that is not a number;\n"
@@ -238,10 +246,40 @@ int convert_once(const Request& r) {
   return flushed(code);
 }
 
+// The history as the view shows it (its newest 60 lines at most), in
+// UTF-8. No history yet prints nothing.
+int print_history() {
+  const HistoryPlace place = history_place();
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(place.file, ec))) {
+    return flushed(ExitCode::ok);
+  }
+  const auto bytes = read_history_view(place.file);
+  if (!bytes) {
+    put_error_line("cannot read the history " + place.file.string());
+    return static_cast<int>(ExitCode::failed);
+  }
+  std::string out;
+  for (const std::string& line : split_history_lines(*bytes)) {
+    // Every byte as the screen shows it: a control byte of a planted
+    // history never reaches the terminal as one.
+    out += cp437_to_utf8(line);
+    out += '\n';
+  }
+  put(stdout, out);
+  return flushed(ExitCode::ok);
+}
+
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
   const std::string_view first = argv[1];
+  if (first == "--history") {
+    if (argc > 2) {
+      return usage_error("unexpected argument '" + std::string(argv[2]) + "'");
+    }
+    return print_history();
+  }
   if (first == "--help" || first == "--version") {
     if (argc > 2) {
       return usage_error("unexpected argument '" + std::string(argv[2]) + "'");

@@ -163,7 +163,7 @@ scr::Next putunitname(scr::Object*) {
   }
   error_beep();
   put_msgbar(error_text(ConvError::incompatible_units).screen);
-  scr::wait_ms(incompatible_pause_ms);
+  scr::message_pause_ms(incompatible_pause_ms);
   clear_named(bar, "to");
   scr::form_set_next(*bar, scr::leave_escape);
   clear_units(true);

@@ -92,7 +92,7 @@ void set_view_help(scr::Window& win) {
 void report_printer_error() {
   error_beep();
   put_msgbar(printer_error);
-  scr::wait_seconds(printer_message_seconds);
+  scr::message_pause_ms(printer_message_seconds * 1000);
   show_key_bar();
 }
 
@@ -173,7 +173,7 @@ scr::Next erase_history(Program& p, scr::Object*) {
   if (!erase_history_file(history_file(), console, history_lock_wait())) {
     return scr::Next::leave;
   }
-  scr::wait_ms(erase_pause_ms);  // the old entries stay visible meanwhile
+  scr::message_pause_ms(erase_pause_ms);  // the old entries stay visible meanwhile
   open_history_view(p, true);
   return scr::Next::leave;
 }

@@ -126,7 +126,7 @@ void console_message(std::string_view bytes) {
   const MsgbarShows before = msgbar_now();
   error_beep();
   put_msgbar(std::string_view(text));
-  scr::wait_seconds(message_seconds);
+  scr::message_pause_ms(message_seconds * 1000);
   msgbar_restore(before);
 }
 

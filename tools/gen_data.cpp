@@ -156,9 +156,9 @@ MenuLayout lay_out_menu() {
 
 // --- TOML writing -------------------------------------------------------------------
 
-// A TOML basic string. The catalogue is code page 437; the one byte above
-// 0x7F it holds, 0xFD, is written as its Unicode character (the loader
-// turns it back into 0xFD).
+// A TOML basic string. The catalogue is code page 437; the bytes above
+// 0x7F it holds, the superscripts 0xFD and 0xFC, are written as their
+// Unicode characters (the loader turns them back into the bytes).
 std::string toml_string(std::string_view s) {
   std::string out = "\"";
   for (char ch : s) {
@@ -168,6 +168,8 @@ std::string toml_string(std::string_view s) {
       out += ch;
     } else if (c == 0xFD) {
       out += "\\u00B2";
+    } else if (c == 0xFC) {
+      out += "\\u00B3";
     } else if (c < 0x20 || c > 0x7E) {
       std::fprintf(stderr, "kalvex_gen_data: no TOML form for byte 0x%02X\n", c);
       std::exit(1);

@@ -474,8 +474,9 @@ int prefix_power(std::int8_t prefix) {
   return prefix < 0 ? 0 : powers[static_cast<std::size_t>(prefix)];
 }
 
+// A square or cubic unit's prefix applies twice or three times.
 int side_power(Side s) {
-  return prefix_power(s.prefix) * (is_square_unit(units[s.unit].name) ? 2 : 1);
+  return prefix_power(s.prefix) * prefix_exponent(s.unit);
 }
 
 // Far enough out that no factor or prefix brings a number back into the
@@ -667,6 +668,40 @@ Converted exact_amount(const Decimal& d, Side from, Side to, int digits, std::st
   return round_exact(v, digits, out);
 }
 
+// A fuel economy: the reference reached by a factor or its reciprocal on
+// each side; a positive value only, no prefixes (the double conversion has
+// refused all else).
+Converted exact_economy(const Decimal& d, Side from, Side to, int digits, std::string& out) {
+  if (d.digits.is_zero() || d.negative) {
+    return ConvError::outside_domain;
+  }
+  if (d.lead > beyond_any_factor || d.lead < -beyond_any_factor) {
+    return ConvError::out_of_range;
+  }
+  const UnitRecord& f = units[from.unit];
+  const UnitRecord& t = units[to.unit];
+  // value = x^(+-1) * num / den
+  Big num(1);
+  Big den(1);
+  const auto times = [](Big& n, Big& m, const Exact& e) {
+    n = n * magnitude(e.num());
+    m = m * magnitude(e.den());
+    n = times_ten_to(n, e.ten());
+    m = times_ten_to(m, -e.ten());
+  };
+  // The reference is x * f, or f / x for a reciprocal FROM unit; the result
+  // the reference / t, or t / reference for a reciprocal TO unit.
+  const bool x_up = f.reciprocal == t.reciprocal;
+  const bool f_up = !t.reciprocal;
+  times(f_up ? num : den, f_up ? den : num, f.exact);
+  times(t.reciprocal ? num : den, t.reciprocal ? den : num, t.exact);
+  const Fraction x = typed_fraction(d, 0);
+  ExactValue v;
+  v.num = num * (x_up ? x.num : x.den);
+  v.den = den * (x_up ? x.den : x.num);
+  return round_exact(v, digits, out);
+}
+
 Converted exact_conversion(std::string_view typed, double value, Side from, Side to, int digits,
                            std::string& out) {
   const std::string shortest = typed.empty() ? shortest_text(value) : std::string();
@@ -677,8 +712,15 @@ Converted exact_conversion(std::string_view typed, double value, Side from, Side
   if (!d) {
     return ConvError::out_of_range;  // no finite number
   }
-  return quantities[quantity_of_unit(from.unit)].linear ? exact_amount(*d, from, to, digits, out)
-                                                        : exact_reading(*d, from, to, digits, out);
+  switch (quantities[quantity_of_unit(from.unit)].arithmetic) {
+    case Arithmetic::temperature:
+      return exact_reading(*d, from, to, digits, out);
+    case Arithmetic::reciprocal:
+      return exact_economy(*d, from, to, digits, out);
+    case Arithmetic::linear:
+      break;
+  }
+  return exact_amount(*d, from, to, digits, out);
 }
 
 // --- The fast path --------------------------------------------------------
@@ -756,7 +798,7 @@ bool near_absolute_zero(double value, Side from) {
 
 // The double result's error bound.
 double error_bound(double value, double v, Side from, Side to) {
-  if (quantities[quantity_of_unit(from.unit)].linear) {
+  if (quantities[quantity_of_unit(from.unit)].arithmetic != Arithmetic::temperature) {
     return relative_error * std::fabs(v);
   }
   // An offset, where the scales differ, is a few hundred degrees; the TO
@@ -779,7 +821,8 @@ Converted convert_rounded(std::string_view typed, double value, Side from, Side 
     *path = RoundingPath::fast;
   }
   const Converted r = convert(value, from, to);
-  const bool reading = !quantities[quantity_of_unit(from.unit)].linear;
+  const bool reading =
+      quantities[quantity_of_unit(from.unit)].arithmetic == Arithmetic::temperature;
   if (!r && r.error() != ConvError::out_of_range &&
       !(r.error() == ConvError::below_absolute_zero && near_absolute_zero(value, from))) {
     return r;

@@ -47,21 +47,27 @@ class ScreenValueForm final : public ValueFormScreen {
     const scr::Field* f = calc_field(0);
     return f == nullptr ? std::string() : scr::field_get_text(*f);
   }
+  // The number converted stays marked, as a number kept from before is:
+  // Enter converts it again, the first character typed starts a new one,
+  // an editing key edits it.
   void show_result(std::string_view text) override {
     if (scr::Field* f = calc_field(1)) {
       scr::field_set_text(*f, text);
+    }
+    if (scr::Field* value = calc_field(0)) {
+      scr::field_mark(*value);
     }
   }
   void refuse(std::string_view message) override {
     error_beep();
     put_msgbar(message);
     clear_result_field();
-    scr::wait_seconds(refusal_pause_s);
+    scr::message_pause_ms(refusal_pause_s * 1000);
     show_key_bar();
   }
   void refuse_entry() override {
     clear_result_field();
-    scr::wait_seconds(refusal_pause_s);
+    scr::message_pause_ms(refusal_pause_s * 1000);
     scr::message_clear();
     show_key_bar();
   }

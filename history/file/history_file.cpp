@@ -679,6 +679,35 @@ std::size_t skip_history_lines(std::string_view bytes, int lines) {
              : bytes.size();
 }
 
+std::vector<std::string> split_history_lines(std::string_view bytes) {
+  bytes = bytes.substr(0, text_end(bytes));
+  LineScanner scan;
+  scan.feed(bytes, 0);
+  std::vector<std::string> out;
+  const auto& starts = scan.starts();
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const auto from = static_cast<std::size_t>(starts[i]);
+    const std::size_t to =
+        i + 1 < starts.size() ? static_cast<std::size_t>(starts[i + 1]) : bytes.size();
+    std::string_view line = bytes.substr(from, to - from);
+    // Its end: a line end (CR LF or LF CR as one), or a Ctrl-Z.
+    if (!line.empty() && line.back() == ctrl_z) {
+      line.remove_suffix(1);
+    } else {
+      std::size_t ends = 0;
+      while (ends < line.size() && ends < 2 && is_line_end(line[line.size() - 1 - ends])) {
+        ++ends;
+      }
+      if (ends == 2 && line[line.size() - 1] == line[line.size() - 2]) {
+        ends = 1;  // CR CR or LF LF: the second begins the next line
+      }
+      line.remove_suffix(ends);
+    }
+    out.emplace_back(line);
+  }
+  return out;
+}
+
 int count_history_lines(std::string_view bytes) {
   LineScanner scan(history_max_count);
   scan.feed(bytes.substr(0, text_end(bytes)), 0);

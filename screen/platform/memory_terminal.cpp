@@ -118,7 +118,7 @@ KeyCode MemoryTerminal::read_key(int timeout_ms) {
     Step& step = script_.front();
     switch (step.kind) {
       case Step::Kind::pause:
-        if (timeout_ms >= 0 && step.a > budget) {
+        if (timeout_ms >= 0 && step.a >= budget) {
           step.a -= static_cast<int>(budget);
           now_ += budget;
           return key::none;

@@ -33,6 +33,8 @@ struct Context {
   // The key tables of the screens processing keys now, innermost last.
   std::vector<const KeyTable*> focus;
   KeyCode last_key = 0;
+  // A key that cut a message's pause short, for the next read to act on.
+  KeyCode kept_key = 0;
   MouseEvent mouse;  // the last mouse report input_get handed out
   CursorState cursor;
   std::unique_ptr<Printer> printer;

@@ -24,6 +24,10 @@ detail::Context& ctx() {
   return *the_context;
 }
 
+// Nobody answers a message quicker than this: a key that comes sooner was
+// typed before the message was shown.
+constexpr std::int64_t typed_ahead_ms = 100;
+
 // The PC with nothing on its first parallel port: never ready.
 class NoPrinter : public Printer {
  public:
@@ -83,6 +87,10 @@ enum class Mouse { passed_over, wanted };
 
 KeyCode read_key(int timeout_ms, Mouse mouse = Mouse::passed_over) {
   detail::Context& c = ctx();
+  if (const KeyCode kept = std::exchange(c.kept_key, 0); kept != 0) {
+    c.last_key = kept;
+    return kept;
+  }
   const std::int64_t deadline = timeout_ms < 0 ? 0 : c.term->now_ms() + timeout_ms;
   for (;;) {
     refresh();
@@ -239,6 +247,24 @@ void wait_ms(int ms) {
 
 void wait_seconds(int s) {
   wait_ms(s * 1000);
+}
+
+void message_pause_ms(int ms) {
+  detail::Context& c = ctx();
+  const KeyCode before = c.last_key;
+  const std::int64_t start = c.term->now_ms();
+  const KeyCode k = read_key(std::max(ms, 0));
+  c.last_key = before;  // it is the next read's, not this one's
+  if (k == key::none) {
+    return;
+  }
+  c.kept_key = k;
+  // A key at once was typed before the message came: the message still
+  // stands its time, so that it is read.
+  const std::int64_t waited = c.term->now_ms() - start;
+  if (waited < typed_ahead_ms) {
+    c.term->sleep_ms(static_cast<int>(std::max<std::int64_t>(ms - waited, 0)));
+  }
 }
 
 std::int64_t clock_ms() {

@@ -54,6 +54,11 @@ void set_last_key_code(KeyCode k);
 // The clock. The screen is refreshed before the pause starts.
 void wait_ms(int ms);
 void wait_seconds(int s);
+// A message's pause: until `ms` have passed or a key comes, whichever is
+// first. The key is not lost: the next read of a key gives it, so that it
+// acts at once. A key already typed when the message came (within a tenth
+// of a second) lets the message stand its time first.
+void message_pause_ms(int ms);
 std::int64_t clock_ms();
 
 // The PC speaker: a tone of hz for ms milliseconds (the bell, then the wait).

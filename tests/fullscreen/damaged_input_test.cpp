@@ -286,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) { return cut_before(g, "[[menu]]"); },
                   ": no menu \"mainmen1\""},
         ScreenRow{"cut_in_half",
-                  [](const std::string& g) { return g.substr(0, g.rfind('\n', g.size() / 2) + 1); },
+                  [](const std::string& g) {
+                    // Within a menu item, which loses its column.
+                    return g.substr(0, g.rfind("  col = ", g.size() / 2));
+                  },
                   ": menu \"mainmen1\""},
         ScreenRow{"unknown_routine_of_an_item",
                   [](const std::string& g) {
@@ -375,14 +378,15 @@ class DamagedHistory : public ScenarioTest, public ::testing::WithParamInterface
 void view_and_next_conversion(const HistoryRow& row, const DataPaths& paths = source_data_paths()) {
   row.make();
   Script s;
-  s.keys({key::enter, key::f3});  // the view, from the main menu
+  // The user lets each message stand its time.
+  s.keys({key::enter, key::f3}).wait(2000);  // the view, from the main menu
   const auto viewed = s.mark();
   s.key(key::esc);
   s.key(key::down, unit_index("mps")).key(key::enter);
   s.key(key::down).key(key::enter);  // mph
-  s.key(key::enter).text("1").key(key::enter);
+  s.key(key::enter).text("1").key(key::enter).wait(2000);
   const auto converted = s.mark();
-  s.keys({key::f3, key::end});  // the newest line
+  s.keys({key::f3, key::end}).wait(2000);  // the newest line
   const auto newest = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s, paths);
@@ -640,7 +644,7 @@ TEST_P(TypedValue, IsShownOrAnInvalidCalculation) {
   const auto typed = s.mark();
   s.key(key::enter);
   const auto after = s.mark();
-  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+  s.wait(2000).keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
   const Shot& t = run.shot(typed);

@@ -92,10 +92,14 @@ TEST(DataFiles, UnitMenuHasEveryUnitInCatalogueOrder) {
       EXPECT_EQ(names[i].substr(0, underscore), u.name);
       EXPECT_EQ(code, u.marker);
     }
-    // The menu text is UTF-8: the square unit's 0xFD is written as U+00B2.
+    // The menu text is UTF-8: the superscripts 0xFD and 0xFC are written
+    // as U+00B2 and U+00B3.
     std::string shown = std::string(u.name);
     if (kvx::is_square_unit(u.name)) {
       shown.replace(shown.find('\xFD'), 1, "\xC2\xB2");
+    }
+    if (kvx::is_cubic_unit(u.name)) {
+      shown.replace(shown.find('\xFC'), 1, "\xC2\xB3");
     }
     EXPECT_EQ(texts[i], shown);
     EXPECT_TRUE(blocks.contains(topics[i])) << topics[i];

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "support/files.h"
 #include "support/key_bar_texts.h"
@@ -348,7 +349,7 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   const auto from_chosen = s.mark();
   s.key(key::up, item_of("meters") - item_of("grams")).key(key::enter);
   const auto refused = s.mark();
-  s.key(key::esc);  // clears FROM
+  s.wait(1800).key(key::esc);  // clears FROM
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
@@ -364,6 +365,91 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   EXPECT_EQ(to_field(after), "");
   EXPECT_EQ(msgbar(after), main_bar);
   EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
+}
+
+// After a result the number stays marked: the first character typed
+// starts a new number, an editing key edits it, Enter converts it again.
+TEST_F(Scenario, TheConvertedNumberStaysMarked) {
+  struct Case {
+    const char* name;
+    std::vector<scr::KeyCode> keys;
+    std::string_view value;
+    std::string_view result;
+  };
+  const Case cases[] = {
+      {"a digit starts a new number", {'0'}, "0", "30"},
+      {"a point starts a new number", {'.', '5'}, ".5", "30"},
+      {"Backspace edits", {key::backspace}, "3", "30"},
+      {"Left then a digit inserts", {key::left, '5'}, "350", "30"},
+      {"Enter converts again", {key::enter}, "30", "30"},
+      {"again, then a digit starts anew", {key::enter, '7'}, "7", "30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+    s.key(key::enter).key(key::enter);  // meters to meters
+    s.text("30").key(key::enter);
+    for (const scr::KeyCode k : c.keys) {
+      s.key(k);
+    }
+    const auto after = s.mark();
+    s.keys({key::esc, key::esc, key::esc});
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run));
+    const Shot& a = run.shot(after);
+    EXPECT_EQ(value_field(a), c.value) << a.text();
+    EXPECT_EQ(result_field(a), c.result) << a.text();
+  }
+}
+
+// A key pressed while a message stands ends it and acts at once: nothing
+// waits for the rest of the message's time, and the tone is still given.
+// A key typed before the message came lets it stand its time.
+TEST_F(Scenario, AKeyDuringAMessageActsAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> to_message;
+    std::string_view message;
+    int message_ms;
+    std::string_view bar_after_esc;
+  };
+  const Case cases[] = {
+      {"incompatible unit",
+       [](Script& s) {
+         s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+         s.key(key::up, item_of("meters") - item_of("grams")).key(key::enter);
+       },
+       "Incompatible unit.  Press <F2> for list of compatible units.", 1800, main_bar},
+      {"invalid calculation",
+       [](Script& s) {
+         s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+         s.key(key::down).key(key::enter).key(key::enter).text("1e400").key(key::enter);
+       },
+       " Invalid calculation", 2000, unit_bar},
+  };
+  for (const Case& c : cases) {
+    for (const int answered_after : {300, 0}) {  // read, then answered; typed ahead
+      SCOPED_TRACE(std::string(c.name) + " answered after " + std::to_string(answered_after));
+      Script s;
+      c.to_message(s);
+      const auto message = s.mark();
+      s.wait(answered_after).key(key::esc);
+      const auto after_esc = s.mark();
+      s.keys({key::esc, key::esc, key::esc});
+      quit(s);
+      const Outcome run = run_script(s);
+      ASSERT_TRUE(ended_normally(run));
+      const Shot& m = run.shot(message);
+      EXPECT_EQ(msgbar(m), c.message);
+      EXPECT_EQ(m.tones, run.shot(message - 1).tones + 1);
+      const Shot& a = run.shot(after_esc);
+      EXPECT_EQ(msgbar(a), c.bar_after_esc) << a.text();
+      EXPECT_EQ(a.clock - m.clock, answered_after > 0 ? answered_after : c.message_ms);
+      EXPECT_EQ(a.tones, m.tones);
+    }
+  }
 }
 
 // The message after an incompatible TO unit points at F2: it lists the
@@ -422,7 +508,7 @@ TEST_F(Scenario, FromPrefixSurvivesAnIncompatiblePick) {
   s.key(key::esc);  // TO and its prefix cleared
   s.key(key::up, item_of("feet (int)") - item_of("grams")).key(key::enter);
   const auto refused = s.mark();
-  s.key(key::down, item_of("miles (int)") - item_of("grams")).key(key::enter);
+  s.wait(1800).key(key::down, item_of("miles (int)") - item_of("grams")).key(key::enter);
   s.key(key::enter).text("1").key(key::enter);
   const auto converted = s.mark();
   s.keys({key::esc, key::esc, key::esc});
@@ -809,7 +895,7 @@ TEST_P(InvalidValue, ShowsItsMessageForTwoSeconds) {
   const auto typing = s.mark();
   s.text(GetParam().typed).key(key::enter);
   const auto after = s.mark();
-  s.keys({key::esc, key::esc, key::esc});
+  s.wait(2000).keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
@@ -875,9 +961,9 @@ TEST_F(Scenario, PgDnTurnsThePage) {
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
-  EXPECT_TRUE(run.shot(page2).shows("Page 2 of 5"));
+  EXPECT_TRUE(run.shot(page2).shows("Page 2 of 6"));
   EXPECT_TRUE(run.shot(page2).shows("Magnetic flux"));
-  EXPECT_TRUE(run.shot(page1).shows("Page 1 of 5"));
+  EXPECT_TRUE(run.shot(page1).shows("Page 1 of 6"));
 }
 
 // The SI prefix reference is a pop-up of its menu item: Esc or Enter takes
@@ -894,7 +980,7 @@ TEST_F(Scenario, PrefixReferenceClosesWhenLeft) {
     ASSERT_TRUE(ended_normally(run));
     EXPECT_TRUE(run.shot(shown).shows("S I   P R E F I X E S"));
     EXPECT_FALSE(run.shot(left).shows("S I   P R E F I X E S")) << run.shot(left).text();
-    EXPECT_TRUE(run.shot(left).shows("Page 5 of 5"));
+    EXPECT_TRUE(run.shot(left).shows("Page 6 of 6"));
     EXPECT_EQ(msgbar(run.shot(left)), main_bar);
   }
 }

@@ -31,9 +31,12 @@ struct Kind {
 };
 
 const Kind kinds[] = {
-    {"xterm-256color", scr::ColourMode::sixteen}, {"tmux-256color", scr::ColourMode::sixteen},
-    {"screen", scr::ColourMode::eight},           {"vt100", scr::ColourMode::none},
-    {"linux", scr::ColourMode::eight},            {"ansi", scr::ColourMode::eight, true},
+    {"xterm-256color", scr::ColourMode::sixteen},
+    {"tmux-256color", scr::ColourMode::sixteen},
+    {"screen", scr::ColourMode::eight},
+    {"vt100", scr::ColourMode::none},
+    {"linux", scr::ColourMode::eight},
+    {"ansi", scr::ColourMode::eight, true},
 };
 
 // A terminal of the kind, 25 x 80, as it is when a program starts on it.
@@ -150,8 +153,8 @@ std::string differences(const Shot& shot, const Emulator& e, const scr::Terminal
       const VTermScreenCell cell = e.cell(r, c);
       const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
       const bool char_ok = shown == want || (sent.line_drawing && shown == as_line_drawn(want));
-      const scr::CellLook look = scr::cell_look(static_cast<std::uint8_t>(shot.attr(r, c)),
-                                                kind.colours);
+      const scr::CellLook look =
+          scr::cell_look(static_cast<std::uint8_t>(shot.attr(r, c)), kind.colours);
       const int fg = look.own_colours || kind.colours == scr::ColourMode::none ? -1 : look.fg;
       const int bg = look.own_colours || kind.colours == scr::ColourMode::none ? -1 : look.bg;
       const bool look_ok = colour_of(cell.fg, true) == fg && colour_of(cell.bg, false) == bg &&
@@ -163,8 +166,7 @@ std::string differences(const Shot& shot, const Emulator& e, const scr::Terminal
         out += "at " + std::to_string(r) + "," + std::to_string(c) + ": U+" +
                std::to_string(static_cast<unsigned>(shown)) + " shown for U+" +
                std::to_string(static_cast<unsigned>(want)) +
-               (look_ok ? "" : ", not in the colours of " + hex(shot.attr(r, c))) +
-               "\n";
+               (look_ok ? "" : ", not in the colours of " + hex(shot.attr(r, c))) + "\n";
       }
     }
   }
@@ -227,10 +229,10 @@ TEST_F(TerminalBytes, EveryKindShowsTheGoldenScreensInBothLocales) {
 // other one.
 TEST_F(TerminalBytes, FocusShowsWithoutColours) {
   const Shot& shot = run_.shot(unit_bar_);
-  const scr::CellLook focus = scr::cell_look(static_cast<std::uint8_t>(shot.attr(22, 12)),
-                                             scr::ColourMode::none);
-  const scr::CellLook other = scr::cell_look(static_cast<std::uint8_t>(shot.attr(22, 50)),
-                                             scr::ColourMode::none);
+  const scr::CellLook focus =
+      scr::cell_look(static_cast<std::uint8_t>(shot.attr(22, 12)), scr::ColourMode::none);
+  const scr::CellLook other =
+      scr::cell_look(static_cast<std::uint8_t>(shot.attr(22, 50)), scr::ColourMode::none);
   EXPECT_NE(focus, other);
 }
 

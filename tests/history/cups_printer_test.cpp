@@ -372,7 +372,9 @@ class SpoolerPrintHistory : public PrivateSpooler {
   // F2 in the history view, then Esc.
   void print_in_the_view() {
     kvx::Program& p = kvx::program();
-    term_->push_keys({key::f2, key::esc});
+    term_->push_key(key::f2);
+    term_->push_pause(2000);  // the message stands its time
+    term_->push_key(key::esc);
     mf_view(*p.main_win, p.history_view_keys);
   }
   void expect_printer_message() {

@@ -91,7 +91,7 @@ TEST_F(HistoryProgram, EraseThenTheNextConversionStartsAFreshHistory) {
   s.key(key::enter);
   s.keys({key::f3, key::f4});
   const auto erased = s.mark();
-  s.keys({key::f3});
+  s.wait(1200).keys({key::f3});
   const auto empty_view = s.mark();
   s.keys({key::esc});
   s.key(key::enter);  // mps, the first unit
@@ -126,7 +126,7 @@ TEST_F(HistoryProgram, InvalidCalculationLeavesTheFileUntouched) {
   Script s;
   convert(s, "1e400");
   const auto shown = s.mark();
-  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+  s.wait(2000).keys({key::esc, key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
   EXPECT_TRUE(run.bar_showed(" Invalid calculation"));
@@ -187,11 +187,14 @@ constexpr std::string_view cannot_open = "Cannot open HISTORY.STO file.";
 // The lock another KALVEX (or `flock history.sto sleep 20`) holds.
 int lock_holder = -1;
 
+// The user lets each message stand its time.
 const auto converting = [](Script& s) {
   convert(s, "1");
-  s.keys({key::esc, key::esc, key::esc, key::esc, 'y'});
+  s.wait(2000).keys({key::esc, key::esc, key::esc, key::esc, 'y'});
 };
-const auto viewing = [](Script& s) { s.keys({key::enter, key::f3, key::esc, key::esc, 'y'}); };
+const auto viewing = [](Script& s) {
+  s.keys({key::enter, key::f3}).wait(2000).keys({key::esc, key::esc, 'y'});
+};
 
 class HistoryMessage : public ScenarioTest, public ::testing::WithParamInterface<MessageCase> {
  protected:
@@ -267,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "mps", history_bar, 0},
         MessageCase{"erase_that_fails", [] { ASSERT_EQ(::mkfifo("history.sto", 0600), 0); },
                     [](Script& s) {
-                      s.keys({key::enter, key::f3, key::f4, key::esc, 'y'});
+                      s.keys({key::enter, key::f3, key::f4}).wait(2000);
+                      s.keys({key::esc, 'y'});
                     },
                     // The view closes as the message ends: the menu's bar.
                     "Error opening file", history_title, main_bar, 0},

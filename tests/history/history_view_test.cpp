@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fullscreen/routines.h"
@@ -187,8 +188,15 @@ class HistoryView : public ::testing::Test {
   void write_history(const std::string& bytes) { test::write_file(history_file_name, bytes); }
   std::optional<std::string> history() const { return test::file_if_readable(history_file_name); }
   // F3 with these keys in the viewer.
-  void open_view(std::initializer_list<scr::KeyCode> keys) {
-    term_->push_keys(keys);
+  // The keys in the view; with `message_ms`, the user lets the message
+  // the first one gives stand its time before the others.
+  void open_view(std::initializer_list<scr::KeyCode> keys, int message_ms = 0) {
+    for (const scr::KeyCode k : keys) {
+      term_->push_key(k);
+      if (const int ms = std::exchange(message_ms, 0); ms > 0) {
+        term_->push_pause(ms);
+      }
+    }
     EXPECT_EQ(show_history(program(), nullptr), scr::Next::stay);
     EXPECT_EQ(term_->keys_left(), 0u);
   }
@@ -397,7 +405,7 @@ TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
     const std::size_t tones_before = term_->tones().size();
     const auto clock_before = term_->clock();
     put_msgbar(calc_bar);
-    open_view({key::f2, key::f9, key::esc});
+    open_view({key::f2, key::f9, key::esc}, c.printed ? 0 : 2000);
 
     EXPECT_EQ(history_state().printer_status, c.status);
     if (c.printed) {
@@ -425,7 +433,7 @@ TEST_F(HistoryView, PrintsWhenTheCheckSaysReady) {
 TEST_F(HistoryView, PrinterMessageIsShownForTwoSeconds) {
   printer_.status = 0x98;
   write_history("a");
-  open_view({key::f2, key::esc});
+  open_view({key::f2, key::esc}, 2000);
   const Frame* message = bar_frame(printer_message);
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->at, 100);
@@ -440,7 +448,7 @@ TEST_F(HistoryView, JobThatCannotBeSubmittedIsReported) {
   printer_.accepts = false;
   write_history("a");
   put_msgbar(main_bar);
-  open_view({key::f2, key::f9, key::esc});
+  open_view({key::f2, key::f9, key::esc}, 2000);
   ASSERT_EQ(term_->tones().size(), 1u);
   EXPECT_EQ(term_->tones()[0].hz, 125);
   EXPECT_EQ(term_->clock(), 2100);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fullscreen/app.h"
@@ -83,11 +84,19 @@ class RecordingTerminal final : public scr::Terminal {
       present_hook()(t_);
     }
   }
+  // A shot for every step taken: at each wait for a key, and at a timed
+  // wait (a message's pause) that a step ends.
   scr::KeyCode read_key(int timeout_ms) override {
     if (timeout_ms < 0) {
       shots_.push_back(snapshot());
+      return t_.read_key(timeout_ms);
     }
-    return t_.read_key(timeout_ms);
+    Shot before = snapshot();
+    const scr::KeyCode k = t_.read_key(timeout_ms);
+    if (k != scr::key::none) {
+      shots_.push_back(std::move(before));
+    }
+    return k;
   }
   scr::MouseEvent mouse_event() const override { return t_.mouse_event(); }
   void console_write(std::string_view bytes) override { t_.console_write(bytes); }
@@ -131,39 +140,40 @@ class Script {
     int cols = 0;
     std::string paste;  // keys arriving at once, when not empty
     std::optional<scr::MouseEvent> mouse;
+    int wait_before_ms = 0;  // the user waits this long before the step
   };
   Script& keys(std::initializer_list<scr::KeyCode> ks) {
     for (scr::KeyCode k : ks) {
-      keys_.push_back({k, 0, 0, {}, {}});
+      add({k, 0, 0, {}, {}});
     }
     return *this;
   }
   Script& key(scr::KeyCode k, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      keys_.push_back({k, 0, 0, {}, {}});
+      add({k, 0, 0, {}, {}});
     }
     return *this;
   }
   Script& text(std::string_view t) {
     for (char c : t) {
-      keys_.push_back({static_cast<unsigned char>(c), 0, 0, {}, {}});
+      add({static_cast<unsigned char>(c), 0, 0, {}, {}});
     }
     return *this;
   }
   // Keys arriving at once, as a paste does: one step, as long as the
   // program takes only the first (the error tone drops the rest).
   Script& paste(std::string_view t) {
-    keys_.push_back({0, 0, 0, std::string(t), {}});
+    add({0, 0, 0, std::string(t), {}});
     return *this;
   }
   // The terminal changes size; the program redraws before the next key.
   Script& resize(int rows, int cols) {
-    keys_.push_back({0, rows, cols, {}, {}});
+    add({0, rows, cols, {}, {}});
     return *this;
   }
   // A mouse report; a click is a press and its release, each a step.
   Script& mouse(const scr::MouseEvent& e) {
-    keys_.push_back({0, 0, 0, {}, e});
+    add({0, 0, 0, {}, e});
     return *this;
   }
   Script& click(int row, int col) {
@@ -177,11 +187,22 @@ class Script {
     }
     return *this;
   }
+  // The user waits before the next step (a message's time runs out).
+  Script& wait(int ms) {
+    waiting_ms_ += ms;
+    return *this;
+  }
   std::size_t mark() const { return keys_.size(); }
   const std::vector<Step>& all() const { return keys_; }
 
  private:
+  void add(Step step) {
+    step.wait_before_ms = std::exchange(waiting_ms_, 0);
+    keys_.push_back(std::move(step));
+  }
+
   std::vector<Step> keys_;
+  int waiting_ms_ = 0;
 };
 
 struct Outcome {
@@ -253,6 +274,9 @@ inline Outcome run_script(const Script& script, const DataPaths& paths = source_
   Outcome run;
   run.terminal = std::make_unique<scr::MemoryTerminal>(rows, cols);
   for (const Script::Step& step : script.all()) {
+    if (step.wait_before_ms > 0) {
+      run.terminal->push_pause(step.wait_before_ms);
+    }
     if (step.mouse) {
       run.terminal->push_mouse(*step.mouse);
     } else if (step.rows > 0) {

@@ -179,6 +179,32 @@ TEST(Rounding, TheShowableRangeIsDecidedOnTheExactValue) {
     }
   }
   EXPECT_EQ(shown("1e-400", "degreesC", "degreesK").text, "273.15");
+}
+
+// A fuel economy is positive; a reciprocal unit divides, exactly too.
+TEST(Rounding, FuelEconomyTakesPositiveValuesOnly) {
+  struct Case {
+    std::string_view typed, from, to, want;
+  };
+  const Case shown_cases[] = {
+      {"26.2144", "kilometers/liter", "liters/100 km", "3.81469726563"},  // a tie
+      {"1", "miles/gallon (US)", "kilometers/liter", "0.42514370743"},
+      {"1", "miles/gallon (US)", "liters/100 km", "235.214583333"},
+      {"30", "miles/gallon (US)", "liters/100 km", "7.84048611111"},
+      {"4", "liters/100 km", "liters/100 km", "4"},
+      {"4", "liters/100 km", "kilometers/liter", "25"},
+  };
+  for (const Case& c : shown_cases) {
+    EXPECT_EQ(shown(c.typed, c.from, c.to).text, c.want) << c.typed << " " << c.from;
+  }
+  for (const std::string_view typed : {"0", "-0", "-1", "-1e-400"}) {
+    const Shown s = shown(typed, "kilometers/liter", "liters/100 km");
+    EXPECT_FALSE(s.ok) << typed;
+    EXPECT_EQ(s.error, ConvError::outside_domain) << typed;
+  }
+  const Shown tiny = shown("1e-400", "kilometers/liter", "liters/100 km");
+  EXPECT_FALSE(tiny.ok);
+  EXPECT_EQ(tiny.error, ConvError::out_of_range);
   EXPECT_EQ(shown("-0", "meters", "meters").text, "0");
 }
 

@@ -63,6 +63,8 @@ inline constexpr Exact mean_calorie = 4.19002;
 inline constexpr Exact btu_per_calorie = Exact(453.59237) / 1.8;
 inline constexpr Exact mean_btu = mean_calorie * btu_per_calorie;  // energy's reference
 inline constexpr Exact electronvolt = 1.602176634 * ten(-19);
+// The International Table Btu, from the steam-table calorie.
+inline constexpr Exact it_btu = steam_table_calorie * btu_per_calorie;
 inline constexpr Exact horsepower = 550 * foot * pound_force;  // W
 
 // The units of time that follow the sky, in seconds. Conventional: these
@@ -70,5 +72,8 @@ inline constexpr Exact horsepower = 550 * foot * pound_force;  // W
 inline constexpr Exact tropical_year = Exact(365.242198781) * 86400;
 inline constexpr Exact sidereal_day = 86164.09054;
 inline constexpr Exact sidereal_year = Exact(365.256360417) * 86400;
+
+// Digital storage's binary multiple.
+inline constexpr Exact kibi = 1024;
 
 }  // namespace kvx::def
