@@ -155,7 +155,7 @@ int append_history(const Recorded& c) {
   to_upper(result);
   // The number typed, correctly rounded like the result.
   std::string typed;
-  typed_rounded({}, c.value, c.digits, typed);
+  typed_rounded(c.typed, c.value, c.digits, typed);
   const std::string line = history_line(typed, c.from_text, result, c.to_text);
   const AppendOutcome out = append_history_line(history_file(), line, console, history_lock_wait());
   if (out.recorded) {

@@ -78,7 +78,8 @@ class ScreenValueForm final : public ValueFormScreen {
     Program& p = program();
     p.from_field_text = unit_bar_text(0);
     p.to_field_text = unit_bar_text(1);
-    append_history({value, digits, p.from_field_text, result, p.to_field_text});
+    const std::string typed = typed_text();
+    append_history({value, digits, p.from_field_text, result, p.to_field_text, typed});
   }
 };
 
