@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -593,11 +594,13 @@ TEST_F(Shell, StopDuringALongTrimKeepsTheLineAndRemovesTheScratchFile) {
   for (int i = 1; i < 50; ++i) {
     before += std::to_string(i) + " m = " + std::to_string(i) + " m\r\n";
   }
-  before += std::string(256 << 20, 'x');
+  before += std::string(64 << 20, 'x');
   write_file(dir_ / "history.sto", before);
   const pid_t pid = start({"--record", "1", "mps", "mph"});
+  // Reading up to the long line takes a while in a sanitizer build.
   bool copying = false;
-  for (int i = 0; i < 20'000 && !copying; ++i) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!copying && std::chrono::steady_clock::now() < give_up) {
     copying = fs::exists(dir_ / "history.tmp");
     if (!copying) {
       ::usleep(200);
