@@ -402,6 +402,57 @@ TEST_F(Scenario, TheCompatibleListChoosesUnits) {
   }
 }
 
+// F4 in the value form lists the number just converted in every unit of
+// its quantity, with the FROM prefix, in menu order; Enter on one makes it
+// the TO unit and converts, Esc goes back.
+TEST_F(Scenario, EveryValueAtAGlance) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter);                   // miles (int)
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilometers
+  s.key(key::enter).text("2").key(key::enter).key(key::f4);
+  const auto listed = s.mark();
+  s.key(key::esc);
+  const auto back = s.mark();
+  s.key(key::f4).key(key::up).key(key::enter);  // meters, the row above
+  const auto chosen = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  const Shot& l = run.shot(listed);
+  EXPECT_TRUE(l.shows("                2000  meters")) << l.text();
+  EXPECT_TRUE(l.shows("      1.24274238447  miles (int)")) << l.text();
+  EXPECT_TRUE(l.shows("       6561.67979003  feet (int)")) << l.text();
+  EXPECT_LT(l.text().find("2000  meters"), l.text().find("1.24274238447  miles (int)"));
+  EXPECT_EQ(msgbar(l), "<Enter> Convert to It  <Esc> Back");
+  const Shot& b = run.shot(back);
+  EXPECT_FALSE(b.shows("2000  meters"));
+  EXPECT_EQ(msgbar(b), calc_bar);
+  EXPECT_EQ(result_field(b), "1.24274238447");
+  const Shot& c = run.shot(chosen);
+  EXPECT_EQ(to_field(c), "meters");
+  EXPECT_EQ(result_field(c), "2000") << c.text();
+  EXPECT_NE(read_file("history.sto").find("2 kilometers = 2000 meters"), std::string::npos)
+      << read_file("history.sto");
+}
+
+// Before anything is converted F4 has nothing to list: the error tone.
+TEST_F(Scenario, EveryValueWaitsForAConversion) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter).key(key::enter);
+  const auto before = s.mark();
+  s.key(key::f4);
+  const auto after = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(run.shot(after).tones, run.shot(before).tones + 1);
+  EXPECT_EQ(msgbar(run.shot(after)), calc_bar);
+}
+
 // The prefix list opens at the field's prefix, or at its first entry,
 // which takes the prefix away, when the field has none.
 TEST_F(Scenario, ThePrefixListOpensAtThePrefixAndItsFirstEntryTakesItAway) {
