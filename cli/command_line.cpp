@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,10 @@
 
 #include "cli/batch.h"
 #include "cli/typed_conversion.h"
+#include "history/file/history_file.h"
+#include "history/file/history_place.h"
 #include "units/base/catalogue.h"
+#include "units/base/code_page.h"
 #include "units/base/number_text.h"
 #include "units/unit_lookup.h"
 
@@ -24,7 +29,8 @@ constexpr std::string_view usage_text =
     "usage: kalvex [--help | --version]\n"
     "       kalvex [--line] [--record] VALUE FROM TO\n"
     "       kalvex [--line] [--record] --batch\n"
-    "       kalvex --list [QUANTITY-OR-UNIT]\n";
+    "       kalvex --list [QUANTITY-OR-UNIT]\n"
+    "       kalvex --history\n";
 constexpr std::string_view help_text =
     "KALVEX, a unit converter: full-screen in a terminal, or from the shell.\n"
     "\n"
@@ -49,14 +55,17 @@ constexpr std::string_view help_text =
     "  --list [QUANTITY-OR-UNIT]\n"
     "                         print QUANTITY<TAB>UNIT for every unit, or for\n"
     "                         those of one quantity or compatible with a unit\n"
+    "  --history              print the history, one conversion a line\n"
     "  --help, --version      print this text or the version\n"
     "\n"
     "FROM and TO are unit names as the screen shows them, one argument each\n"
-    "(\"feet (int)\", meters\u00B2 or meters^2), optionally with an SI prefix in\n"
-    "front (kilometers, \"millifeet (int)\"); an exact name wins, else the one\n"
-    "that matches ignoring case. VALUE is a number: sign, digits, decimal point,\n"
-    "exponent. The history is history.sto in the current directory; only\n"
-    "--record writes it from the shell.\n"
+    "(\"feet (int)\", meters\u00B2 or meters^2, meters^3), optionally with an SI\n"
+    "prefix in front (kilometers, \"millifeet (int)\"; none on a fuel economy);\n"
+    "an exact name wins, else the one that matches ignoring case. VALUE is a\n"
+    "number: sign, digits, decimal point, exponent. The history is history.sto\n"
+    "in the current directory where one exists, else the file KALVEX_HISTORY\n"
+    "names, else $XDG_STATE_HOME/kalvex/history.sto\n"
+    "(~/.local/state/kalvex/history.sto); only --record writes it from the shell.\n"
     "\n"
     "Exit codes: 0 done; 1 a batch line failed or a conversion could not be\n"
     "recorded; 2 usage, an unknown unit or a value that is not a number;\n"
@@ -99,9 +108,17 @@ struct Request {
   std::vector<std::string_view> operands;
 };
 
-// An argument that starts with '-' is an option, unless it is a number.
+// An argument that starts with '-' is an option, unless it is a number or
+// meant as one (a digit or a point after the sign, or a word no option is,
+// such as -inf): that one is a value, and told as one if it cannot be read.
 bool is_option(std::string_view arg) {
-  return arg.size() > 1 && arg.front() == '-' && !number_from_text(arg);
+  if (arg.size() < 2 || arg.front() != '-' || number_from_text(arg)) {
+    return false;
+  }
+  const char c = arg[1];
+  return c == '-' ||
+         !(std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || arg.substr(1) == "inf" ||
+           arg.substr(1) == "infinity" || arg.substr(1) == "nan");
 }
 
 // The options, then the operands; no value (after the message) when an
@@ -212,10 +229,40 @@ int convert_once(const Request& r) {
   return flushed(code);
 }
 
+// The history as the view shows it (its newest 60 lines at most), in
+// UTF-8. No history yet prints nothing.
+int print_history() {
+  const HistoryPlace place = history_place();
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(place.file, ec))) {
+    return flushed(ExitCode::ok);
+  }
+  const auto bytes = read_history_view(place.file);
+  if (!bytes) {
+    put_error_line("cannot read the history " + place.file.string());
+    return static_cast<int>(ExitCode::failed);
+  }
+  std::string out;
+  for (const std::string& line : split_history_lines(*bytes)) {
+    // Every byte as the screen shows it: a control byte of a planted
+    // history never reaches the terminal as one.
+    out += cp437_to_utf8(line);
+    out += '\n';
+  }
+  put(stdout, out);
+  return flushed(ExitCode::ok);
+}
+
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
   const std::string_view first = argv[1];
+  if (first == "--history") {
+    if (argc > 2) {
+      return usage_error("unexpected argument '" + std::string(argv[2]) + "'");
+    }
+    return print_history();
+  }
   if (first == "--help" || first == "--version") {
     if (argc > 2) {
       return usage_error("unexpected argument '" + std::string(argv[2]) + "'");

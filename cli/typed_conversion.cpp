@@ -1,5 +1,7 @@
 #include "cli/typed_conversion.h"
 
+#include <csignal>
+#include <iterator>
 #include <optional>
 
 #include "history/file/history_file.h"
@@ -27,8 +29,40 @@ bool plain_ascii(std::string_view s) {
   return true;
 }
 
+// Quoted, with what cannot be seen escaped: a stray CR or TAB in a batch
+// line would otherwise make a name look the same as the one it misses.
 std::string in_quotes(std::string_view utf8) {
-  return "\"" + std::string(utf8) + "\"";
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Blanks around a name are no part of it, as around a value.
+std::string_view without_blanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 std::string_view quantity_name(Side s) {
@@ -52,8 +86,8 @@ std::string utf8_text(std::string_view cp437) {
 std::string cp437_name(std::string_view typed) {
   std::string utf8;
   for (std::size_t i = 0; i < typed.size(); ++i) {
-    if (typed[i] == '^' && i + 1 < typed.size() && typed[i + 1] == '2') {
-      utf8 += "\u00B2";
+    if (typed[i] == '^' && i + 1 < typed.size() && (typed[i + 1] == '2' || typed[i + 1] == '3')) {
+      utf8 += typed[i + 1] == '2' ? "\u00B2" : "\u00B3";
       ++i;
     } else {
       utf8 += typed[i];
@@ -83,9 +117,9 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
     return true;
   }
   s.known = false;
-  std::string_view name = typed;
-  if (!plain_ascii(typed)) {
-    cp437_ = cp437_name(typed);
+  std::string_view name = without_blanks(typed);
+  if (!plain_ascii(name)) {
+    cp437_ = cp437_name(name);
     name = cp437_;
   }
   const std::optional<Side> side = side_named(name);
@@ -138,6 +172,49 @@ bool TypedConversion::record(const std::function<void(std::string_view)>& err) c
   return record_history_lines({line}, err);
 }
 
+namespace {
+
+volatile std::sig_atomic_t stop_noted = 0;
+
+extern "C" void note_stop(int sig) {
+  stop_noted = sig;
+}
+
+// While the history is written, SIGTERM, SIGHUP and SIGINT are noted
+// rather than ending the process at once: a long trim then gives up within
+// a piece of its copy, removes its scratch file and keeps the line
+// appended. The signal then ends the process as it would have.
+class StopsNoted {
+ public:
+  StopsNoted() {
+    struct sigaction sa {};
+    sa.sa_handler = note_stop;
+    sigemptyset(&sa.sa_mask);
+    for (std::size_t i = 0; i < std::size(signals_); ++i) {
+      ::sigaction(signals_[i], nullptr, &before_[i]);
+      if (before_[i].sa_handler == SIG_DFL) {
+        ::sigaction(signals_[i], &sa, nullptr);
+      }
+    }
+  }
+  ~StopsNoted() {
+    for (std::size_t i = 0; i < std::size(signals_); ++i) {
+      ::sigaction(signals_[i], &before_[i], nullptr);
+    }
+    if (stop_noted != 0) {
+      ::raise(stop_noted);
+    }
+  }
+  StopsNoted(const StopsNoted&) = delete;
+  StopsNoted& operator=(const StopsNoted&) = delete;
+
+ private:
+  static constexpr int signals_[] = {SIGTERM, SIGHUP, SIGINT};
+  struct sigaction before_[std::size(signals_)]{};
+};
+
+}  // namespace
+
 bool record_history_lines(const std::vector<std::string_view>& lines,
                           const std::function<void(std::string_view)>& err) {
   const auto console = [&err](std::string_view text) {
@@ -152,8 +229,12 @@ bool record_history_lines(const std::vector<std::string_view>& lines,
     console("Cannot open HISTORY.STO file.");
     return false;
   }
-  return append_history_lines(place.file, lines, console, LockWait{history_lock_limit_ms, {}, {}})
-      .recorded;
+  const StopsNoted stops;
+  const bool recorded =
+      append_history_lines(place.file, lines, console,
+                           LockWait{history_lock_limit_ms, {}, [] { return stop_noted != 0; }})
+          .recorded;
+  return recorded;
 }
 
 }  // namespace kvx

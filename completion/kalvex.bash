@@ -20,7 +20,7 @@ _kalvex() {
   done
   COMPREPLY=()
   if ((!options_done)) && [[ $cur == -* ]]; then
-    local opts="--line --record --batch --list --help --version --"
+    local opts="--line --record --batch --list --history --help --version --"
     ((COMP_CWORD == 1)) || opts="--line --record --batch --list --"
     mapfile -t COMPREPLY < <(compgen -W "$opts" -- "$cur")
     return 0
@@ -35,21 +35,25 @@ _kalvex() {
   local -a names=()
   local -A seen=()
   compopt -o filenames 2>/dev/null
+  local -a prefixable=()
   while IFS=$'\t' read -r quantity name; do
     if ((list)) && [[ -z ${seen[$quantity]} && $quantity == "$cur"* ]]; then
       seen[$quantity]=1
       COMPREPLY+=("$quantity")
     fi
     names+=("$name")
+    # No SI prefix applies to a fuel economy.
+    [[ $quantity == "Fuel economy" ]] && prefixable+=(0) || prefixable+=(1)
   done < <("${COMP_WORDS[0]}" --list 2>/dev/null)
   # A unit name, or one with an SI prefix in front of it.
   prefix=
   for word in atto femto pico nano micro milli centi deci deka hecto kilo mega giga tera peta exa; do
     [[ $cur == "$word"* ]] && prefix=$word
   done
-  for name in "${names[@]}"; do
+  for i in "${!names[@]}"; do
+    name=${names[i]}
     [[ $name == "$cur"* ]] && COMPREPLY+=("$name")
-    [[ -n $prefix && $prefix$name == "$cur"* ]] && COMPREPLY+=("$prefix$name")
+    [[ -n $prefix && ${prefixable[i]} == 1 && $prefix$name == "$cur"* ]] && COMPREPLY+=("$prefix$name")
   done
   return 0
 }

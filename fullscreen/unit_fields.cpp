@@ -184,6 +184,9 @@ std::string read_choice(scr::Field& field, scr::Object&) {
   return prefix;
 }
 
+// What the prefix list says of a unit that takes no prefix.
+constexpr std::string_view no_prefix_message = "No SI prefix applies to a fuel economy.";
+
 scr::Next take_prefix(scr::Object*) {
   UnitBarState& s = unit_bar_state();
   scr::Object* bar = unit_bar_form();
@@ -194,9 +197,18 @@ scr::Next take_prefix(scr::Object*) {
   if (s.pick_index == 0 || s.pick_index == 1) {
     const bool from_side = s.pick_index == 0;
     if (scr::Field* field = scr::field_find(*bar, from_side ? "from" : "to")) {
+      const std::string& unit = from_side ? s.from_unit : s.to_unit;
       std::string prefix;
       if (scr::choice_get(*field).starts_with(no_prefix_entry)) {
         scr::field_clear(*field);  // the entry that takes the prefix away
+      } else if (const int u = unit_index(unit);
+                 u >= 0 && prefix_exponent(static_cast<std::size_t>(u)) == 0) {
+        // The field keeps its unit as it was; the pick is no prefix.
+        read_choice(*field, *bar);
+        set_text(bar, s.pick_index, unit);
+        error_beep();
+        put_msgbar(no_prefix_message);
+        return scr::Next::stay;
       } else {
         prefix = read_choice(*field, *bar);
       }

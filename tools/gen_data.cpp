@@ -156,9 +156,9 @@ MenuLayout lay_out_menu() {
 
 // --- TOML writing -------------------------------------------------------------------
 
-// A TOML basic string. The catalogue is code page 437; the one byte above
-// 0x7F it holds, 0xFD, is written as its Unicode character (the loader
-// turns it back into 0xFD).
+// A TOML basic string. The catalogue is code page 437; the bytes above
+// 0x7F it holds, the superscripts 0xFD and 0xFC, are written as their
+// Unicode characters (the loader turns them back into the bytes).
 std::string toml_string(std::string_view s) {
   std::string out = "\"";
   for (char ch : s) {
@@ -168,6 +168,8 @@ std::string toml_string(std::string_view s) {
       out += ch;
     } else if (c == 0xFD) {
       out += "\\u00B2";
+    } else if (c == 0xFC) {
+      out += "\\u00B3";
     } else if (c < 0x20 || c > 0x7E) {
       std::fprintf(stderr, "kalvex_gen_data: no TOML form for byte 0x%02X\n", c);
       std::exit(1);
@@ -377,6 +379,31 @@ void compatible_units(HelpText& help, const Quantity& q) {
   }
 }
 
+// What a quantity with reciprocal units says of them under its list: how
+// each is found from the reference unit, and that no prefix applies.
+void reciprocal_note(HelpText& help, const Quantity& q) {
+  if (q.arithmetic != kvx::Arithmetic::reciprocal) {
+    return;
+  }
+  std::string_view reference;
+  for (const UnitRecord& u : q.unit_records()) {
+    if (u.factor == 1 && !u.reciprocal) {
+      reference = u.name;
+    }
+  }
+  help.line();
+  for (const UnitRecord& u : q.unit_records()) {
+    if (u.reciprocal) {
+      char factor[32];
+      std::snprintf(factor, sizeof factor, "%g", u.factor);
+      help.line(" " + std::string(u.name) + " is the reciprocal of " + std::string(reference) +
+                ": " + factor + " divided");
+      help.line(" by the one gives the other.");
+    }
+  }
+  help.line(" A fuel economy is positive, and no SI prefix applies to it.");
+}
+
 std::string help_file(const std::filesystem::path& templates) {
   HelpText h;
   const std::string fixed = read_template(templates / "help.txt");
@@ -387,6 +414,7 @@ std::string help_file(const std::filesystem::path& templates) {
   for (const Quantity& q : kvx::quantities) {
     h.topic(quantity_topic(q));
     compatible_units(h, q);
+    reciprocal_note(h, q);
   }
   return h.text();
 }

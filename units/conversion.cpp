@@ -53,6 +53,31 @@ Converted detail::convert_reading(double value, Side from, Side to) {
   return shown_result(v);
 }
 
+Converted detail::convert_reciprocal(double value, Side from, Side to) {
+  if (from.prefix >= 0 || to.prefix >= 0) {
+    return ConvError::unknown_unit;
+  }
+  const UnitRecord& f = units[from.unit];
+  const UnitRecord& t = units[to.unit];
+  // An economy is positive: zero has no reciprocal, and a negative one
+  // means nothing.
+  if (!(value > 0)) {
+    return ConvError::outside_domain;
+  }
+  const std::size_t q = quantity_of_unit(from.unit);
+  double v = 0;
+  if (f.reciprocal == t.reciprocal) {
+    // Two reciprocal units scale inversely; a unit to itself is exact.
+    v = f.reciprocal ? value * pair_factor(q, to.unit, from.unit)
+                     : value * pair_factor(q, from.unit, to.unit);
+  } else {
+    const double reference = f.reciprocal ? f.factor / value : value * f.factor;
+    v = t.reciprocal ? t.factor / reference : reference / t.factor;
+  }
+  // A zero from a positive economy is an underflow.
+  return v == 0 ? ConvError::out_of_range : shown_result(v);
+}
+
 std::optional<Side> side_named(std::string_view name) {
   const std::optional<NamedUnit> u = name.empty() ? std::nullopt : find_named_unit(name);
   if (!u) {

@@ -92,17 +92,22 @@ inline Converted shown_result(double v) {
 
 namespace detail {
 
-// A square unit's prefix scales the length before squaring, so it applies
-// twice. Every step is one multiplication or division.
+// A square or cubic unit's prefix scales the length before squaring or
+// cubing, so it applies twice or three times. Every step is one
+// multiplication or division.
 inline double times_prefix(double v, Side s) {
   const double p = prefix_factors[static_cast<std::size_t>(s.prefix)];
-  v = p * v;
-  return is_square_unit(units[s.unit].name) ? p * v : v;
+  for (int i = prefix_exponent(s.unit); i > 0; --i) {
+    v = p * v;
+  }
+  return v;
 }
 inline double over_prefix(double v, Side s) {
   const double p = prefix_factors[static_cast<std::size_t>(s.prefix)];
-  v = v / p;
-  return is_square_unit(units[s.unit].name) ? v / p : v;
+  for (int i = prefix_exponent(s.unit); i > 0; --i) {
+    v = v / p;
+  }
+  return v;
 }
 
 // A temperature is no multiple of its unit: its FROM prefix scales the
@@ -110,6 +115,10 @@ inline double over_prefix(double v, Side s) {
 // reading after it. A reading below absolute zero on FROM's scale, after
 // its prefix, is refused.
 [[gnu::cold]] Converted convert_reading(double value, Side from, Side to);
+
+// A quantity with reciprocal units (fuel economy): through the reference
+// unit wherever a side is a reciprocal one. No prefix applies.
+[[gnu::cold]] Converted convert_reciprocal(double value, Side from, Side to);
 
 }  // namespace detail
 
@@ -124,7 +133,9 @@ inline Converted convert(double value, Side from, Side to) {
     return ConvError::incompatible_units;
   }
   if (!quantities[q].linear) [[unlikely]] {
-    return detail::convert_reading(value, from, to);
+    return quantities[q].arithmetic == Arithmetic::temperature
+               ? detail::convert_reading(value, from, to)
+               : detail::convert_reciprocal(value, from, to);
   }
   double v = value * pair_factor(q, from.unit, to.unit);
   if (from.prefix >= 0) {
@@ -138,7 +149,8 @@ inline Converted convert(double value, Side from, Side to) {
 }
 
 // The side a typed name gives: the unit spelt exactly so, else the one
-// spelling that matches ignoring case, a prefix written together with it;
+// spelling that matches ignoring case, a prefix written together with it
+// (none on a unit no prefix applies to), or a former name of a unit;
 // nothing when none does (code page 437, like the catalogue).
 std::optional<Side> side_named(std::string_view name);
 

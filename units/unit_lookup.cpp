@@ -34,11 +34,41 @@ std::optional<std::size_t> leading_prefix(std::string_view name, bool ignore_cas
   return std::nullopt;
 }
 
+bool takes_prefix(std::size_t unit) {
+  return prefix_exponent(unit) > 0;
+}
+
 // A prefix and a unit name, spelt exactly so.
 std::optional<NamedUnit> find_exact_prefixed(std::string_view name) {
   if (const auto p = leading_prefix(name, false)) {
-    if (const int u = unit_index(name.substr(prefix_names[*p].size())); u >= 0) {
+    if (const int u = unit_index(name.substr(prefix_names[*p].size()));
+        u >= 0 && takes_prefix(static_cast<std::size_t>(u))) {
       return NamedUnit{static_cast<std::size_t>(u), p};
+    }
+  }
+  return std::nullopt;
+}
+
+// Names a unit had before, which commands, batches and history lines
+// written then still use.
+struct FormerName {
+  std::string_view name;
+  std::string_view unit;
+};
+constexpr std::array<FormerName, 2> former_names{{
+    {"links (Ramden's)", "links (Ramsden's)"},
+    {"chains (Ramden's)", "chains (Ramsden's)"},
+}};
+
+// A former name, with or without a prefix, in any case.
+std::optional<NamedUnit> find_former_name(std::string_view name, std::optional<std::size_t> p) {
+  for (const FormerName& f : former_names) {
+    const auto unit = static_cast<std::size_t>(unit_index(f.unit));
+    if (same_ignoring_case(name, f.name)) {
+      return NamedUnit{unit, std::nullopt};
+    }
+    if (p && same_ignoring_case(name.substr(prefix_names[*p].size()), f.name)) {
+      return NamedUnit{unit, p};
     }
   }
   return std::nullopt;
@@ -108,10 +138,14 @@ std::optional<NamedUnit> detail::find_named_unit_slowly(std::string_view name) {
       found = NamedUnit{u, std::nullopt};
       ++matches;
     }
-    if (p && same_ignoring_case(name.substr(prefix_names[*p].size()), units[u].name)) {
+    if (p && takes_prefix(u) &&
+        same_ignoring_case(name.substr(prefix_names[*p].size()), units[u].name)) {
       found = NamedUnit{u, p};
       ++matches;
     }
+  }
+  if (matches == 0) {
+    return find_former_name(name, p);
   }
   if (matches != 1) {
     return std::nullopt;
@@ -148,7 +182,7 @@ std::vector<std::string> closest_names(std::string_view name, std::size_t count,
     if (const auto score = closeness(name, u.name)) {
       found.push_back({*score, order, std::string(u.name)});
     }
-    if (p) {
+    if (p && takes_prefix(static_cast<std::size_t>(&u - units.data()))) {
       const std::string_view rest = name.substr(prefix_names[*p].size());
       if (const auto score = closeness(rest, u.name)) {
         found.push_back({*score, order, std::string(prefix_names[*p]) + std::string(u.name)});

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -597,8 +598,13 @@ AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_
     }
   }
 
+  // Of a block longer than the history keeps, the lines before its newest
+  // 50 would be trimmed at once, one by one as together: only those are
+  // written.
+  const std::size_t skipped =
+      entries.size() > static_cast<std::size_t>(history_limit) ? entries.size() - history_limit : 0;
   std::string block;
-  for (const std::string_view entry : entries) {
+  for (const std::string_view entry : std::span(entries).subspan(skipped)) {
     if (lines != 0 || !block.empty()) {
       block += line_end;
     }
@@ -677,6 +683,35 @@ std::size_t skip_history_lines(std::string_view bytes, int lines) {
   return scan.lines() > lines
              ? static_cast<std::size_t>(scan.starts()[static_cast<std::size_t>(lines)])
              : bytes.size();
+}
+
+std::vector<std::string> split_history_lines(std::string_view bytes) {
+  bytes = bytes.substr(0, text_end(bytes));
+  LineScanner scan;
+  scan.feed(bytes, 0);
+  std::vector<std::string> out;
+  const auto& starts = scan.starts();
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const auto from = static_cast<std::size_t>(starts[i]);
+    const std::size_t to =
+        i + 1 < starts.size() ? static_cast<std::size_t>(starts[i + 1]) : bytes.size();
+    std::string_view line = bytes.substr(from, to - from);
+    // Its end: a line end (CR LF or LF CR as one), or a Ctrl-Z.
+    if (!line.empty() && line.back() == ctrl_z) {
+      line.remove_suffix(1);
+    } else {
+      std::size_t ends = 0;
+      while (ends < line.size() && ends < 2 && is_line_end(line[line.size() - 1 - ends])) {
+        ++ends;
+      }
+      if (ends == 2 && line[line.size() - 1] == line[line.size() - 2]) {
+        ends = 1;  // CR CR or LF LF: the second begins the next line
+      }
+      line.remove_suffix(ends);
+    }
+    out.emplace_back(line);
+  }
+  return out;
 }
 
 int count_history_lines(std::string_view bytes) {

@@ -100,6 +100,9 @@ bool ensure_history_file(const std::filesystem::path& dir, const ConsoleSink& co
 // cannot be read (no message: the view then shows an empty history).
 std::optional<std::string> read_history_view(const std::filesystem::path& dir);
 
+// The lines of these bytes as the view reads them, without their ends.
+std::vector<std::string> split_history_lines(std::string_view bytes);
+
 // Erase the history: delete the file, or empty the file a link
 // there names. False, after the console message, when it could not be
 // done.

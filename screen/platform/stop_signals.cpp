@@ -15,7 +15,22 @@ namespace scr {
 
 namespace {
 
-constexpr int stop_signals[] = {SIGTERM, SIGHUP, SIGINT};
+// Every signal whose default is to end the process and that comes from
+// outside (kill, a timer, a limit, a reader gone): each ends the program
+// through its shutdown, so the terminal always comes back.
+constexpr int stop_signals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,
+                                SIGUSR2,   SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ,
+                                SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Signals of a fault in the program itself: no shutdown can be trusted
+// then, so the handler gives the terminal back itself and the signal then
+// ends the process as it would have.
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// The last resort's timer: a signal of its own, since SIGALRM may come
+// from outside.
+int timer_signal() {
+  return SIGRTMIN;
+}
 
 // The signal's English name from the C library's own table: no message
 // catalogue is loaded, and the last resort's lines, made at start-up, read
@@ -55,7 +70,7 @@ class SignalsBlocked {
     for (int sig : stop_signals) {
       sigaddset(&set, sig);
     }
-    sigaddset(&set, SIGALRM);
+    sigaddset(&set, timer_signal());
     ::sigprocmask(SIG_BLOCK, &set, &before_);
   }
   ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
@@ -79,15 +94,20 @@ void write_without_blocking(int fd, const char* bytes, std::size_t size) {
   }
 }
 
+// The terminal as it was, from a handler: only what is async-signal-safe.
+void give_terminal_back_now() {
+  if (last_resort.armed != 0 && last_resort.fd >= 0) {
+    write_without_blocking(last_resort.fd, last_resort.leave.data(), last_resort.leave_size);
+    ::tcsetattr(last_resort.fd, TCSANOW, &last_resort.modes);
+  }
+}
+
 extern "C" void on_last_resort(int) {
   const int sig = caught;
   if (last_resort.armed == 0 || sig == 0) {
     return;
   }
-  if (last_resort.fd >= 0) {
-    write_without_blocking(last_resort.fd, last_resort.leave.data(), last_resort.leave_size);
-    ::tcsetattr(last_resort.fd, TCSANOW, &last_resort.modes);
-  }
+  give_terminal_back_now();
   for (std::size_t i = 0; i < std::size(stop_signals); ++i) {
     if (stop_signals[i] == sig) {
       write_without_blocking(STDERR_FILENO, last_resort.reasons[i].data(),
@@ -95,6 +115,15 @@ extern "C" void on_last_resort(int) {
     }
   }
   ::_exit(128 + sig);
+}
+
+// Installed with SA_RESETHAND: the signal, raised again, is delivered with
+// its default action once the handler returns (a fault that repeats does
+// the same).
+extern "C" void on_fault(int sig) {
+  give_terminal_back_now();
+  last_resort.armed = 0;
+  ::raise(sig);
 }
 
 extern "C" void note_stop_signal(int sig) {
@@ -120,7 +149,7 @@ void prepare_last_resort() {
   }
   sigevent ev{};
   ev.sigev_notify = SIGEV_SIGNAL;
-  ev.sigev_signo = SIGALRM;
+  ev.sigev_signo = timer_signal();
   last_resort.have_timer = ::timer_create(CLOCK_MONOTONIC, &ev, &last_resort.timer) == 0;
   struct sigaction sa {};
   sa.sa_handler = on_last_resort;
@@ -128,7 +157,23 @@ void prepare_last_resort() {
   for (int sig : stop_signals) {
     sigaddset(&sa.sa_mask, sig);
   }
-  ::sigaction(SIGALRM, &sa, nullptr);
+  ::sigaction(timer_signal(), &sa, nullptr);
+}
+
+// The fault handlers, where nothing else (a sanitizer, a debugger's
+// helper) has one already.
+void catch_fault_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = on_fault;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : fault_signals) {
+    struct sigaction now {};
+    if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_DFL &&
+        (now.sa_flags & SA_SIGINFO) == 0) {
+      ::sigaction(sig, &sa, nullptr);
+    }
+  }
 }
 
 }  // namespace
@@ -159,8 +204,9 @@ void catch_stop_signals() {
   for (int sig : stop_signals) {
     sigaddset(&sa.sa_mask, sig);
   }
-  sigaddset(&sa.sa_mask, SIGALRM);
+  sigaddset(&sa.sa_mask, timer_signal());
   prepare_last_resort();
+  catch_fault_signals();
   for (int sig : stop_signals) {
     // A signal ignored by whoever started the program (nohup) stays so.
     struct sigaction now {};

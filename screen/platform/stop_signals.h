@@ -1,13 +1,17 @@
 #pragma once
-// SIGTERM, SIGHUP and SIGINT from outside end the program, but never in the
-// middle of something: the handler only notes the signal and wakes the
-// terminal's wait through a pipe. The terminal's waits (a key, a pause)
-// then throw Stopped, the program unwinds through its normal shutdown
-// (windows freed, terminal given back) and exits with 128 + the signal.
-// A file operation in progress (a history append or trim) always finishes
-// first, since no wait happens inside one.
+// SIGTERM, SIGHUP, SIGINT and every other signal from outside whose
+// default is to end the process (SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM,
+// SIGXCPU, ...) end the program, but never in the middle of something: the handler only notes the
+// signal and wakes the terminal's wait through a pipe. The terminal's waits (a key, a pause) then
+// throw Stopped, the program unwinds through its normal shutdown (windows freed, terminal given
+// back) and exits with 128 + the signal. A file operation in progress (a history append or trim)
+// always finishes first, since no wait happens inside one.
 //
 // In raw mode Ctrl-C is an ordinary key, so SIGINT only comes from kill.
+//
+// A fault of the program itself (SIGSEGV, SIGABRT, ...) gives the terminal
+// back at once from its handler, and then ends the process as that signal
+// does.
 //
 // A call that no signal interrupts (a device that never answers, output
 // to a terminal that no longer reads) would keep the program from its

@@ -709,7 +709,8 @@ class TerminfoTerminal : public Terminal {
 
   void go_on() {
     continued = 0;
-    ::tcgetattr(STDOUT_FILENO, &before_);  // the shell's, as it gives them now
+    // The shell's modes stay those saved at start: a continue signal may
+    // come with no stop before it, and the modes now are the program's.
     adopt_size();
     take_terminal();
   }

@@ -5,8 +5,12 @@
 #include "screen/viewer/viewer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "screen/platform/cp437.h"
 #include "screen/text/memfile.h"
 #include "screen/windows/context.h"
 #include "screen/windows/keytable.h"
@@ -227,8 +231,31 @@ int mf_view(Window& w, const KeyTable& keys) {
   return k;
 }
 
+namespace {
+
+// A control byte of the text (a planted history could hold printer
+// commands) goes to the printer as its stand-in on a terminal without the
+// character; the job holds only printable bytes, the printed form's own
+// TABs, CR and LF.
+std::string printable(std::string_view line) {
+  std::string out(line);
+  for (char& c : out) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      c = cp437_to_ascii(byte);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 bool mf_print(const MemFile& mf) {
-  return printer().print(mf_print_text(mf));
+  MemFile shown(mf_line_count(mf), mf_width(mf));
+  for (const std::string& line : mf.lines()) {
+    shown.lines().push_back(printable(line));
+  }
+  return printer().print(mf_print_text(shown));
 }
 
 }  // namespace scr

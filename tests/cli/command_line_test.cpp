@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -31,7 +33,8 @@ const std::string usage =
     "usage: kalvex [--help | --version]\n"
     "       kalvex [--line] [--record] VALUE FROM TO\n"
     "       kalvex [--line] [--record] --batch\n"
-    "       kalvex --list [QUANTITY-OR-UNIT]\n";
+    "       kalvex --list [QUANTITY-OR-UNIT]\n"
+    "       kalvex --history\n";
 
 struct Result {
   int exit_code = -1;
@@ -54,6 +57,13 @@ class Shell : public ::testing::Test {
       argv.push_back(nullptr);
       if (::chdir(dir_.c_str()) != 0) {
         ::_exit(127);
+      }
+      for (const auto& [name, value] : env_) {
+        if (value.empty()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), value.c_str(), 1);
+        }
       }
       const int in = ::open("in", O_RDONLY);
       const int out = ::open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -85,14 +95,16 @@ class Shell : public ::testing::Test {
 
   TempDir scratch_{"kalvex-shell"};
   const fs::path dir_ = scratch_.path();
+  // Set in the program's environment (an empty value: unset).
+  std::vector<std::pair<std::string, std::string>> env_;
 };
 
 TEST_F(Shell, HelpDescribesEveryWayInOnStandardOutput) {
   const Result r = run({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out.rfind(usage + "\n", 0), 0u) << r.out;
-  for (const char* text :
-       {"--batch", "--list", "--record", "--line", "share/kalvex", "Exit codes", "meters^2"}) {
+  for (const char* text : {"--batch", "--list", "--record", "--line", "--history", "KALVEX_HISTORY",
+                           "share/kalvex", "Exit codes", "meters^2"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(r.err, "");
@@ -124,6 +136,18 @@ TEST_F(Shell, ConversionsPrintTheResultAsTheCalculatorShowsIt) {
       {{"1", "kilometers\u00B2", "meters\u00B2"}, "1000000\n"},
       {{"1", "kilometers^2", "meters^2"}, "1000000\n"},
       {{"--line", "1", "meters^2", "centimeters^2"}, "1 meters\u00B2 = 10000 centimeters\u00B2\n"},
+      // A cubic unit's prefix applies three times; ^3 stands for its superscript.
+      {{"1", "kilometers\u00B3", "meters\u00B3"}, "1000000000\n"},
+      {{"--line", "2", "meters^3", "liters"}, "2 meters\u00B3 = 2000 liters\n"},
+      {{"1", "kilobytes", "bytes"}, "1000\n"},
+      {{"1", "mebibytes", "kibibytes"}, "1024\n"},
+      {{"65", "mph", "kph"}, "104.60736\n"},
+      // Fuel economy through the reciprocal.
+      {{"5", "liters/100 km", "kilometers/liter"}, "20\n"},
+      {{"30", "miles/gallon (US)", "liters/100 km"}, "7.84048611111\n"},
+      // The former spelling of a unit's name.
+      {{"--line", "3", "links (Ramden's)", "feet (int)"}, "3 links (Ramsden's) = 3 feet (int)\n"},
+      {{"1", "kilochains (Ramden's)", "chains (Ramsden's)"}, "1000\n"},
       // Temperatures may be zero or negative; a prefix scales its own side.
       {{"-40", "degreesC", "degreesF"}, "-40\n"},
       {{"0", "degreesK", "degreesC"}, "-273.15\n"},
@@ -159,13 +183,23 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
        "kalvex: unknown unit \"metres\" (closest: \"meters\", \"meters\u00B2\", \"steres\")\n"},
       {{"1", "meters", "feet"},
        2,
-       "kalvex: unknown unit \"feet\" (closest: \"feet (int)\", \"feet (US, stat)\")\n"},
+       "kalvex: unknown unit \"feet\" (closest: \"feet/sec\", \"feet (int)\", \"feet (US, "
+       "stat)\")\n"},
       {{"1", "kilometres", "meters"},
        2,
        "kalvex: unknown unit \"kilometres\" (closest: \"kilometers\", \"kilometers\u00B2\", "
        "\"kilosteres\")\n"},
       {{"1", "qqqqqq", "meters"}, 2, "kalvex: unknown unit \"qqqqqq\"\n"},
-      {{"1", "meters\u00B3", "meters"}, 2, "kalvex: unknown unit \"meters\u00B3\"\n"},
+      {{"1", "meters\u00B9", "meters"}, 2, "kalvex: unknown unit \"meters\u00B9\"\n"},
+      // No prefix applies to fuel economy; zero has no reciprocal.
+      {{"1", "kiloliters/100 km", "kilometers/liter"},
+       2,
+       "kalvex: unknown unit \"kiloliters/100 km\" (closest: \"liters/100 km\")\n"},
+      {{"0", "liters/100 km", "kilometers/liter"}, 4, "kalvex: Invalid calculation\n"},
+      {{"0", "miles/gallon (UK)", "liters/100 km"}, 4, "kalvex: Invalid calculation\n"},
+      {{"1", "meters\u00B3", "meters"},
+       3,
+       "kalvex: Incompatible unit. \"meters\u00B3\" is Volume, \"meters\" is Length\n"},
       {{"1", "meters\xFD", "meters"}, 2, "kalvex: unknown unit \"meters\xFD\"\n"},
       {{"1", "btu", "Btu"}, 0, ""},
       {{"1,5", "meters", "meters"}, 2, nan + " (\"1,5\")\n"},
@@ -173,6 +207,16 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"1e", "meters", "meters"}, 2, nan + " (\"1e\")\n"},
       {{"+-1", "meters", "meters"}, 2, nan + " (\"+-1\")\n"},
       {{"inf", "meters", "meters"}, 2, nan + " (\"inf\")\n"},
+      // Meant as values, and told so: not options.
+      {{"-inf", "meters", "meters"}, 2, nan + " (\"-inf\")\n"},
+      {{"-1x", "meters", "meters"}, 2, nan + " (\"-1x\")\n"},
+      // Blanks around a name are no part of it; what cannot be seen is
+      // shown escaped.
+      {{"1", " meters ", "\tmeters"}, 0, ""},
+      {{"1", "meters", "feet (int)\r"},
+       2,
+       "kalvex: unknown unit \"feet (int)\\r\" (closest: \"feet (int)\")\n"},
+      {{"1", "meters", "qq\"q\x01"}, 2, "kalvex: unknown unit \"qq\\\"q\\x01\"\n"},
       {{"1", "meters", "degreesC"},
        3,
        "kalvex: Incompatible unit. \"meters\" is Length, \"degreesC\" is Temperature\n"},
@@ -241,7 +285,8 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
                           "1\tMPS\tMPH\n"
                           "1\tkilomps\tmps\n"
                           "1\tmps\tmps\n"
-                          "1\tdegreesC\tdegreesC\n");
+                          "1\tdegreesC\tdegreesC\n"
+                          "1\tchains (Ramden's)\tlinks (ramden's)\n");
   EXPECT_EQ(good.exit_code, 0);
   EXPECT_EQ(good.out,
             "1 mps = 2.23693629205 mph\n"
@@ -250,7 +295,8 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
             "1 mps = 2.23693629205 mph\n"
             "1 kilomps = 1000 mps\n"
             "1 mps = 1 mps\n"
-            "1 degreesC = 1 degreesC\n");
+            "1 degreesC = 1 degreesC\n"
+            "1 chains (Ramsden's) = 100 links (Ramsden's)\n");
   EXPECT_FALSE(fs::exists(dir_ / "history.sto"));
 
   const Result empty = run({"--batch"});
@@ -301,6 +347,9 @@ std::string list_line(const kvx::Quantity& q, const kvx::UnitRecord& u) {
   if (kvx::is_square_unit(name)) {
     name.replace(name.find('\xFD'), 1, "\u00B2");
   }
+  if (kvx::is_cubic_unit(name)) {
+    name.replace(name.find('\xFC'), 1, "\u00B3");
+  }
   return std::string(q.name) + "\t" + name + "\n";
 }
 
@@ -313,7 +362,8 @@ TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
   }
   EXPECT_EQ(all.out, catalogue);
   EXPECT_EQ(all.out.rfind("Speed\tmps\n", 0), 0u);
-  EXPECT_TRUE(all.out.ends_with("\nRadioactivity\tbecquerels\n"));
+  EXPECT_TRUE(all.out.ends_with("\nFuel economy\tliters/100 km\n"));
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 216);
   EXPECT_NE(all.out.find("\nArea\tmeters\u00B2\n"), std::string::npos);
   EXPECT_NE(all.out.find("\nLength\tfeet (int)\n"), std::string::npos);
 
@@ -326,7 +376,13 @@ TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
     EXPECT_EQ(r.out, temperatures) << which;
   }
   const Result area = run({"--list", "meters^2"});
-  EXPECT_EQ(area.out, "Area\tmeters\u00B2\nArea\tares\nArea\tacres\nArea\tbarns\n");
+  EXPECT_EQ(area.out,
+            "Area\tmeters\u00B2\nArea\tares\nArea\tacres\nArea\tbarns\nArea\tfeet\u00B2\n"
+            "Area\tinches\u00B2\nArea\tyards\u00B2\nArea\tmiles\u00B2\nArea\thectares\n");
+  const Result fuel = run({"--list", "fuel economy"});
+  EXPECT_EQ(fuel.out,
+            "Fuel economy\tkilometers/liter\nFuel economy\tmiles/gallon (US)\n"
+            "Fuel economy\tmiles/gallon (UK)\nFuel economy\tliters/100 km\n");
   // Both halves of length.
   const Result length = run({"--list", "feet (int)"});
   const kvx::Quantity& length_units = kvx::quantities[kvx::quantity_of_unit(
@@ -337,7 +393,7 @@ TEST_F(Shell, ListShowsUnitsInCatalogueOrderByQuantityOrCompatibleUnit) {
     both_halves += list_line(length_units, u);
   }
   EXPECT_EQ(length.out, both_halves);
-  EXPECT_EQ(length.out.rfind("Length\tlinks (Ramden's)\n", 0), 0u);
+  EXPECT_EQ(length.out.rfind("Length\tlinks (Ramsden's)\n", 0), 0u);
 
   const Result unknown = run({"--list", "lenght"});
   EXPECT_EQ(unknown.exit_code, 2);
@@ -478,6 +534,65 @@ TEST_F(Shell, OutputThatCannotBeWrittenIsReportedAndStopsTheBatch) {
   ASSERT_EQ(ended, pid) << "the batch went on with nobody reading";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_EQ(read_file(dir_ / "err"), "kalvex: cannot write standard output: Broken pipe\n");
+}
+
+// --record finds the history where it lives, and --history prints it as
+// UTF-8 lines, every byte as the screen shows it.
+TEST_F(Shell, HistoryIsRecordedWhereItLivesAndPrintedAsUtf8Lines) {
+  env_ = {{"KALVEX_HISTORY", ""}, {"XDG_STATE_HOME", ""}, {"HOME", dir_.string()}};
+  const fs::path state = dir_ / ".local" / "state" / "kalvex" / "history.sto";
+  EXPECT_EQ(run({"--history"}).out, "");
+  ASSERT_EQ(run({"--record", "1", "kilometers^2", "ares"}).exit_code, 0);
+  EXPECT_EQ(read_file(state), "1 kilometers\xFD = 10000 ares");
+  EXPECT_FALSE(fs::exists(dir_ / "history.sto"));
+
+  // A history here comes first.
+  write_file(dir_ / "history.sto", "a\x1B[2J\r\n1 kilometers\xFD = 10000 ares\x1A");
+  const Result here = run({"--history"});
+  EXPECT_EQ(here.exit_code, 0);
+  EXPECT_EQ(here.out, "a\u2190[2J\n1 kilometers\u00B2 = 10000 ares\n");
+
+  env_ = {{"KALVEX_HISTORY", (dir_ / "named.sto").string()}};
+  fs::remove(dir_ / "history.sto");
+  ASSERT_EQ(run({"--record", "2", "meters", "meters"}).exit_code, 0);
+  EXPECT_EQ(run({"--history"}).out, "2 meters = 2 meters\n");
+
+  fs::remove(dir_ / "named.sto");
+  fs::create_directory(dir_ / "named.sto");
+  const Result unreadable = run({"--history"});
+  EXPECT_EQ(unreadable.exit_code, 1);
+  EXPECT_EQ(unreadable.err,
+            "kalvex: cannot read the history " + (dir_ / "named.sto").string() + "\n");
+  EXPECT_EQ(run({"--history", "x"}).exit_code, 2);
+}
+
+// SIGTERM while a long trim copies: the copy gives up, its scratch file
+// goes, the line appended stays, and the signal ends the program.
+TEST_F(Shell, StopDuringALongTrimKeepsTheLineAndRemovesTheScratchFile) {
+  // 50 lines, the newest a long one that the trim copies.
+  std::string before;
+  for (int i = 1; i < 50; ++i) {
+    before += std::to_string(i) + " m = " + std::to_string(i) + " m\r\n";
+  }
+  before += std::string(256 << 20, 'x');
+  write_file(dir_ / "history.sto", before);
+  const pid_t pid = start({"--record", "1", "mps", "mph"});
+  bool copying = false;
+  for (int i = 0; i < 20'000 && !copying; ++i) {
+    copying = fs::exists(dir_ / "history.tmp");
+    if (!copying) {
+      ::usleep(200);
+    }
+  }
+  ASSERT_TRUE(copying) << "the trim was never seen";
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_FALSE(fs::exists(dir_ / "history.tmp"));
+  const std::string after = history();
+  EXPECT_EQ(after.size(), before.size() + 2 + std::string("1 mps = 2.23693629205 mph").size());
+  EXPECT_EQ(after.substr(before.size()), "\r\n1 mps = 2.23693629205 mph");
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST_F(Completion, TabCompletesOptionsAndQuotedUnitNames) {
   const Case cases[] = {
       {"kalvex --reco", "$ kalvex --record"},
       {"kalvex --list Electric\\ cu", "$ kalvex --list Electric\\ current"},
-      {"kalvex 1 feet", "$ kalvex 1 feet\\ \\("},
+      {"kalvex 1 feet\\ ", "$ kalvex 1 feet\\ \\("},
+      {"kalvex 1 liters/", "$ kalvex 1 liters/100\\ km"},
+      {"kalvex 1 kibiby", "$ kalvex 1 kibibytes"},
       {"kalvex 1 \"miles (US, n", "$ kalvex 1 \"miles (US, naut)\""},
       {"kalvex --line 1 kilomet", "$ kalvex --line 1 kilometers"},
       {"kalvex -40 degreesC degreesR mps; kalvex 1 mps kn", "mps; kalvex 1 mps knots"},

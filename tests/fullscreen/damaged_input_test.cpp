@@ -286,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& g) { return cut_before(g, "[[menu]]"); },
                   ": no menu \"mainmen1\""},
         ScreenRow{"cut_in_half",
-                  [](const std::string& g) { return g.substr(0, g.rfind('\n', g.size() / 2) + 1); },
+                  [](const std::string& g) {
+                    // Within a menu item, which loses its column.
+                    return g.substr(0, g.rfind("  col = ", g.size() / 2));
+                  },
                   ": menu \"mainmen1\""},
         ScreenRow{"unknown_routine_of_an_item",
                   [](const std::string& g) {

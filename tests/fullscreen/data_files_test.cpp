@@ -92,10 +92,14 @@ TEST(DataFiles, UnitMenuHasEveryUnitInCatalogueOrder) {
       EXPECT_EQ(names[i].substr(0, underscore), u.name);
       EXPECT_EQ(code, u.marker);
     }
-    // The menu text is UTF-8: the square unit's 0xFD is written as U+00B2.
+    // The menu text is UTF-8: the superscripts 0xFD and 0xFC are written
+    // as U+00B2 and U+00B3.
     std::string shown = std::string(u.name);
     if (kvx::is_square_unit(u.name)) {
       shown.replace(shown.find('\xFD'), 1, "\xC2\xB2");
+    }
+    if (kvx::is_cubic_unit(u.name)) {
+      shown.replace(shown.find('\xFC'), 1, "\xC2\xB3");
     }
     EXPECT_EQ(texts[i], shown);
     EXPECT_TRUE(blocks.contains(topics[i])) << topics[i];
@@ -115,6 +119,9 @@ TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
     const auto& lines = blocks.at(topic);
     for (std::size_t l = 2; l < lines.size(); ++l) {  // after the sentence and a blank line
       const std::string& rest = lines[l];
+      if (rest.find_first_not_of(' ') == std::string::npos) {
+        break;  // a note may follow the list
+      }
       std::size_t pos = 0;
       while (pos < rest.size()) {
         const std::size_t b = rest.find_first_not_of(' ', pos);

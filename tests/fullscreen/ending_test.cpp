@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/key_bar_texts.h"
@@ -73,7 +74,11 @@ TEST_P(StopSignal, EndsThroughTheShutdownWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(FromOutside, StopSignal,
                          ::testing::Values(StopCase{SIGTERM, "about"}, StopCase{SIGTERM, "menu"},
                                            StopCase{SIGHUP, "menu"}, StopCase{SIGINT, "menu"},
-                                           StopCase{SIGTERM, "calculator"}),
+                                           StopCase{SIGTERM, "calculator"},
+                                           StopCase{SIGQUIT, "menu"}, StopCase{SIGUSR1, "menu"},
+                                           StopCase{SIGUSR2, "about"}, StopCase{SIGPIPE, "menu"},
+                                           StopCase{SIGALRM, "menu"}, StopCase{SIGXCPU, "menu"},
+                                           StopCase{SIGPROF, "calculator"}),
                          [](const auto& p) {
                            return std::to_string(p.param.signal) + "_" + p.param.where;
                          });
@@ -146,6 +151,44 @@ TEST_F(RealTerminal, AStopFromOutsideGivesTheTerminalBackUntilFg) {
   EXPECT_TRUE(t.wait_gone(std::string(kvx::main_bar))) << t.screen();
   EXPECT_EQ(t.pane_format("#{alternate_on}"), "0");
   EXPECT_TRUE(terminal_cooked(t));
+}
+
+// A continue signal with no stop before it changes nothing: the program
+// goes on, and a normal exit gives the shell its own modes back.
+TEST_F(RealTerminal, AContinueWithoutAStopStillGivesTheShellItsModes) {
+  TmuxSession t(name());
+  ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  ASSERT_EQ(::kill(t.pid(), SIGCONT), 0);
+  t.send("Down");
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
+  t.send("y");
+  EXPECT_TRUE(t.ended_normally());
+  EXPECT_TRUE(t.terminal_given_back());
+}
+
+// A fault of the program (here sent from outside) gives the terminal back
+// from its handler, and the process ends by the signal itself.
+TEST_F(RealTerminal, AFaultSignalGivesTheTerminalBackAndEndsByTheSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own handler takes SIGSEGV, and the program leaves it so.
+  const std::vector<int> signals = {SIGABRT};
+#else
+  const std::vector<int> signals = {SIGSEGV, SIGABRT};
+#endif
+  for (const int sig : signals) {
+    TmuxSession t(name() + std::to_string(sig));
+    ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
+    t.send("Enter");
+    ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+    ASSERT_EQ(::kill(t.pid(), sig), 0);
+    EXPECT_EQ(t.exit_code(), std::to_string(128 + sig)) << sig;
+    EXPECT_TRUE(t.terminal_given_back()) << sig;
+    EXPECT_TRUE(t.shell_in_view()) << sig;
+  }
 }
 
 // A print server that takes the connection and never answers holds the

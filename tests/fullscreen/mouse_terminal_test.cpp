@@ -33,7 +33,7 @@ TEST_F(RealTerminal, ClicksAndTheWheelWorkAndTheReportsEndWithTheProgram) {
   t.send_bytes(click(3, 4) + click(3, 4));  // mph, highlighted then chosen
   ASSERT_TRUE(t.wait_for("From: mph")) << t.screen();
   t.send_bytes("\x1b[<65;40;10M");  // the wheel, down a notch
-  ASSERT_TRUE(t.wait_for("Page 2 of 5")) << t.screen();
+  ASSERT_TRUE(t.wait_for("Page 2 of 6")) << t.screen();
   t.send_bytes(click(24, label_col(kvx::main_bar_from_chosen, "History")));
   ASSERT_TRUE(t.wait_for(std::string(kvx::history_bar))) << t.screen();
   t.send_bytes(click(24, label_col(kvx::history_bar, "<Esc>")));

@@ -146,8 +146,8 @@ TEST_F(Mouse, TheWheelTurnsTheMenusPagesAndScrollsHistoryAndHelp) {
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
 
-  EXPECT_TRUE(run.shot(page_two).shows("Page 2 of 5")) << run.shot(page_two).text();
-  EXPECT_TRUE(run.shot(page_one).shows("Page 1 of 5"));
+  EXPECT_TRUE(run.shot(page_two).shows("Page 2 of 6")) << run.shot(page_two).text();
+  EXPECT_TRUE(run.shot(page_one).shows("Page 1 of 6"));
   const int line_10 = row_of(run.shot(view), "line 10");
   ASSERT_GT(line_10, 0) << run.shot(view).text();
   EXPECT_EQ(row_of(run.shot(view_down), "line 10"), line_10 - 6) << run.shot(view_down).text();

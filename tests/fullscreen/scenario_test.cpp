@@ -63,6 +63,13 @@ std::vector<scr::KeyCode> to_units(std::string_view from, std::string_view to) {
   return keys;
 }
 
+Script& add(Script& s, const std::vector<scr::KeyCode>& keys) {
+  for (const scr::KeyCode k : keys) {
+    s.key(k);
+  }
+  return s;
+}
+
 // Leaves the program from the main menu with nothing chosen.
 Script& quit(Script& s) {
   return s.keys({key::esc, 'y'});
@@ -753,10 +760,14 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   Script s;
   s.keys({key::enter, key::f4});
   const auto abbrev = s.mark();
+  s.key(key::f10);  // any key turns the page
+  const auto units_page = s.mark();
   s.keys({key::f10, key::f5});
   const auto about = s.mark();
   s.key(key::enter);
   const auto back = s.mark();
+  s.keys({key::f4, key::esc});  // Esc closes it on its first page
+  const auto closed = s.mark();
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
@@ -770,6 +781,20 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   EXPECT_EQ(a.row(main_win_top + 11).substr(7, last.size()), last);
   EXPECT_EQ(a.row(main_win_top + 12).substr(7, 66), std::string(66, ' '));
   EXPECT_EQ(msgbar(a), "Press any key to continue...");
+
+  // The unit names that are abbreviations, under the same title.
+  const Shot& u = run.shot(units_page);
+  EXPECT_NE(u.row(main_win_top).find(" A B B R E V I A T I O N S   R E F E R E N C E "),
+            std::string::npos);
+  for (const std::string_view name :
+       {"lyr", "fbm", "u", "arcs", "arcmin", "gf", "lbf", "au", "mps", "mph", "kph", "inHg", "mHg",
+        "inH2O", "mH2O", "eV", "tbsp", "tsp", "rpm"}) {
+    EXPECT_TRUE(u.shows(" " + std::string(name) + " ")) << name;
+  }
+  EXPECT_FALSE(u.shows("avoirdupois"));
+  EXPECT_EQ(msgbar(u), "Press any key to continue...");
+  EXPECT_FALSE(run.shot(closed).shows("A B B R E V"));
+  EXPECT_EQ(msgbar(run.shot(closed)), main_bar);
 
   const Shot& b = run.shot(about);
   EXPECT_FALSE(b.shows("A B B R E V"));
@@ -845,6 +870,93 @@ TEST_F(Scenario, PrefixOnTheSquareUnit) {
   ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers\xFD");
   EXPECT_EQ(result_field(run.shot(converted)), "10000");
+}
+
+// Each of the newer quantities, and a cubic unit, picked from the menu,
+// converted and recorded.
+TEST_F(Scenario, TheNewerQuantitiesConvertAndAreRecorded) {
+  struct Case {
+    std::string_view from, to, typed, result;
+  };
+  const Case cases[] = {
+      {"rpm", "hertz", "90", "1.5"},
+      {"kibibytes", "bits", "2", "16384"},
+      {"bytes/sec", "bits/sec", "125", "1000"},
+      {"liters/100 km", "miles/gallon (US)", "8", "29.4018229167"},
+      {"miles/gallon (UK)", "kilometers/liter", "40", "14.1602475974"},
+      {"meters\xFC", "feet\xFC", "1", "35.3146667215"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir() / "history.sto");
+    Script s;
+    add(s, to_units(c.from, c.to));
+    s.key(key::enter).text(std::string(c.typed)).key(key::enter);
+    const auto converted = s.mark();
+    s.keys({key::esc, key::esc, key::esc});
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run)) << c.from;
+    EXPECT_EQ(from_field(run.shot(converted)), c.from);
+    EXPECT_EQ(to_field(run.shot(converted)), c.to);
+    EXPECT_EQ(result_field(run.shot(converted)), c.result) << c.from;
+    EXPECT_EQ(read_file("history.sto"), std::string(c.typed) + " " + std::string(c.from) + " = " +
+                                            std::string(c.result) + " " + std::string(c.to));
+  }
+}
+
+// No prefix applies to a fuel economy: the prefix list says so with the
+// error tone and leaves the unit as it was, which converts unprefixed.
+TEST_F(Scenario, TheFuelEconomyTakesNoPrefix) {
+  Script s;
+  add(s, to_units("liters/100 km", "kilometers/liter"));
+  const auto chosen = s.mark();
+  s.key(key::f2).key(key::down, 10).key(key::enter);
+  const auto refused = s.mark();
+  s.key(key::enter).text("5").key(key::enter);
+  const auto converted = s.mark();
+  s.key(key::f2).text("0").key(key::enter);  // the cleared form, then zero
+  const auto zero = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(from_field(run.shot(refused)), "liters/100 km");
+  EXPECT_EQ(msgbar(run.shot(refused)), "No SI prefix applies to a fuel economy.");
+  EXPECT_EQ(run.shot(refused).tones, run.shot(chosen).tones + 1);
+  EXPECT_EQ(result_field(run.shot(converted)), "20");
+  EXPECT_EQ(result_field(run.shot(zero)), "");
+  EXPECT_TRUE(run.bar_showed(" Invalid calculation"));
+  EXPECT_EQ(read_file("history.sto"), "5 liters/100 km = 20 kilometers/liter");
+}
+
+// Every unit is on one of the menu's pages, and Down reaches every item in
+// turn, the SI prefix reference last.
+TEST_F(Scenario, TheMenuOffersEveryUnit) {
+  Script s;
+  s.key(key::enter);
+  std::vector<std::size_t> pages;
+  for (int p = 0; p < 6; ++p) {
+    pages.push_back(s.mark());
+    s.key(key::pgdn);
+  }
+  s.key(key::home).key(key::down, static_cast<int>(unit_count) - 1).key(key::enter);
+  const auto last_unit = s.mark();
+  s.keys({key::esc, key::down, key::enter});
+  const auto reference = s.mark();
+  s.key(key::esc);
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_TRUE(run.shot(pages.back()).shows("Page 6 of 6"));
+  for (const UnitRecord& u : units) {
+    bool shown = false;
+    for (const std::size_t p : pages) {
+      shown = shown || run.shot(p).shows("  " + std::string(u.name) + " ");
+    }
+    EXPECT_TRUE(shown) << u.name;
+  }
+  EXPECT_EQ(from_field(run.shot(last_unit)), "liters/100 km");
+  EXPECT_TRUE(run.shot(reference).shows("S I   P R E F I X E S"));
 }
 
 TEST_F(Scenario, F2ClearsTheValueForm) {
@@ -1033,14 +1145,16 @@ TEST_P(InvalidValue, ShowsItsMessageForTwoSeconds) {
 }
 
 std::string refusal_name(const ::testing::TestParamInfo<Refusal>& p) {
-  const char* const names[] = {"huge", "tiny", "below_absolute_zero"};
+  const char* const names[] = {"huge", "tiny", "below_absolute_zero", "no_fuel_economy"};
   return names[p.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, InvalidValue,
                          ::testing::Values(Refusal{"meters", "1e400", " Invalid calculation"},
                                            Refusal{"meters", "1e-400", " Invalid calculation"},
-                                           Refusal{"degreesC", "-273.16", " Below absolute zero"}),
+                                           Refusal{"degreesC", "-273.16", " Below absolute zero"},
+                                           Refusal{"kilometers/liter", "0",
+                                                   " Invalid calculation"}),
                          refusal_name);
 
 // Zero and negative amounts convert like any other.
@@ -1085,9 +1199,9 @@ TEST_F(Scenario, PgDnTurnsThePage) {
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
-  EXPECT_TRUE(run.shot(page2).shows("Page 2 of 5"));
+  EXPECT_TRUE(run.shot(page2).shows("Page 2 of 6"));
   EXPECT_TRUE(run.shot(page2).shows("Magnetic flux"));
-  EXPECT_TRUE(run.shot(page1).shows("Page 1 of 5"));
+  EXPECT_TRUE(run.shot(page1).shows("Page 1 of 6"));
 }
 
 // The SI prefix reference is a pop-up of its menu item: Esc or Enter takes
@@ -1104,7 +1218,7 @@ TEST_F(Scenario, PrefixReferenceClosesWhenLeft) {
     ASSERT_TRUE(ended_normally(run));
     EXPECT_TRUE(run.shot(shown).shows("S I   P R E F I X E S"));
     EXPECT_FALSE(run.shot(left).shows("S I   P R E F I X E S")) << run.shot(left).text();
-    EXPECT_TRUE(run.shot(left).shows("Page 5 of 5"));
+    EXPECT_TRUE(run.shot(left).shows("Page 6 of 6"));
     EXPECT_EQ(msgbar(run.shot(left)), main_bar);
   }
 }

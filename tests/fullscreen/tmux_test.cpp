@@ -22,7 +22,7 @@ TEST_F(RealTerminal, AboutBoxThenTheMainKeyBarThenExit) {
   t.send("F5");  // a function key is taken whole
   ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
   EXPECT_EQ(t.screen().find("V e r s i o n"), std::string::npos);
-  EXPECT_NE(t.screen().find("Page 1 of 5"), std::string::npos);
+  EXPECT_NE(t.screen().find("Page 1 of 6"), std::string::npos);
   t.send("Escape");
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();
   t.send("y");

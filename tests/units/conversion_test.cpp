@@ -79,7 +79,8 @@ TEST(LinearConversion, TwoNamesOfOneUnitConvertWithExactlyOne) {
       {"footcandles", "footlamberts"},
       {"lamberts", "phots"},
       {"miles (int, naut)", "miles (US, naut)"},
-      {"feet (int)", "links (Ramden's)"},
+      {"feet (int)", "links (Ramsden's)"},
+      {"meters\xFC", "steres"},
       {"gallons (Can)", "gallons (UK)"},
       {"watts (int)", "joules/sec (int)"},
       {"watts", "joules/sec"},
@@ -92,6 +93,9 @@ TEST(LinearConversion, TwoNamesOfOneUnitConvertWithExactlyOne) {
     EXPECT_EQ(converted(a, b, 1), 1.0) << a << " -> " << b;
     EXPECT_EQ(converted(b, a, 1), 1.0) << b << " -> " << a;
   }
+  // A prefixed name too: the hectare is the hectoare.
+  EXPECT_EQ(converted(1, side("hectares"), side("ares", "hecto")), 1.0);
+  EXPECT_EQ(converted(1, side("ares", "hecto"), side("hectares")), 1.0);
 }
 
 // One rounded multiplication each way: there and back again lands within
@@ -155,6 +159,13 @@ TEST(Prefixes, ScaleTheConvertedNumberOnEitherSide) {
       {"exa", "meters", "atto", "meters", 1, 1e18 / 1e-18},
       {"mega", "meters\xFD", "", "ares", 1, 1e6 * (1e6 * (1 / 100.0))},
       {"kilo", "meters\xFD", "kilo", "meters\xFD", 3, 3},
+      {"kilo", "meters\xFC", "", "meters\xFC", 1, 1e9},
+      {"", "meters\xFC", "deci", "meters\xFC", 1, 1000},
+      {"centi", "meters\xFC", "", "liters", 1, 1e-2 * (1e-2 * (1e-2 * 1000))},
+      {"kilo", "feet\xFD", "", "feet\xFD", 1, 1e6},
+      {"kilo", "bytes", "", "bytes", 1, 1000},
+      {"", "kibibytes", "kilo", "bytes", 1, 1.024},
+      {"mega", "bits/sec", "", "bytes/sec", 8, 1e6},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(converted(c.x, side(c.from, c.from_prefix), side(c.to, c.to_prefix)), c.result)
@@ -168,6 +179,45 @@ TEST(Prefixes, EachStepIsOneRoundedOperation) {
   // Square unit: the factor applies twice, not its square once.
   EXPECT_EQ(converted(3, side("meters\xFD", "deci"), side("meters\xFD")), 0.1 * (0.1 * 3));
   EXPECT_EQ(converted(3, side("meters\xFD"), side("meters\xFD", "deci")), (3 / 0.1) / 0.1);
+  // Cubic unit: three times.
+  EXPECT_EQ(converted(3, side("meters\xFC", "deci"), side("meters\xFC")), 0.1 * (0.1 * (0.1 * 3)));
+}
+
+// Fuel economy: liters/100 km is the reciprocal of kilometers/liter, the
+// others are factors of it; zero and less have no economy, and no prefix
+// applies.
+TEST(FuelEconomy, ConvertsThroughTheReciprocal) {
+  struct Case {
+    std::string_view from, to;
+    double x;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"liters/100 km", "kilometers/liter", 5, "20"},
+      {"kilometers/liter", "liters/100 km", 20, "5"},
+      {"liters/100 km", "liters/100 km", 6.5, "6.5"},
+      {"miles/gallon (US)", "liters/100 km", 30, "7.84048611111"},
+      {"liters/100 km", "miles/gallon (US)", 7.84048611111, "30"},
+      {"miles/gallon (UK)", "liters/100 km", 40, "7.0620234083"},
+      {"miles/gallon (US)", "miles/gallon (UK)", 1, "1.2009499255"},
+      {"miles/gallon (UK)", "kilometers/liter", 1, "0.354006189935"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_general(converted(c.from, c.to, c.x), result_digits), c.shown)
+        << c.from << " -> " << c.to;
+  }
+  for (const std::string_view from : {"liters/100 km", "kilometers/liter"}) {
+    for (const std::string_view to : {"liters/100 km", "miles/gallon (UK)"}) {
+      for (const double x : {0.0, -0.0, -5.0}) {
+        const Converted r = convert(x, side(from), side(to));
+        ASSERT_FALSE(r) << from << " -> " << to << " " << x;
+        EXPECT_EQ(error_text(r.error()).screen, invalid_calculation) << from << " -> " << to;
+        EXPECT_EQ(error_text(r.error()).command_line, "Invalid calculation");
+      }
+    }
+  }
+  EXPECT_FALSE(convert(1, side("liters/100 km", "kilo"), side("kilometers/liter")));
+  EXPECT_FALSE(convert(1, side("liters/100 km"), side("kilometers/liter", "milli")));
 }
 
 double reading(std::string_view from, std::string_view to, double x) {
@@ -330,6 +380,15 @@ TEST(Names, ATypedNameGivesItsSide) {
       {"KILOMETERS", side("meters", "kilo")},
       {"millifeet (int)", side("feet (int)", "milli")},
       {"meters\xFD", side("meters\xFD")},
+      {"kilometers\xFC", side("meters\xFC", "kilo")},
+      {"kilobytes", side("bytes", "kilo")},
+      {"links (Ramden's)", side("links (Ramsden's)")},
+      {"CHAINS (RAMDEN'S)", side("chains (Ramsden's)")},
+      {"kilochains (Ramden's)", side("chains (Ramsden's)", "kilo")},
+      {"liters/100 km", side("liters/100 km")},
+      {"kiloliters/100 km", std::nullopt},
+      {"millikilometers/liter", std::nullopt},
+      {"Kilomiles/gallon (US)", std::nullopt},
       {"kilo", std::nullopt},
       {"", std::nullopt},
       {"parsecs and more", std::nullopt},

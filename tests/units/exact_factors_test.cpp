@@ -30,11 +30,12 @@ std::string lower(std::string_view s) {
 }
 
 // The reference names units as the screen shows them, in UTF-8; the
-// catalogue holds the square metre in code page 437.
+// catalogue holds the superscripts two and three as single bytes.
 std::string catalogue_name(std::string name) {
-  const std::string squared = "\xC2\xB2";
-  if (const auto at = name.find(squared); at != std::string::npos) {
-    name.replace(at, squared.size(), "\xFD");
+  for (const auto& [utf8, byte] : {std::pair{"\xC2\xB2", "\xFD"}, std::pair{"\xC2\xB3", "\xFC"}}) {
+    if (const auto at = name.find(utf8); at != std::string::npos) {
+      name.replace(at, 2, byte);
+    }
   }
   return name;
 }
@@ -43,7 +44,10 @@ struct Reference {
   std::string text;  // the factor as written
   long double factor = 0;
   long double uncertainty = 0;  // relative: what rounding to 15 digits may hide
+  bool reciprocal = false;      // "reciprocal F": the amount is F / the reference's
 };
+
+constexpr std::string_view reciprocal_mark = "reciprocal ";
 
 // A factor written with all 15 digits may have been rounded there; one
 // written shorter is exact.
@@ -83,8 +87,11 @@ const ReferenceTable& reference() {
       }
       cols.push_back(line.substr(from));
       if (cols.size() >= 4) {
-        const long double v = std::strtold(cols[3].c_str(), nullptr);
-        t[cols[0]][catalogue_name(cols[1])] = {cols[3], v, rounding_uncertainty(cols[3], v)};
+        const bool reciprocal = cols[3].starts_with(reciprocal_mark);
+        const std::string factor = cols[3].substr(reciprocal ? reciprocal_mark.size() : 0);
+        const long double v = std::strtold(factor.c_str(), nullptr);
+        t[cols[0]][catalogue_name(cols[1])] = {cols[3], v, rounding_uncertainty(factor, v),
+                                               reciprocal};
       }
     }
     return t;
@@ -110,7 +117,7 @@ TEST(ExactFactors, TheReferenceNamesEveryUnitOfTheCatalogue) {
   }
   EXPECT_EQ(rows, units.size());
   for (const Quantity& q : quantities) {
-    if (!q.linear) {
+    if (q.arithmetic == Arithmetic::temperature) {
       continue;
     }
     for (const UnitRecord& u : q.unit_records()) {
@@ -134,11 +141,12 @@ TEST(ExactFactors, EveryUnitIsInTheQuantityTheReferenceListsItUnder) {
 
 TEST(ExactFactors, EveryUnitFactorIsItsDefinition) {
   for (const Quantity& q : quantities) {
-    if (!q.linear) {
+    if (q.arithmetic == Arithmetic::temperature) {
       continue;
     }
     for (const UnitRecord& u : q.unit_records()) {
       const Reference& r = reference_of(q, u.name);
+      EXPECT_EQ(u.reciprocal, r.reciprocal) << q.name << ": " << u.name;
       const long double difference = std::fabs((u.factor - r.factor) / r.factor);
       EXPECT_LE(difference, 1e-14L)
           << q.name << ": " << u.name << " is " << u.factor << ", its definition " << r.text;
@@ -188,11 +196,22 @@ class ExactPairs : public ::testing::Test {
 };
 
 // A prefix's power of ten, exact where a long double holds it; a square
-// unit takes it twice.
+// unit takes it twice,
+// a cubic unit three times.
 long double prefix_power(std::size_t prefix, std::string_view unit) {
   const int exponents[] = {-18, -15, -12, -9, -6, -3, -2, -1, 1, 2, 3, 6, 9, 12, 15, 18};
   const long double p = std::pow(10.0L, exponents[prefix]);
-  return is_square_unit(unit) ? p * p : p;
+  return is_cubic_unit(unit) ? p * p * p : is_square_unit(unit) ? p * p : p;
+}
+
+// The exact amount in TO of `typed` in FROM, through the reference unit
+// where either is a reciprocal one.
+long double exact_amount(long double typed, const Reference& from, const Reference& to) {
+  if (!from.reciprocal && !to.reciprocal) {
+    return typed * (from.factor / to.factor);
+  }
+  const long double reference = from.reciprocal ? from.factor / typed : typed * from.factor;
+  return to.reciprocal ? to.factor / reference : reference / to.factor;
 }
 
 TEST_F(ExactPairs, EveryPairWithAndWithoutPrefixesShowsTheExactRatioTo12Digits) {
@@ -202,24 +221,26 @@ TEST_F(ExactPairs, EveryPairWithAndWithoutPrefixesShowsTheExactRatioTo12Digits) 
   const std::size_t none = prefix_names.size();
   int wrong = 0;
   for (const Quantity& q : quantities) {
-    if (!q.linear) {
+    if (q.arithmetic == Arithmetic::temperature) {
       continue;
     }
     for (const UnitRecord& from : q.unit_records()) {
       for (const UnitRecord& to : q.unit_records()) {
         const Reference& rf = reference_of(q, from.name);
         const Reference& rt = reference_of(q, to.name);
-        const long double ratio = rf.factor / rt.factor;
         const long double uncertainty = rf.uncertainty + rt.uncertainty;
-        for (std::size_t fp = 0; fp <= none; ++fp) {
-          for (std::size_t tp = 0; tp <= none; ++tp) {
+        // No prefix applies to fuel economy (its refusal is tested with
+        // the names).
+        const std::size_t prefixes = q.arithmetic == Arithmetic::reciprocal ? 0 : none;
+        for (std::size_t fp = none - prefixes; fp <= none; ++fp) {
+          for (std::size_t tp = none - prefixes; tp <= none; ++tp) {
             const long double scale = (fp == none ? 1 : prefix_power(fp, from.name)) /
                                       (tp == none ? 1 : prefix_power(tp, to.name));
             for (const double typed : {1.0, 2.5, 7e-3}) {
               if (typed != 1.0 && (fp != none || tp != none)) {
                 continue;  // other inputs without prefixes only
               }
-              const long double exact = typed * ratio * scale;
+              const long double exact = exact_amount(typed, rf, rt) * scale;
               const std::string& got = shown(from.name, to.name, fp == none ? "" : prefix_names[fp],
                                              tp == none ? "" : prefix_names[tp], typed);
               if (!shows_exactly(got, exact, uncertainty) && ++wrong <= 20) {

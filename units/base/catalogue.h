@@ -42,7 +42,8 @@ inline std::optional<std::size_t> find_prefix(std::string_view name);
 struct Quantity {
   std::string_view name;
   std::array<std::string_view, 2> markers;  // second empty unless split
-  bool linear;
+  Arithmetic arithmetic;
+  bool linear;        // converts by unit factors alone
   std::size_t first;  // index of its first unit in `units`
   std::size_t count;
 
@@ -71,7 +72,7 @@ constexpr std::array<Quantity, quantity_count> build_quantities() {
     if (count == 0) {
       throw "a quantity's units must follow the one before's, in the order of the quantities";
     }
-    out[q] = {e.name, e.markers, e.linear, next, count};
+    out[q] = {e.name, e.markers, e.arithmetic, e.arithmetic == Arithmetic::linear, next, count};
     next += count;
   }
   if (next != unit_count) {
@@ -111,16 +112,19 @@ inline constexpr std::array<std::string_view, marker_count> markers = [] {
 
 inline constexpr std::string_view temperature_marker = "_temp";
 
-// Every linear unit has a positive factor, and the reference unit of each
-// linear quantity (the one with factor 1) exists.
+// Every unit converted by factors has a positive factor, the reference
+// unit of each such quantity (the one with factor 1) exists, and only a
+// quantity of reciprocal arithmetic has reciprocal units.
 static_assert([] {
   for (const Quantity& q : quantities) {
-    bool reference = !q.linear;
+    const bool factors = q.arithmetic != Arithmetic::temperature;
+    bool reference = !factors;
     for (const UnitRecord& u : q.unit_records()) {
-      if (q.linear && !(u.factor > 0)) {
+      if ((factors && !(u.factor > 0)) ||
+          (u.reciprocal && q.arithmetic != Arithmetic::reciprocal)) {
         return false;
       }
-      reference = reference || u.factor == 1;
+      reference = reference || (u.factor == 1 && !u.reciprocal);
     }
     if (!reference) {
       return false;
@@ -179,6 +183,16 @@ inline bool is_square_unit(std::string_view name) {
   return detail::contains_byte(name, 0xFD);
 }
 
+// A cubic unit carries the byte 0xFC; a prefix on it applies three times.
+inline bool is_cubic_unit(std::string_view name) {
+  return detail::contains_byte(name, 0xFC);
+}
+
+// How many times an SI prefix applies to a unit: once, twice on a square
+// unit, three times on a cubic one; 0 when no prefix applies (fuel
+// economy).
+constexpr int prefix_exponent(std::size_t unit);
+
 // The catalogue record of the unit named exactly so, or null.
 const UnitRecord* find_unit(std::string_view name);
 
@@ -222,6 +236,19 @@ constexpr std::array<std::uint8_t, unit_count> build_unit_markers() {
   return marker;
 }
 inline constexpr std::array<std::uint8_t, unit_count> unit_markers = build_unit_markers();
+
+constexpr std::array<std::uint8_t, unit_count> build_prefix_exponents() {
+  std::array<std::uint8_t, unit_count> power{};
+  for (std::size_t u = 0; u < unit_count; ++u) {
+    const std::string_view name = units[u].name;
+    power[u] = quantities[unit_quantities[u]].arithmetic == Arithmetic::reciprocal ? 0
+               : contains_byte(name, 0xFC)                                         ? 3
+               : contains_byte(name, 0xFD)                                         ? 2
+                                                                                   : 1;
+  }
+  return power;
+}
+inline constexpr std::array<std::uint8_t, unit_count> prefix_exponents = build_prefix_exponents();
 
 // A unit's payload: its quantity in the low byte, its marker in the high.
 inline constexpr NameIndex<unit_count, 512> unit_positions(
@@ -268,6 +295,10 @@ inline std::size_t quantity_of_unit(std::size_t unit) {
 
 inline std::size_t marker_of_unit(std::size_t unit) {
   return detail::unit_markers[unit];
+}
+
+constexpr int prefix_exponent(std::size_t unit) {
+  return detail::prefix_exponents[unit];
 }
 
 }  // namespace kvx

@@ -148,7 +148,10 @@ constexpr std::array<char32_t, 128> high_glyphs = {
     U'\u2219',
     U'\u00B7',
     U'\u221A',
-    U'\u207F',
+    // 0xFC: the superscript three of the cubic units, where code page 850
+    // has it beside the superscript two, in place of code page 437's
+    // superscript n, which no text of the program uses.
+    U'\u00B3',
     U'\u00B2',
     U'\u25A0',
     U'\u00A0',

@@ -1,7 +1,8 @@
 #pragma once
 // Code page 437, the PC's character set the catalogue's names are written
-// in: the Unicode character of every byte and the way back, and whole texts
-// to and from UTF-8 for programs that read and write it outside the screen.
+// in (with the superscript three at 0xFC, for the cubic units): the Unicode character of every byte
+// and the way back, and whole texts to and from UTF-8 for programs that read and write it outside
+// the screen.
 
 #include <cstdint>
 #include <optional>

@@ -54,6 +54,8 @@ inline constexpr double mean_calorie = 4.19002;
 inline constexpr double btu_per_calorie = 453.59237 / 1.8;
 inline constexpr double mean_btu = mean_calorie * btu_per_calorie;  // energy's reference
 inline constexpr double electronvolt = 1.602176634e-19;
+// The International Table Btu, from the steam-table calorie.
+inline constexpr double it_btu = steam_table_calorie * btu_per_calorie;
 inline constexpr double horsepower = 550 * foot * pound_force;  // W
 
 // The units of time that follow the sky, in seconds. Conventional: these
@@ -61,5 +63,8 @@ inline constexpr double horsepower = 550 * foot * pound_force;  // W
 inline constexpr double tropical_year = 365.242198781 * 86400;
 inline constexpr double sidereal_day = 86164.09054;
 inline constexpr double sidereal_year = 365.256360417 * 86400;
+
+// Digital storage's binary multiple.
+inline constexpr double kibi = 1024;
 
 }  // namespace kvx::def

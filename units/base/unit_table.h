@@ -15,13 +15,18 @@
 
 namespace kvx {
 
+// How a quantity's amounts convert: by unit factors (linear), by the
+// temperature formulas, or by factors where some units are reciprocals of
+// the reference (fuel economy), which no SI prefix applies to.
+enum class Arithmetic : unsigned char { linear, temperature, reciprocal };
+
 // One quantity: its display name and its marker, or the markers of its two
 // halves (a length or volume unit carries the marker of its half; both
-// halves share one quantity). A linear quantity converts by unit factors.
+// halves share one quantity).
 struct QuantityEntry {
   std::string_view name;
   std::array<std::string_view, 2> markers;  // second empty unless split
-  bool linear = true;
+  Arithmetic arithmetic = Arithmetic::linear;
 };
 
 inline constexpr auto quantity_entries = std::to_array<QuantityEntry>({
@@ -45,25 +50,34 @@ inline constexpr auto quantity_entries = std::to_array<QuantityEntry>({
     {"Capacitance", {"_cap", ""}},
     {"Volume", {"_vola", "_volb"}},
     {"Time", {"_time", ""}},
-    {"Temperature", {"_temp", ""}, false},
+    {"Temperature", {"_temp", ""}, Arithmetic::temperature},
     {"Radioactivity", {"_act", ""}},
+    {"Frequency", {"_freq", ""}},
+    {"Digital storage", {"_data", ""}},
+    {"Data rate", {"_rate", ""}},
+    {"Fuel economy", {"_fuel", ""}, Arithmetic::reciprocal},
 });
 
 // One unit: its name, its quantity's marker (its half's), its alias code
 // (empty: none), its value in the reference unit of its quantity (the unit
 // whose factor is 1; none for a temperature), and what the value form
 // writes to the console for it before the bell of a TO unit its quantity
-// lacks (empty: nothing).
+// lacks (empty: nothing). A reciprocal unit's amount is its factor divided
+// by the amount in the reference unit (litres per 100 km: 100 / km per
+// litre).
 struct UnitRecord {
   std::string_view name;
   std::string_view marker;
   std::string_view alias;
   double factor = 0;
   std::string_view spoken = {};
+  bool reciprocal = false;
 };
 
-// The area unit: "meters" then the code page 437 superscript two.
+// The area unit: "meters" then the code page 437 superscript two; the
+// cubic units end in the superscript three, 0xFC.
 inline constexpr std::string_view square_meters = "meters\xFD";
+inline constexpr std::string_view cubic_meters = "meters\xFC";
 
 // All units in catalogue order, grouped by quantity.
 inline constexpr auto units = std::to_array<UnitRecord>({
@@ -71,6 +85,8 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"mps", "_speed", "", 1},
     {"mph", "_speed", "", def::mile / 3600},
     {"knots", "_speed", "", def::nautical_mile / 3600},
+    {"kph", "_speed", "", 1000.0 / 3600},
+    {"feet/sec", "_speed", "_br", def::foot},
     // Pressure: water and mercury columns of 1000 and 13595.1 kg/m^3
     {"baryes", "_pre", "", 0.1},
     {"pascals", "_pre", "", 1},
@@ -95,6 +111,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"tons (short)", "_mass", "_w", 2000 * def::pound * 1000},
     {"tons (long)", "_mass", "_u", 2240 * def::pound * 1000},
     {"u", "_mass", "", 1.66053906660e-24},  // conventional: measured (CODATA 2018)
+    {"stones", "_mass", "", 14 * def::pound * 1000},
     // Illuminance and luminance: a luminance is taken as the exitance pi * L
     // it gives, so that it shares the reference lux
     {"lumens/sq meter", "_lu", "_al", 1},
@@ -133,6 +150,8 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"arcs", "_pa", "", std::numbers::pi / (180 * 3600)},
     {"grades", "_pa", "", std::numbers::pi / 200},
     {"radians", "_pa", "", 1},
+    {"degrees", "_pa", "", std::numbers::pi / 180},
+    {"turns", "_pa", "", 2 * std::numbers::pi},
     // Radiation dose
     {"grays", "_dose", "", 1},
     {"rads", "_dose", "", 0.01},
@@ -151,13 +170,15 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"foot-pounds/sec", "_pow", "_bf", def::foot* def::pound_force},
     {"joules/sec", "_pow", "_be", 1},
     {"ergs/sec", "_pow", "_bd", 1e-07},
+    {"Btu (IST)/hour", "_pow", "_cb", def::it_btu / 3600},
+    {"tons (refrig)", "_pow", "_cc", 12000 * def::it_btu / 3600},
     // Length: both halves together. Cables are the US 720 ft; fathoms,
     // Gunter's chains and links the US survey ones; rods, perches and poles
     // one unit of 16.5 ft.
-    {"links (Ramden's)", "_lena", "_as", def::foot},
+    {"links (Ramsden's)", "_lena", "_as", def::foot},
     {"cables", "_lena", "", 720 * def::foot},
     {"caliber", "_lena", "", def::inch / 100},
-    {"chains (Ramden's)", "_lena", "_an", 100 * def::foot},
+    {"chains (Ramsden's)", "_lena", "_an", 100 * def::foot},
     {"furlongs", "_lena", "", 660 * def::foot},
     {"hands", "_lena", "", 4 * def::inch},
     {"leagues (UK, naut)", "_lena", "_ao", 3 * def::admiralty_mile},
@@ -211,6 +232,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"footpoundals", "_engy", "_ai", def::foot* def::poundal / def::mean_btu},
     {"eV", "_engy", "", def::electronvolt / def::mean_btu},
     {"ergs", "_engy", "", 1e-07 / def::mean_btu},
+    {"therms (US)", "_engy", "_cd", 105480400 / def::mean_btu},
     // Electric resistance
     {"ohms", "_elre", "", 1},
     {"ohms (int)", "_elre", "_ad", def::int_ohm},
@@ -222,6 +244,11 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"ares", "_area", "", 100},
     {"acres", "_area", "", 10 * (66 * def::foot) * (66 * def::foot)},
     {"barns", "_area", "", 1e-28},
+    {"feet\xFD", "_area", "_bs", def::foot* def::foot},
+    {"inches\xFD", "_area", "_bt", def::inch* def::inch},
+    {"yards\xFD", "_area", "_bu", def::yard* def::yard},
+    {"miles\xFD", "_area", "_bv", def::mile* def::mile},
+    {"hectares", "_area", "", 100 * 100},
     // Electric potential
     {"volts", "_elpo", "", 1},
     {"volts (int)", "_elpo", "_ae", def::int_volt},
@@ -235,6 +262,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     // Volume: both halves together. US customary units, but for the imperial
     // gallon and fluid ounce; the petroleum barrel of 42 US gallons. The
     // second half names its FROM unit before the bell of an unknown TO unit.
+    // The halves split the names alphabetically, the units added last too.
     {"barrels", "_vola", "", 42 * def::us_gallon},
     {"bushels", "_vola", "", def::us_bushel},
     {"cups (US)", "_vola", "_d", 8 * def::us_fluid_ounce},
@@ -251,6 +279,12 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"steres", "_volb", "", 1000, "steres"},
     {"tbsp", "_volb", "", def::us_fluid_ounce / 2, "tablespoons"},
     {"tsp", "_volb", "", def::us_fluid_ounce / 6, "teaspoons"},
+    {cubic_meters, "_volb", "_bw", 1000, "cubic meters"},
+    {"feet\xFC", "_vola", "_bx", def::foot* def::foot* def::foot * 1000},
+    {"inches\xFC", "_vola", "_by", def::cubic_inch},
+    {"yards\xFC", "_volb", "_bz", def::yard* def::yard* def::yard * 1000, "cubic yards"},
+    {"pints (UK)", "_volb", "_ca", def::imperial_gallon / 8, "pints (UK)"},
+    {"quarts (UK)", "_volb", "_ce", def::imperial_gallon / 4, "quarts (UK)"},
     // Time: the sidereal and tropical units are conventional
     {"days (solar)", "_time", "_bl", 86400},
     {"hours (solar)", "_time", "_bk", 3600},
@@ -262,6 +296,8 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"minutes (sidereal)", "_time", "_bn", def::sidereal_day / 1440},
     {"seconds (sidereal)", "_time", "_bm", def::sidereal_day / 86400},
     {"years (sidereal)", "_time", "_bq", def::sidereal_year},
+    {"weeks", "_time", "", 7 * 86400},
+    {"years (Julian)", "_time", "_cf", def::julian_year},
     // Temperature: formulas of their own, no factor
     {"degreesC", "_temp", "", 0},
     {"degreesF", "_temp", "", 0},
@@ -270,7 +306,30 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     // Radioactivity
     {"curies", "_act", "", 3.7e10},
     {"becquerels", "_act", "", 1},
-
+    // Frequency
+    {"hertz", "_freq", "", 1},
+    {"rpm", "_freq", "", 1.0 / 60},
+    // Digital storage: the SI prefixes are decimal, the binary multiples
+    // units of their own
+    {"bytes", "_data", "", 1},
+    {"bits", "_data", "", 1.0 / 8},
+    {"kibibytes", "_data", "", def::kibi},
+    {"mebibytes", "_data", "", def::kibi* def::kibi},
+    {"gibibytes", "_data", "", def::kibi* def::kibi* def::kibi},
+    {"tebibytes", "_data", "", def::kibi* def::kibi* def::kibi* def::kibi},
+    {"pebibytes", "_data", "", def::kibi* def::kibi* def::kibi* def::kibi* def::kibi},
+    {"kibibits", "_data", "", def::kibi / 8},
+    {"mebibits", "_data", "", def::kibi* def::kibi / 8},
+    {"gibibits", "_data", "", def::kibi* def::kibi* def::kibi / 8},
+    {"tebibits", "_data", "", def::kibi* def::kibi* def::kibi* def::kibi / 8},
+    // Data rate
+    {"bits/sec", "_rate", "_cg", 1},
+    {"bytes/sec", "_rate", "_ch", 8},
+    // Fuel economy: distance per volume, and its reciprocal
+    {"kilometers/liter", "_fuel", "_ci", 1},
+    {"miles/gallon (US)", "_fuel", "_cj", def::mile / 1000 / def::us_gallon},
+    {"miles/gallon (UK)", "_fuel", "_ck", def::mile / 1000 / def::imperial_gallon},
+    {"liters/100 km", "_fuel", "_cl", 100, "", true},
 });
 
 inline constexpr std::size_t unit_count = units.size();

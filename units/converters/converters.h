@@ -13,8 +13,8 @@
 namespace kvx {
 
 namespace detail {
-// By quantity position: the count x count factors of a linear quantity,
-// row FROM, column TO; null for a quantity that is not linear.
+// By quantity position: the count x count factors of a quantity converted
+// by factors, row FROM, column TO; null for temperature.
 extern const std::array<const double*, quantity_count> pair_matrices;
 }  // namespace detail
 

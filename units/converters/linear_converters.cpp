@@ -9,13 +9,14 @@ namespace kvx {
 
 namespace {
 
-// Every ordered pair's factor of a linear quantity, computed once: 1 for a
+// Every ordered pair's factor of a quantity converted by factors, computed
+// once (a reciprocal unit's row and column are never used): 1 for a
 // unit to itself, else FROM's factor / TO's factor. Two names of one unit
 // have the same factor, so they convert into each other with exactly 1.
 template <std::size_t Q>
 constexpr auto build_pair_matrix() {
   constexpr Quantity q = quantities[Q];
-  if constexpr (!q.linear) {
+  if constexpr (q.arithmetic == Arithmetic::temperature) {
     return std::array<double, 0>{};
   } else {
     std::array<double, q.count * q.count> m{};
@@ -33,7 +34,8 @@ constexpr auto pair_matrix = build_pair_matrix<Q>();
 
 template <std::size_t... Q>
 constexpr std::array<const double*, quantity_count> build_matrices(std::index_sequence<Q...>) {
-  return {(quantities[Q].linear ? pair_matrix<Q>.data() : nullptr)...};
+  return {
+      (quantities[Q].arithmetic != Arithmetic::temperature ? pair_matrix<Q>.data() : nullptr)...};
 }
 
 }  // namespace

@@ -281,6 +281,14 @@ TEST(PrintTest, SendsOneJobToThePrinter) {
   mf.lines() = {"1 a = 2 b", "x       y"};
   EXPECT_TRUE(mf_print(mf));
   EXPECT_EQ(jobs, "1 a = 2 b\r\nx\ty\r\n");
+  // Control bytes of the text never reach the printer: each goes as its
+  // stand-in (ESC, a TAB, a form feed, DEL; bytes above 0x7F stay).
+  jobs.clear();
+  mf.lines() = {
+      "a\x1B"
+      "E\tb\x0C\x7F\xF8"};
+  EXPECT_TRUE(mf_print(mf));
+  EXPECT_EQ(jobs, "a<Eob*^\xF8\r\n");
   printer_install(nullptr);  // back to no printer
   EXPECT_FALSE(mf_print(mf));
   lib_end();

@@ -30,7 +30,7 @@ TEST(Catalogue, SplitQuantitiesAreHalvedAlphabetically) {
   };
   for (const Split& s :
        {Split{"Length", "_lena", "_lenb", 19, "angstroms", "lyr", "meters", "yards (int)"},
-        Split{"Volume", "_vola", "_volb", 8, "barrels", "liters", "ounces (UK fl)", "tsp"}}) {
+        Split{"Volume", "_vola", "_volb", 10, "barrels", "liters", "meters\xFC", "yards\xFC"}}) {
     const auto q = std::ranges::find(quantities, s.quantity, &Quantity::name);
     ASSERT_NE(q, quantities.end());
     EXPECT_EQ(q->markers[0], s.first_half);
@@ -60,7 +60,7 @@ TEST(Catalogue, EachUnitIsFoundInItsQuantity) {
     }
   }
   EXPECT_EQ(units.front().name, "mps");
-  EXPECT_EQ(units.back().name, "becquerels");
+  EXPECT_EQ(units.back().name, "liters/100 km");
 }
 
 TEST(Catalogue, AliasCodesAreTheExactInverseOfTheAliasColumn) {
@@ -75,7 +75,7 @@ TEST(Catalogue, AliasCodesAreTheExactInverseOfTheAliasColumn) {
     EXPECT_EQ(a->unit, u.name);
     EXPECT_EQ(a->marker, u.marker);
   }
-  EXPECT_EQ(from_column.size(), 69u);
+  EXPECT_EQ(from_column.size(), 90u);
 }
 
 // Units whose names cannot stand in a plain menu item name have an alias,
@@ -83,7 +83,7 @@ TEST(Catalogue, AliasCodesAreTheExactInverseOfTheAliasColumn) {
 TEST(Catalogue, ExactlyTheAwkwardNamesHaveAliases) {
   const std::set<std::string_view> long_ones{"voltseconds", "horsepowerhours", "footpoundals"};
   for (const UnitRecord& u : units) {
-    const bool awkward = u.name.find_first_of(" ()/-'\xFD") != std::string_view::npos;
+    const bool awkward = u.name.find_first_of(" ()/-'\xFD\xFC") != std::string_view::npos;
     EXPECT_EQ(!u.alias.empty(), awkward || long_ones.contains(u.name)) << u.name;
   }
 }
@@ -135,13 +135,27 @@ TEST(Catalogue, FindsUnitsByExactName) {
   }
 }
 
-TEST(Catalogue, OnlyTheAreaUnitIsSquare) {
+// A prefix applies once, twice on the square units, three times on the
+// cubic ones, and never on fuel economy.
+TEST(Catalogue, PrefixesApplyByThePowerOfTheUnit) {
   EXPECT_EQ(square_meters, std::string_view("meters\xFD", 7));
-  EXPECT_EQ(static_cast<unsigned char>(square_meters.back()), 0xFDu);
+  EXPECT_EQ(cubic_meters, std::string_view("meters\xFC", 7));
+  const std::set<std::string_view> square{square_meters, "feet\xFD", "inches\xFD", "yards\xFD",
+                                          "miles\xFD"};
+  const std::set<std::string_view> cubic{cubic_meters, "feet\xFC", "inches\xFC", "yards\xFC"};
   for (const UnitRecord& u : units) {
-    EXPECT_EQ(is_square_unit(u.name), u.name == square_meters) << u.name;
+    const auto i = static_cast<std::size_t>(&u - units.data());
+    const bool fuel = u.marker == "_fuel";
+    EXPECT_EQ(is_square_unit(u.name), square.contains(u.name)) << u.name;
+    EXPECT_EQ(is_cubic_unit(u.name), cubic.contains(u.name)) << u.name;
+    EXPECT_EQ(prefix_exponent(i), fuel                      ? 0
+                                  : square.contains(u.name) ? 2
+                                  : cubic.contains(u.name)  ? 3
+                                                            : 1)
+        << u.name;
   }
   EXPECT_EQ(find_unit(square_meters)->marker, "_area");
+  EXPECT_EQ(find_unit(cubic_meters)->marker, "_volb");
   EXPECT_FALSE(is_square_unit("meters"));
 }
 
