@@ -74,10 +74,11 @@ scr::KeyTable value_form_keys(Program& p) {
           {key::f1, "Help", scr::lib_context_help},
           {key::f2, "Clear Calculator", clear_value_fields},
           {key::f3, "History", with_program(p, show_history)},
+          {key::f4, "All Values", show_every_value},
           {key::esc, "Back"},  // leaves the form, whose on_esc takes it down
           {key::enter, "", get_input_routine},
       },
-      "    ");
+      "   ");
 }
 
 // The SI prefixes form has no unit to list compatible ones for, and help

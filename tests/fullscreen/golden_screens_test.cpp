@@ -132,7 +132,8 @@ Golden value_form_screen() {
   };
   return menu_window.with(16, value_form)
       .with(21, unit_bar_rows)
-      .with(24, key_bar("<F1> Help    <F2> Clear Calculator    <F3> History    <Esc> Back"));
+      .with(24, key_bar("<F1> Help   <F2> Clear Calculator   <F3> History   <F4> All Values   "
+                        "<Esc> Back"));
 }
 
 TEST_F(GoldenScreens, AboutBox) {

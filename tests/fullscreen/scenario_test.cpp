@@ -374,6 +374,92 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
 }
 
+// F2's list on the unit menu is walked with the cursor keys; Enter
+// chooses the unit under the cursor as the menu would (FROM, then TO), Esc
+// closes it with nothing chosen.
+TEST_F(Scenario, TheCompatibleListChoosesUnits) {
+  struct Case {
+    const char* name;
+    std::vector<scr::KeyCode> keys;  // after the About box, mph highlighted
+    std::string_view from;
+    std::string_view to;
+  };
+  const Case cases[] = {
+      {"FROM from the list", {key::f2, key::enter}, "mph", ""},
+      {"FROM, then TO a row down", {key::enter, key::f2, key::down, key::enter}, "mph", "knots"},
+      {"TO from the first row", {key::enter, key::f2, key::home, key::enter}, "mph", "mps"},
+      {"Esc chooses nothing", {key::f2, key::down, key::esc}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    s.key(key::enter).key(key::down, item_of("mph"));
+    for (const scr::KeyCode k : c.keys) {
+      s.key(k);
+    }
+    const auto after = s.mark();
+    s.keys({key::esc, key::esc, key::esc});
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run));
+    const Shot& a = run.shot(after);
+    EXPECT_EQ(from_field(a), c.from) << a.text();
+    EXPECT_EQ(to_field(a), c.to) << a.text();
+    EXPECT_FALSE(a.shows("\xC4 Speed \xC4")) << a.text();  // the list is closed
+  }
+}
+
+// F4 in the value form lists the number just converted in every unit of
+// its quantity, with the FROM prefix, in menu order; Enter on one makes it
+// the TO unit and converts, Esc goes back.
+TEST_F(Scenario, EveryValueAtAGlance) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter);                   // miles (int)
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilometers
+  s.key(key::enter).text("2").key(key::enter).key(key::f4);
+  const auto listed = s.mark();
+  s.key(key::esc);
+  const auto back = s.mark();
+  s.key(key::f4).key(key::up).key(key::enter);  // meters, the row above
+  const auto chosen = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  const Shot& l = run.shot(listed);
+  EXPECT_TRUE(l.shows("                2000  meters")) << l.text();
+  EXPECT_TRUE(l.shows("      1.24274238447  miles (int)")) << l.text();
+  EXPECT_TRUE(l.shows("       6561.67979003  feet (int)")) << l.text();
+  EXPECT_LT(l.text().find("2000  meters"), l.text().find("1.24274238447  miles (int)"));
+  EXPECT_EQ(msgbar(l), "<Enter> Convert to It  <Esc> Back");
+  const Shot& b = run.shot(back);
+  EXPECT_FALSE(b.shows("2000  meters"));
+  EXPECT_EQ(msgbar(b), calc_bar);
+  EXPECT_EQ(result_field(b), "1.24274238447");
+  const Shot& c = run.shot(chosen);
+  EXPECT_EQ(to_field(c), "meters");
+  EXPECT_EQ(result_field(c), "2000") << c.text();
+  EXPECT_NE(read_file("history.sto").find("2 kilometers = 2000 meters"), std::string::npos)
+      << read_file("history.sto");
+}
+
+// Before anything is converted F4 has nothing to list: the error tone.
+TEST_F(Scenario, EveryValueWaitsForAConversion) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter).key(key::enter);
+  const auto before = s.mark();
+  s.key(key::f4);
+  const auto after = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(run.shot(after).tones, run.shot(before).tones + 1);
+  EXPECT_EQ(msgbar(run.shot(after)), calc_bar);
+}
+
 // The prefix list opens at the field's prefix, or at its first entry,
 // which takes the prefix away, when the field has none.
 TEST_F(Scenario, ThePrefixListOpensAtThePrefixAndItsFirstEntryTakesItAway) {
@@ -517,10 +603,10 @@ TEST_F(Scenario, F2AfterAnIncompatibleToListsTheUnitsOfTheFromUnit) {
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
-  EXPECT_TRUE(run.shot(nothing_chosen).shows("Mass: each unit below converts to every other."));
+  EXPECT_TRUE(run.shot(nothing_chosen).shows("\xC4 Mass \xC4"));
   const Shot& listed = run.shot(from_chosen);
-  EXPECT_TRUE(listed.shows("Speed: each unit below converts to every other.")) << listed.text();
-  EXPECT_FALSE(listed.shows("Mass: each unit"));
+  EXPECT_TRUE(listed.shows("\xC4 Speed \xC4")) << listed.text();
+  EXPECT_FALSE(listed.shows("\xC4 Mass \xC4"));
 }
 
 TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
@@ -724,8 +810,7 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   Script s;
   s.keys({key::enter, key::enter, key::f1});  // mps as FROM
   const auto menu_help = s.mark();
-  s.keys({key::esc, key::f2});
-  const auto compatible = s.mark();
+  s.keys({key::esc, key::f1});
   s.key(key::f4);
   const auto large = s.mark();
   s.keys({key::esc, key::f1});
@@ -746,10 +831,6 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   EXPECT_EQ(m.ch(13, 4), 0xDC);
   EXPECT_EQ(m.attr(4, 3), 0x13u);
   EXPECT_EQ(m.attr(5, 5), 0x0Cu);
-  // F2 on the highlighted item, mps: the speed units.
-  const Shot& c = run.shot(compatible);
-  EXPECT_TRUE(c.shows("Speed: each unit below converts to every other."));
-  EXPECT_TRUE(c.shows(" mps                     mph                     knots"));
   // The alternative box reaches row 1; the normal one starts at row 4.
   EXPECT_NE(run.shot(large).row(1).find("H E L P   S Y S T E M"), std::string::npos)
       << run.shot(large).text();

@@ -16,7 +16,7 @@ inline constexpr std::string_view main_bar_from_chosen =
 inline constexpr std::string_view unit_bar =
     "<F1> Help  <F2> Prefix List  <F3> History  <Esc> Clear Units  <Enter> Continue";
 inline constexpr std::string_view calc_bar =
-    "<F1> Help    <F2> Clear Calculator    <F3> History    <Esc> Back";
+    "<F1> Help   <F2> Clear Calculator   <F3> History   <F4> All Values   <Esc> Back";
 inline constexpr std::string_view history_bar =
     "<F1> Help     <F2> Print     <F4> Erase     <Esc> Back";
 
