@@ -17,6 +17,7 @@ namespace kvx {
 struct BatchOptions {
   bool history_lines = false;  // answer with the history line, not the result
   bool record = false;         // append every converted line to history.sto
+  int digits = result_digits;  // significant digits of the answers
 };
 
 class Batch {
@@ -43,7 +44,10 @@ class Batch {
   std::function<void(std::string_view)> err_;
   TypedConversion conversion_;
   std::size_t failures_ = 0;
+  // The input of the block's newest converted lines, a ring (the older
+  // ones would be trimmed at once), and how many lines it has.
   std::vector<std::string> to_record_;
+  std::size_t block_lines_ = 0;
 };
 
 // Standard input to standard output until the end of the input, or until

@@ -12,6 +12,7 @@
 #include "units/base/number_text.h"
 #include "units/base/result_format.h"
 #include "units/conversion.h"
+#include "units/rounded.h"
 #include "units/unit_lookup.h"
 
 namespace kvx {
@@ -29,8 +30,40 @@ bool plain_ascii(std::string_view s) {
   return true;
 }
 
+// Quoted, with what cannot be seen escaped: a stray CR or TAB in a batch
+// line would otherwise make a name look the same as the one it misses.
 std::string in_quotes(std::string_view utf8) {
-  return "\"" + std::string(utf8) + "\"";
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Blanks around a name are no part of it, as around a value.
+std::string_view without_blanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 std::string_view quantity_name(Side s) {
@@ -85,9 +118,9 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
     return true;
   }
   s.known = false;
-  std::string_view name = typed;
-  if (!plain_ascii(typed)) {
-    cp437_ = cp437_name(typed);
+  std::string_view name = without_blanks(typed);
+  if (!plain_ascii(name)) {
+    cp437_ = cp437_name(name);
     name = cp437_;
   }
   const std::optional<Side> side = side_named(name);
@@ -114,7 +147,8 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
     return TypedOutcome::unreadable;
   }
   value_ = *number;
-  const Converted result = kvx::convert(value_, from_.side, to_.side);
+  typed_.assign(value);
+  const Converted result = convert_rounded(typed_, value_, from_.side, to_.side, digits_, result_);
   if (!result) [[unlikely]] {
     message_ = error_text(result.error()).command_line;
     if (result.error() != ConvError::incompatible_units) {
@@ -126,13 +160,13 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
                 std::string(quantity_name(to_.side));
     return TypedOutcome::incompatible;
   }
-  format_general_into(result_, *result, result_digits);
   return TypedOutcome::converted;
 }
 
 std::string TypedConversion::history_line() const {
-  return kvx::history_line(value_, result_digits, field_text(from_.side), result_,
-                           field_text(to_.side));
+  std::string typed;
+  typed_rounded(typed_, value_, digits_, typed);
+  return kvx::history_line(typed, field_text(from_.side), result_, field_text(to_.side));
 }
 
 bool TypedConversion::record(const std::function<void(std::string_view)>& err) const {

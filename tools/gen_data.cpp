@@ -421,8 +421,14 @@ std::string help_file(const std::filesystem::path& templates) {
 
 // --- clist.dat --------------------------------------------------------------------------
 
+// The entry that takes a field's prefix away, ahead of the prefixes.
+std::string no_prefix_line() {
+  return std::string(kvx::no_prefix_entry) + "\r\n";
+}
+
 std::string choice_lists() {
   std::string out = "*PREFIXES\r\n";
+  out += no_prefix_line();
   for (std::size_t i = 0; i < kvx::prefix_count; ++i) {
     out += prefix_entry(i) + "\r\n";
   }

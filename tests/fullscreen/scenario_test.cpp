@@ -90,16 +90,16 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_EQ(about.cursor.shape, scr::CursorShape::hidden);
 
   // Its look is a golden screen; here its colours: the block border in
-  // 0x18, text in 0x0C, the shadow two columns right and one row below in
+  // 0x13, text in 0x0C, the shadow two columns right and one row below in
   // 0x17.
-  EXPECT_EQ(about.attr(2, 6), 0x18u);
+  EXPECT_EQ(about.attr(2, 6), 0x13u);
   EXPECT_EQ(about.attr(4, 10), 0x0Cu);
   EXPECT_EQ(about.attr(3, 74), 0x17u);
   EXPECT_EQ(about.attr(17, 75), 0x17u);
   EXPECT_EQ(about.attr(17, 8), 0x17u);
   EXPECT_NE(about.attr(2, 74), 0x17u);
   EXPECT_NE(about.attr(17, 7), 0x17u);
-  EXPECT_EQ(about.attr(msgbar_row, 0), 0x18u);
+  EXPECT_EQ(about.attr(msgbar_row, 0), 0x13u);
 
   const Shot& main = run.shot(menu);
   EXPECT_EQ(msgbar(main), main_bar);
@@ -122,7 +122,7 @@ TEST_F(Scenario, WindowsFollowALargerScreen) {
   EXPECT_EQ(about.ch(21, 7), 0xDC);
   EXPECT_EQ(about.ch(22, 6), ' ');
   EXPECT_EQ(rtrim(about.row(29)), "Press any key to continue...");
-  EXPECT_EQ(about.attr(29, 99), 0x18u);
+  EXPECT_EQ(about.attr(29, 99), 0x13u);
 }
 
 bool same_screen(const Shot& a, const Shot& b) {
@@ -162,7 +162,7 @@ TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
       << "resized:\n"
       << small.text() << "started so:\n"
       << there.shot(small_start.mark()).text();
-  EXPECT_EQ(msgbar(small), main_bar);
+  EXPECT_EQ(msgbar(small), main_bar_from_chosen);
   EXPECT_EQ(from_field(small), "meters");
 
   const Shot& done = run.shot(converted);
@@ -278,7 +278,7 @@ TEST_F(Scenario, EachScreenOfTheLibraryShowsItsOwnKeys) {
         {{key::f1}, help_box_bar},
         {{key::esc}, prefix_list_bar},
         {{key::esc}, unit_bar},
-        {{key::f2, key::enter}, unit_bar, "attometers"}}},
+        {{key::f2, key::down, key::enter}, unit_bar, "attometers"}}},
       {"help over the history view",
        {{{key::enter, key::f3}, history_bar},
         {{key::f1}, help_box_bar, "The conversion history"},
@@ -318,7 +318,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
   const auto from_chosen = s.mark();
   s.key(key::down).key(key::enter);  // miles (int)
   const auto units_chosen = s.mark();
-  s.key(key::f2).key(key::down, 10);  // the prefix list, down to kilo
+  s.key(key::f2).key(key::down, 11);  // the prefix list, down to kilo
   const auto on_kilo = s.mark();
   s.key(key::enter);
   const auto prefixed = s.mark();
@@ -333,7 +333,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
 
   EXPECT_EQ(from_field(run.shot(from_chosen)), "meters");
   EXPECT_EQ(to_field(run.shot(from_chosen)), "");
-  EXPECT_EQ(msgbar(run.shot(from_chosen)), main_bar);
+  EXPECT_EQ(msgbar(run.shot(from_chosen)), main_bar_from_chosen);
 
   EXPECT_EQ(to_field(run.shot(units_chosen)), "miles (int)");
   EXPECT_EQ(msgbar(run.shot(units_chosen)), unit_bar);
@@ -370,8 +370,51 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   EXPECT_GE(after.clock - before.clock, 100 + 1800);
   EXPECT_EQ(from_field(after), "meters");
   EXPECT_EQ(to_field(after), "");
-  EXPECT_EQ(msgbar(after), main_bar);
+  EXPECT_EQ(msgbar(after), main_bar_from_chosen);
   EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
+}
+
+// The prefix list opens at the field's prefix, or at its first entry,
+// which takes the prefix away, when the field has none.
+TEST_F(Scenario, ThePrefixListOpensAtThePrefixAndItsFirstEntryTakesItAway) {
+  struct Case {
+    const char* name;
+    bool kilo_first;                 // kilo taken on FROM before the keys
+    std::vector<scr::KeyCode> keys;  // on FROM meters, TO miles (int)
+    std::string_view from;
+    std::string_view result;  // of 1
+  };
+  const Case cases[] = {
+      {"none, Enter at once", false, {key::f2, key::enter}, "meters", "0.000621371192237"},
+      {"kilo, Enter at once", true, {key::f2, key::enter}, "kilometers", "0.621371192237"},
+      {"kilo, the first entry",
+       true,
+       {key::f2, key::home, key::enter},
+       "meters",
+       "0.000621371192237"},
+      {"kilo, one up", true, {key::f2, key::up, key::enter}, "hectometers", "0.0621371192237"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+    s.key(key::down).key(key::enter);  // miles (int)
+    if (c.kilo_first) {
+      s.key(key::f2).key(key::down, 11).key(key::enter);
+    }
+    for (const scr::KeyCode k : c.keys) {
+      s.key(k);
+    }
+    const auto chosen = s.mark();
+    s.key(key::enter).text("1").key(key::enter);
+    const auto converted = s.mark();
+    s.keys({key::esc, key::esc, key::esc});
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run));
+    EXPECT_EQ(from_field(run.shot(chosen)), c.from) << run.shot(chosen).text();
+    EXPECT_EQ(result_field(run.shot(converted)), c.result) << run.shot(converted).text();
+  }
 }
 
 // After a result the number stays marked: the first character typed
@@ -484,7 +527,7 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
   s.key(key::down, item_of("feet (int)") - item_of("meters") + 0).key(key::enter);
-  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo on FROM
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilo on FROM
   s.key(key::esc);
   const auto to_cleared = s.mark();
   s.key(key::esc);
@@ -495,7 +538,7 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
 
   EXPECT_EQ(from_field(run.shot(to_cleared)), "kilometers");
   EXPECT_EQ(to_field(run.shot(to_cleared)), "");
-  EXPECT_EQ(msgbar(run.shot(to_cleared)), main_bar);
+  EXPECT_EQ(msgbar(run.shot(to_cleared)), main_bar_from_chosen);
   EXPECT_EQ(from_field(run.shot(from_cleared)), "");
   EXPECT_EQ(msgbar(run.shot(from_cleared)), main_bar);
   EXPECT_EQ(unit_bar_state().from_prefix, -1);
@@ -509,8 +552,8 @@ TEST_F(Scenario, FromPrefixSurvivesAnIncompatiblePick) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
   s.key(key::up, item_of("meters") - item_of("feet (int)")).key(key::enter);
-  s.key(key::f2).key(key::down, 10).key(key::enter);               // kilo on FROM
-  s.key(key::tab).key(key::f2).key(key::down, 5).key(key::enter);  // milli on TO
+  s.key(key::f2).key(key::down, 11).key(key::enter);               // kilo on FROM
+  s.key(key::tab).key(key::f2).key(key::down, 6).key(key::enter);  // milli on TO
   const auto both = s.mark();
   s.key(key::esc);  // TO and its prefix cleared
   s.key(key::up, item_of("feet (int)") - item_of("grams")).key(key::enter);
@@ -701,7 +744,7 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   EXPECT_EQ(m.ch(4, 3), 0xDB);
   EXPECT_EQ(m.ch(13, 75), 0xDB);
   EXPECT_EQ(m.ch(13, 4), 0xDC);
-  EXPECT_EQ(m.attr(4, 3), 0x18u);
+  EXPECT_EQ(m.attr(4, 3), 0x13u);
   EXPECT_EQ(m.attr(5, 5), 0x0Cu);
   // F2 on the highlighted item, mps: the speed units.
   const Shot& c = run.shot(compatible);
@@ -736,7 +779,7 @@ TEST_F(Scenario, PrefixOnTheSquareUnit) {
   Script s;
   s.key(key::enter).key(key::down, item_of(square_meters)).key(key::enter);
   s.key(key::down).key(key::enter);  // ares
-  s.key(key::f2).key(key::down, 10).key(key::enter);
+  s.key(key::f2).key(key::down, 11).key(key::enter);
   const auto prefixed = s.mark();
   s.key(key::enter).text("1").key(key::enter);
   const auto converted = s.mark();
@@ -965,7 +1008,7 @@ TEST_F(Scenario, OneKilodegreeCelsiusIs1832Fahrenheit) {
   Script s;
   s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
   s.key(key::down).key(key::enter);                   // degreesF
-  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilo
   s.key(key::enter).text("1").key(key::enter);
   const auto converted = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc});
@@ -1049,6 +1092,22 @@ TEST_F(Scenario, ZeroAndNegativeAmountsConvert) {
   EXPECT_EQ(result_field(run.shot(zero)), "0");
   EXPECT_EQ(result_field(run.shot(negative)), "-5");
   EXPECT_FALSE(run.bar_showed(" Invalid calculation"));
+}
+
+// The decimal typed is what is rounded, not the double nearest it, which
+// lies below this tie; the history line rounds it the same way.
+TEST_F(Scenario, ATieTypedIsRoundedAwayFromZeroOnScreenAndInTheHistory) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::enter);  // meters again
+  s.key(key::enter).text("0.1000000000005").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(result_field(run.shot(converted)), "0.100000000001");
+  EXPECT_EQ(read_file("history.sto"), "0.100000000001 meters = 0.100000000001 meters");
 }
 
 // Temperatures may be zero or negative.
