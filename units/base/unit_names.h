@@ -21,7 +21,8 @@ inline constexpr std::string_view micro_sign = "\xE6";
 // Names that mean more than one unit. The meaning that makes a conversion's
 // pair of units compatible is taken; when both or neither do, the name is
 // ambiguous.
-inline constexpr auto names_of_several_meanings = std::to_array<std::string_view>({"C", "F", "rad"});
+inline constexpr auto names_of_several_meanings =
+    std::to_array<std::string_view>({"C", "F", "rad"});
 
 struct UnitName {
   std::string_view text;
@@ -89,7 +90,8 @@ template <std::size_t Count>
 constexpr std::array<UnitName, Count> build_unit_names() {
   std::array<UnitName, Count> names{};
   std::size_t i = 0;
-  for_each_said_name([&](std::size_t u, std::string_view entry) { names[i++] = said_name(u, entry); });
+  for_each_said_name(
+      [&](std::size_t u, std::string_view entry) { names[i++] = said_name(u, entry); });
   return names;
 }
 
