@@ -160,6 +160,14 @@ NamedUnit meaning_of(const UnitName& n) {
   return {n.unit, n.prefix < 0 ? std::nullopt : std::optional<std::size_t>(n.prefix)};
 }
 
+// Nobody writes a prefix on a degree of a temperature scale, and F is also a
+// farad: only the kelvin takes a prefix symbol among temperatures.
+bool takes_prefix_symbol(std::size_t unit) {
+  return takes_prefix(unit) &&
+         (quantities[quantity_of_unit(unit)].arithmetic != Arithmetic::temperature ||
+          units[unit].name == "degreesK");
+}
+
 // Names spelt exactly so.
 std::vector<NamedUnit> find_said_exactly(std::string_view name) {
   std::vector<NamedUnit> found;
@@ -181,8 +189,12 @@ std::vector<NamedUnit> find_prefixed_symbol(std::string_view name) {
         continue;
       }
       const std::string_view rest = name.substr(symbol.size());
+      if (const int u = unit_index(rest);
+          u >= 0 && takes_prefix_symbol(static_cast<std::size_t>(u))) {
+        add_meaning(found, {static_cast<std::size_t>(u), p});
+      }
       for (const UnitName& n : unit_names) {
-        if (n.prefix < 0 && takes_prefix(n.unit) && n.text == rest) {
+        if (n.prefix < 0 && takes_prefix_symbol(n.unit) && n.text == rest) {
           add_meaning(found, {n.unit, p});
         }
       }

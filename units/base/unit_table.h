@@ -312,7 +312,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     // Electric resistance
     {"ohms", "_elre", "", 1,
      said("\xEA"
-          "|ohm")},
+          "|ohm|kilohm@kilo|kilohms@kilo")},
     {"ohms (int)", "_elre", "_ad", def::int_ohm},
     {"abohms", "_elre", "", 1e-09,
      said("abohm|ab\xEA"
