@@ -87,12 +87,13 @@ long child_peak_kib(const std::function<void()>& work) {
 }
 
 void load_view(const fs::path& dir, scr::MemFile& mf) {
-  const auto text = kvx::read_history_view(dir);
+  const auto text = kvx::read_history_view(dir / kvx::history_file_name);
   benchmark::DoNotOptimize(scr::mf_set_text(mf, text ? std::string_view(*text) : ""));
 }
 
 void record(const fs::path& dir) {
-  benchmark::DoNotOptimize(kvx::append_history_line(dir, conversion, {}).recorded);
+  benchmark::DoNotOptimize(
+      kvx::append_history_line(dir / kvx::history_file_name, conversion, {}).recorded);
 }
 
 void report_memory(benchmark::State& state, const std::function<void()>& work) {

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include "history/file/history_file.h"
 
 namespace kvx {
 
@@ -13,7 +16,9 @@ namespace {
 
 constexpr std::string_view bad_line = "expected VALUE, FROM and TO separated by tabs";
 constexpr std::string_view long_line = "line longer than 4096 bytes";
-constexpr std::size_t chunk = 1 << 16;
+// A read takes what has come (a pipe gives at most what it holds); from a
+// file, a piece this large, so that a recorded batch is a few blocks.
+constexpr std::size_t chunk = 1 << 20;
 // No request comes near it; a longer line is answered with its error
 // without being kept.
 constexpr std::size_t max_line = 4096;
@@ -25,7 +30,7 @@ bool write_all(std::FILE* out, const std::string& text) {
 }  // namespace
 
 Batch::Batch(BatchOptions options, std::function<void(std::string_view)> err)
-    : options_(options), err_(std::move(err)) {
+    : options_(options), err_(std::move(err)), to_record_(history_limit) {
   conversion_.set_digits(options.digits);
 }
 
@@ -55,7 +60,11 @@ void Batch::convert_line(std::string_view line, std::string& out) {
       out += conversion_.result();
     }
     if (options_.record) {
-      to_record_.push_back(conversion_.history_line());
+      // Only the newest lines of a block stay in the history: their input
+      // is kept (a copy into a string already there), and their history
+      // lines made when the block is recorded.
+      to_record_[block_lines_ % to_record_.size()].assign(line);
+      ++block_lines_;
     }
   }
   out += '\n';
@@ -69,15 +78,26 @@ void Batch::refuse_long_line(std::string& out) {
 }
 
 bool Batch::record_block() {
-  if (to_record_.empty()) {
+  if (block_lines_ == 0) {
     return true;
   }
-  const std::vector<std::string_view> lines(to_record_.begin(), to_record_.end());
+  const std::size_t kept = std::min(block_lines_, to_record_.size());
+  std::vector<std::string> made;
+  TypedConversion again;
+  for (std::size_t i = block_lines_ - kept; i < block_lines_; ++i) {
+    std::string_view line = to_record_[i % to_record_.size()];
+    const std::size_t tab1 = line.find('\t');
+    const std::size_t tab2 = line.find('\t', tab1 + 1);
+    again.convert(line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
+                  line.substr(tab2 + 1));
+    made.push_back(again.history_line());
+  }
+  const std::vector<std::string_view> lines(made.begin(), made.end());
   const bool recorded = record_history_lines(lines, err_);
   if (!recorded) {
-    failures_ += to_record_.size();
+    failures_ += block_lines_;
   }
-  to_record_.clear();
+  block_lines_ = 0;
   return recorded;
 }
 
@@ -107,10 +127,10 @@ class LineReader {
   // the input (or a read error, after its message).
   bool convert_next(Batch& batch, std::string& out, bool& failed,
                     const std::function<void(std::string_view)>& err) {
-    char buf[chunk];
+    buf_.resize(chunk);
     ssize_t n = 0;
     do {
-      n = ::read(fd_, buf, sizeof buf);
+      n = ::read(fd_, buf_.data(), buf_.size());
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
       err(std::string("cannot read standard input: ") + std::strerror(errno));
@@ -120,7 +140,7 @@ class LineReader {
       finish(batch, out);
       return false;
     }
-    std::string_view piece(buf, static_cast<std::size_t>(n));
+    std::string_view piece(buf_.data(), static_cast<std::size_t>(n));
     while (!piece.empty()) {
       const std::size_t nl = piece.find('\n');
       const std::string_view part = piece.substr(0, nl);
@@ -157,6 +177,7 @@ class LineReader {
   }
 
   int fd_;
+  std::string buf_;
   std::string pending_;
   bool skipping_ = false;
 };

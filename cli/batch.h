@@ -44,7 +44,10 @@ class Batch {
   std::function<void(std::string_view)> err_;
   TypedConversion conversion_;
   std::size_t failures_ = 0;
+  // The input of the block's newest converted lines, a ring (the older
+  // ones would be trimmed at once), and how many lines it has.
   std::vector<std::string> to_record_;
+  std::size_t block_lines_ = 0;
 };
 
 // Standard input to standard output until the end of the input, or until

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -61,13 +62,13 @@ constexpr std::string_view help_text =
     "  --help, --version      print this text or the version\n"
     "\n"
     "FROM and TO are unit names as the screen shows them, one argument each\n"
-    "(\"feet (int)\", meters\u00B2 or meters^2), optionally with an SI prefix in\n"
-    "front (kilometers, \"millifeet (int)\"); an exact name wins, else the one\n"
-    "that matches ignoring case. VALUE is a number: sign, digits, decimal point,\n"
-    "exponent. Every result is the exact value rounded to the digits shown, a\n"
-    "tie away from zero; a temperature below absolute zero is refused. The\n"
-    "history is history.sto in the current directory where one\n"
-    "exists, else the file KALVEX_HISTORY names, else\n"
+    "(\"feet (int)\", meters\u00B2 or meters^2, meters^3), optionally with an SI\n"
+    "prefix in front (kilometers, \"millifeet (int)\"; none on a fuel economy);\n"
+    "an exact name wins, else the one that matches ignoring case. VALUE is a\n"
+    "number: sign, digits, decimal point, exponent. Every result is the exact\n"
+    "value rounded to the digits shown, a tie away from zero; a temperature\n"
+    "below absolute zero is refused. The history is history.sto in the current\n"
+    "directory where one exists, else the file KALVEX_HISTORY names, else\n"
     "$XDG_STATE_HOME/kalvex/history.sto (~/.local/state/kalvex/history.sto);\n"
     "only --record writes it from the shell.\n"
     "\n"
@@ -114,9 +115,17 @@ struct Request {
   std::vector<std::string_view> operands;
 };
 
-// An argument that starts with '-' is an option, unless it is a number.
+// An argument that starts with '-' is an option, unless it is a number or
+// meant as one (a digit or a point after the sign, or a word no option is,
+// such as -inf): that one is a value, and told as one if it cannot be read.
 bool is_option(std::string_view arg) {
-  return arg.size() > 1 && arg.front() == '-' && !number_from_text(arg);
+  if (arg.size() < 2 || arg.front() != '-' || number_from_text(arg)) {
+    return false;
+  }
+  const char c = arg[1];
+  return c == '-' ||
+         !(std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || arg.substr(1) == "inf" ||
+           arg.substr(1) == "infinity" || arg.substr(1) == "nan");
 }
 
 // The count --digits takes: 1 to 17, in plain digits.

@@ -30,8 +30,40 @@ bool plain_ascii(std::string_view s) {
   return true;
 }
 
+// Quoted, with what cannot be seen escaped: a stray CR or TAB in a batch
+// line would otherwise make a name look the same as the one it misses.
 std::string in_quotes(std::string_view utf8) {
-  return "\"" + std::string(utf8) + "\"";
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Blanks around a name are no part of it, as around a value.
+std::string_view without_blanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 std::string_view quantity_name(Side s) {
@@ -86,9 +118,9 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
     return true;
   }
   s.known = false;
-  std::string_view name = typed;
-  if (!plain_ascii(typed)) {
-    cp437_ = cp437_name(typed);
+  std::string_view name = without_blanks(typed);
+  if (!plain_ascii(name)) {
+    cp437_ = cp437_name(name);
     name = cp437_;
   }
   const std::optional<Side> side = side_named(name);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -597,8 +598,13 @@ AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_
     }
   }
 
+  // Of a block longer than the history keeps, the lines before its newest
+  // 50 would be trimmed at once, one by one as together: only those are
+  // written.
+  const std::size_t skipped =
+      entries.size() > static_cast<std::size_t>(history_limit) ? entries.size() - history_limit : 0;
   std::string block;
-  for (const std::string_view entry : entries) {
+  for (const std::string_view entry : std::span(entries).subspan(skipped)) {
     if (lines != 0 || !block.empty()) {
       block += line_end;
     }

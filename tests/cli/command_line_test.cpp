@@ -222,6 +222,16 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"1e", "meters", "meters"}, 2, nan + " (\"1e\")\n"},
       {{"+-1", "meters", "meters"}, 2, nan + " (\"+-1\")\n"},
       {{"inf", "meters", "meters"}, 2, nan + " (\"inf\")\n"},
+      // Meant as values, and told so: not options.
+      {{"-inf", "meters", "meters"}, 2, nan + " (\"-inf\")\n"},
+      {{"-1x", "meters", "meters"}, 2, nan + " (\"-1x\")\n"},
+      // Blanks around a name are no part of it; what cannot be seen is
+      // shown escaped.
+      {{"1", " meters ", "\tmeters"}, 0, ""},
+      {{"1", "meters", "feet (int)\r"},
+       2,
+       "kalvex: unknown unit \"feet (int)\\r\" (closest: \"feet (int)\")\n"},
+      {{"1", "meters", "qq\"q\x01"}, 2, "kalvex: unknown unit \"qq\\\"q\\x01\"\n"},
       {{"1", "meters", "degreesC"},
        3,
        "kalvex: Incompatible unit. \"meters\" is Length, \"degreesC\" is Temperature\n"},

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/key_bar_texts.h"
@@ -172,7 +173,13 @@ TEST_F(RealTerminal, AContinueWithoutAStopStillGivesTheShellItsModes) {
 // A fault of the program (here sent from outside) gives the terminal back
 // from its handler, and the process ends by the signal itself.
 TEST_F(RealTerminal, AFaultSignalGivesTheTerminalBackAndEndsByTheSignal) {
-  for (const int sig : {SIGSEGV, SIGABRT}) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own handler takes SIGSEGV, and the program leaves it so.
+  const std::vector<int> signals = {SIGABRT};
+#else
+  const std::vector<int> signals = {SIGSEGV, SIGABRT};
+#endif
+  for (const int sig : signals) {
     TmuxSession t(name() + std::to_string(sig));
     ASSERT_TRUE(t.wait_for("V e r s i o n   1.0")) << t.screen();
     t.send("Enter");
