@@ -6,7 +6,8 @@
 //
 // A frame counts as complete once the screen shows what it must and no more
 // output follows for a quiet period; its time is that of its last byte.
-// Measured per run, runs interleaved, medians reported:
+// Measured per run, runs interleaved, medians reported (and for start-up
+// and each key, the median, least and greatest of the paired ratios):
 // - start-up: from just before the fork to the last byte of the first
 //   complete frame (KALVEX: the About box with its message bar; the floor:
 //   its full screen of text);
@@ -650,6 +651,8 @@ WalkRun run_walk(const std::string& exe, Size size) {
 struct RedrawRun {
   double ms = 0;  // the mean of its redraws
   double cpu_ms = 0;
+  double one_ms = 0;  // the mean of its one-cell keys
+  double one_cpu_ms = 0;
 };
 
 RedrawRun run_redraws(const std::string& exe, Size size) {
@@ -666,6 +669,20 @@ RedrawRun run_redraws(const std::string& exe, Size size) {
     r.ms += ms_between(sent, done) / redraws;
     r.cpu_ms += (run.cpu_ms() - cpu) / redraws;
   }
+  // The least a key costs the floor: one cell changed.
+  for (int i = 1; i <= redraws; ++i) {
+    const double cpu = run.cpu_ms();
+    const auto sent = Clock::now();
+    run.send("o");
+    const char shown = static_cast<char>('a' + i % 26);
+    const auto done = run.settle(
+        [shown](const VirtualScreen& s) {
+          return !s.row_text(0).empty() && s.row_text(0)[0] == shown;
+        },
+        "the floor's one-cell key");
+    r.one_ms += ms_between(sent, done) / redraws;
+    r.one_cpu_ms += (run.cpu_ms() - cpu) / redraws;
+  }
   run.send("q");
   run.finish();
   return r;
@@ -680,6 +697,27 @@ double median_of(const std::vector<T>& runs, F field) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The ratio of each pair of runs (KALVEX's run and the floor's of the same
+// round), so that a slow spell of the machine falls on both alike: median,
+// least and greatest.
+template <typename A, typename B, typename FA, typename FB>
+void report_paired(const char* what, const std::vector<A>& floors, FA floor_field,
+                   const std::vector<B>& kalvexes, FB kalvex_field, double goal) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(floors.size(), kalvexes.size()); ++i) {
+    ratios.push_back(static_cast<double>(kalvex_field(kalvexes[i])) /
+                     static_cast<double>(floor_field(floors[i])));
+  }
+  if (ratios.empty()) {
+    return;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  const double median = n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  std::printf("%-40s paired ratio: median %5.2f, min %5.2f, max %5.2f  goal <= %.1f: %s\n", what,
+              median, ratios.front(), ratios.back(), goal, median <= goal ? "met" : "MISSED");
 }
 
 void report(const char* what, double floor, double kalvex, const char* unit, double goal,
@@ -748,6 +786,9 @@ int main(int argc, char** argv) {
   const auto f_start = median_of(floors, [](const FloorRun& r) { return r.startup_ms; });
   const auto k_start = median_of(kalvexes, [](const KalvexRun& r) { return r.startup_ms; });
   report("start-up to the first complete frame", f_start, k_start, "ms", 1.5, "floor");
+  report_paired(
+      "", floors, [](const FloorRun& r) { return r.startup_ms; }, kalvexes,
+      [](const KalvexRun& r) { return r.startup_ms; }, 1.5);
   const auto f_rss = median_of(floors, [](const FloorRun& r) { return r.max_rss_kb; });
   const auto k_rss = median_of(kalvexes, [](const KalvexRun& r) { return r.max_rss_kb; });
   report("peak memory (max RSS)", f_rss / 1024, k_rss / 1024, "MiB", 1.5, "floor");
@@ -768,13 +809,22 @@ int main(int argc, char** argv) {
   const auto f_cpu = median_of(floors, [](const FloorRun& r) { return r.startup_cpu_ms; });
   const auto k_menu_cpu = median_of(walks[0], [](const WalkRun& r) { return r.menu_cpu_ms; });
   const auto k_menu = median_of(walks[0], [](const WalkRun& r) { return r.menu_ms; });
-  report("start-up to the main menu, CPU time", f_cpu, k_menu_cpu, "ms", 1.5, "floor");
+  report("start-up to the main menu, CPU time", f_cpu, k_menu_cpu, "ms", 1.3, "floor");
+  report_paired(
+      "", floors, [](const FloorRun& r) { return r.startup_cpu_ms; }, walks[0],
+      [](const WalkRun& r) { return r.menu_cpu_ms; }, 1.3);
   report("start-up to the main menu, its frames", f_start, k_menu, "ms", 1.5, "floor");
   for (std::size_t sz = 0; sz < sizes.size(); ++sz) {
     std::printf("Each key of the walk at %d x %d against the floor's full redraw at that size:\n",
                 sizes[sz].cols, sizes[sz].rows);
     const auto redraw_cpu = median_of(redraws[sz], [](const RedrawRun& r) { return r.cpu_ms; });
     const auto redraw_ms = median_of(redraws[sz], [](const RedrawRun& r) { return r.ms; });
+    const auto one_cpu = median_of(redraws[sz], [](const RedrawRun& r) { return r.one_cpu_ms; });
+    const auto one_ms = median_of(redraws[sz], [](const RedrawRun& r) { return r.one_ms; });
+    std::printf(
+        "  the floor: full redraw %.3f ms CPU, %.3f ms to its frame; one cell %.3f ms CPU, "
+        "%.3f ms to its frame\n",
+        redraw_cpu, redraw_ms, one_cpu, one_ms);
     std::size_t i = 0;
     for (const WalkKey& k : walk_keys) {
       if (k.name == nullptr) {
@@ -784,6 +834,11 @@ int main(int argc, char** argv) {
       const auto ms = median_of(walks[sz], [i](const WalkRun& r) { return r.keys.at(i).ms; });
       report((std::string("  ") + k.name + ", CPU time").c_str(), redraw_cpu, cpu, "ms", 1.5,
              "redraw");
+      report((std::string("  ") + k.name + ", CPU time").c_str(), one_cpu, cpu, "ms", 1.5,
+             "one cell");
+      report_paired(
+          "", redraws[sz], [](const RedrawRun& r) { return r.cpu_ms; }, walks[sz],
+          [i](const WalkRun& r) { return r.keys.at(i).cpu_ms; }, 1.5);
       report((std::string("  ") + k.name + ", key to frame").c_str(), redraw_ms, ms, "ms", 1.5,
              "redraw");
       ++i;

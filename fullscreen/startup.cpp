@@ -19,6 +19,7 @@
 #include "screen/help/help.h"
 #include "screen/library.h"
 #include "screen/platform/stop_signals.h"
+#include "screen/text/file_bytes.h"
 #include "screen/text/memfile.h"
 #include "screen/windows/window.h"
 #include "services/colours.h"
@@ -35,6 +36,16 @@ namespace {
 constexpr std::uint8_t msgbar_attr = colours::frame;
 constexpr std::uint8_t main_text_attr = colours::text;
 constexpr std::uint8_t main_border_attr = colours::frame;
+
+// Empty when the help and list files are within their size, else why not.
+std::string oversized_help_or_lists(const DataPaths& paths) {
+  for (const std::string* path : {&paths.help, &paths.clist}) {
+    if (const auto line = scr::line_past_limit(*path, scr::max_data_file_bytes)) {
+      return scr::too_large_message(*path, *line, scr::max_data_file_bytes);
+    }
+  }
+  return {};
+}
 
 void load_help_and_lists(const DataPaths& paths) {
   Program& p = program();
@@ -212,15 +223,20 @@ int run_kalvex(std::unique_ptr<scr::Terminal> terminal, const DataPaths& paths,
     scr::screen_clear();
     set_console_sink(console_message);
     install_key_tables(program());
-    load_help_and_lists(paths);
-    create_windows();
-    // Help has its one look from the start, and keeps the box chosen.
-    configure_help_window();
-    scr::resize_hook_set(lay_out_windows);
-    // The screen definitions are read while the About box waits for its
-    // key; definitions that cannot be used end the program before the box
-    // asks for one, as missing ones do.
-    failure = about_box_while([&paths] { return fetch_objects(paths); });
+    // A help or list file too large to be one ends the program, as screen
+    // definitions that cannot be used do, before anything is read of it.
+    failure = oversized_help_or_lists(paths);
+    if (failure.empty()) {
+      load_help_and_lists(paths);
+      create_windows();
+      // Help has its one look from the start, and keeps the box chosen.
+      configure_help_window();
+      scr::resize_hook_set(lay_out_windows);
+      // The screen definitions are read while the About box waits for its
+      // key; definitions that cannot be used end the program before the box
+      // asks for one, as missing ones do.
+      failure = about_box_while([&paths] { return fetch_objects(paths); });
+    }
     if (failure.empty()) {
       scr::screen_clear();
       show_key_bar();  // from now on the bar follows the screens

@@ -49,6 +49,10 @@ class ScreenValueForm final : public ValueFormScreen {
     const scr::Field* f = calc_field(0);
     return f == nullptr ? 0.0 : scr::field_get_value(*f);
   }
+  std::string typed_text() override {
+    const scr::Field* f = calc_field(0);
+    return f == nullptr ? std::string() : scr::field_get_text(*f);
+  }
   // The number converted stays marked, as a number kept from before is:
   // Enter converts it again, the first character typed starts a new one,
   // an editing key edits it.
@@ -80,7 +84,8 @@ class ScreenValueForm final : public ValueFormScreen {
     Program& p = program();
     p.from_field_text = unit_bar_text(0);
     p.to_field_text = unit_bar_text(1);
-    append_history({value, digits, p.from_field_text, result, p.to_field_text});
+    const std::string typed = typed_text();
+    append_history({value, digits, p.from_field_text, result, p.to_field_text, typed});
   }
 };
 

@@ -351,13 +351,27 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
   const std::string underline = underline_or_standout();
   const char* setaf = tigetstr("setaf");
   const char* setab = tigetstr("setab");
+  // Each colour's setting is made once: 256 attributes use 16 foreground
+  // and 16 background colours, and tiparm is most of start-up's work.
+  std::array<std::string, 256> fg_codes;
+  std::array<std::string, 256> bg_codes;
+  const auto colour_code = [](std::array<std::string, 256>& made, const char* form, int colour) {
+    if (colour < 0 || colour >= static_cast<int>(made.size())) {
+      return without_padding(tiparm(form, colour));
+    }
+    std::string& code = made[static_cast<std::size_t>(colour)];
+    if (code.empty()) {
+      code = without_padding(tiparm(form, colour));
+    }
+    return code;
+  };
   for (std::size_t a = 0; a < codes.colour.size(); ++a) {
     const CellLook look = cell_look(static_cast<std::uint8_t>(a), mode);
     std::string colours;
     if (mode != ColourMode::none && look.own_colours) {
       colours = own_colours;
     } else if (mode != ColourMode::none) {
-      colours = without_padding(tiparm(setaf, look.fg)) + without_padding(tiparm(setab, look.bg));
+      colours = colour_code(fg_codes, setaf, look.fg) + colour_code(bg_codes, setab, look.bg);
     }
     std::string& s = codes.colour[a];
     s = normal;

@@ -265,6 +265,24 @@ TEST_F(RealTerminal, RefusedScreenDefinitionsGiveTheTerminalBackAndTheReason) {
   EXPECT_TRUE(t.shell_in_view());
 }
 
+// A help or list file larger than any real one is refused before it is
+// read, with the line where the limit is passed, as screen definitions are.
+TEST_F(RealTerminal, OversizedHelpOrListFilesAreRefusedWithTheLine) {
+  struct Case {
+    const char* file;
+    const char* line;  // 10 bytes a line: the limit falls in line 104858
+  };
+  for (const Case& c : {Case{"help.dat", "104858"}, Case{"clist.dat", "104858"}}) {
+    TmuxStart start;
+    start.before = std::string("yes 'help line' | head -c 1100000 > ") + c.file;
+    TmuxSession t(name() + c.file, start);
+    EXPECT_TRUE(t.ended_with("1", std::string("kalvex: ") + c.file + ":" + c.line +
+                                      ": the file is larger than 1024 KiB, the most it may be\n"))
+        << c.file;
+    EXPECT_TRUE(t.shell_in_view());
+  }
+}
+
 // Standard output not a terminal: said before the terminal is touched.
 TEST_F(RealTerminal, OutputNotATerminalIsRefusedBeforeTheTerminalIsTouched) {
   TmuxStart start;

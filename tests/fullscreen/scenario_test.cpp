@@ -1192,6 +1192,22 @@ TEST_F(Scenario, ZeroAndNegativeAmountsConvert) {
   EXPECT_FALSE(run.bar_showed(" Invalid calculation"));
 }
 
+// The decimal typed is what is rounded, not the double nearest it, which
+// lies below this tie; the history line rounds it the same way.
+TEST_F(Scenario, ATieTypedIsRoundedAwayFromZeroOnScreenAndInTheHistory) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::enter);  // meters again
+  s.key(key::enter).text("0.1000000000005").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(result_field(run.shot(converted)), "0.100000000001");
+  EXPECT_EQ(read_file("history.sto"), "0.100000000001 meters = 0.100000000001 meters");
+}
+
 // Temperatures may be zero or negative.
 TEST_F(Scenario, MinusFortyCelsiusIsMinusFortyFahrenheit) {
   Script s;
