@@ -30,7 +30,9 @@ bool write_all(std::FILE* out, const std::string& text) {
 }  // namespace
 
 Batch::Batch(BatchOptions options, std::function<void(std::string_view)> err)
-    : options_(options), err_(std::move(err)), to_record_(history_limit) {}
+    : options_(options), err_(std::move(err)), to_record_(history_limit) {
+  conversion_.set_digits(options.digits);
+}
 
 void Batch::convert_line(std::string_view line, std::string& out) {
   if (!line.empty() && line.back() == '\r') {

@@ -17,6 +17,7 @@ namespace kvx {
 struct BatchOptions {
   bool history_lines = false;  // answer with the history line, not the result
   bool record = false;         // append every converted line to history.sto
+  int digits = result_digits;  // significant digits of the answers
 };
 
 class Batch {

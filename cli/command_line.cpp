@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "units/base/catalogue.h"
 #include "units/base/code_page.h"
 #include "units/base/number_text.h"
+#include "units/rounded.h"
 #include "units/unit_lookup.h"
 
 namespace kvx {
@@ -27,8 +29,8 @@ namespace {
 
 constexpr std::string_view usage_text =
     "usage: kalvex [--help | --version]\n"
-    "       kalvex [--line] [--record] VALUE FROM TO\n"
-    "       kalvex [--line] [--record] --batch\n"
+    "       kalvex [--line] [--record] [--digits N] VALUE FROM TO\n"
+    "       kalvex [--line] [--record] [--digits N] --batch\n"
     "       kalvex --list [QUANTITY-OR-UNIT]\n"
     "       kalvex --history\n";
 constexpr std::string_view help_text =
@@ -46,6 +48,7 @@ constexpr std::string_view help_text =
     "\n"
     "  kalvex VALUE FROM TO   print VALUE in FROM converted to TO, as the\n"
     "                         calculator shows it (12 significant digits)\n"
+    "  --digits N             N significant digits instead, 1 to 17\n"
     "  --line                 print the history line instead:\n"
     "                         1 kilometers = 3280.83989501 feet (int)\n"
     "  --record               also append the history line to history.sto\n"
@@ -59,17 +62,20 @@ constexpr std::string_view help_text =
     "  --help, --version      print this text or the version\n"
     "\n"
     "FROM and TO are unit names as the screen shows them, one argument each\n"
-    "(\"feet (int)\", meters\u00B2 or meters^2), optionally with an SI prefix in\n"
-    "front (kilometers, \"millifeet (int)\"); an exact name wins, else the one\n"
-    "that matches ignoring case. VALUE is a number: sign, digits, decimal point,\n"
-    "exponent. The history is history.sto in the current directory where one\n"
-    "exists, else the file KALVEX_HISTORY names, else\n"
+    "(\"feet (int)\", meters\u00B2 or meters^2, meters^3), optionally with an SI\n"
+    "prefix in front (kilometers, \"millifeet (int)\"; none on a fuel economy);\n"
+    "an exact name wins, else the one that matches ignoring case. VALUE is a\n"
+    "number: sign, digits, decimal point, exponent. Every result is the exact\n"
+    "value rounded to the digits shown, a tie away from zero; a temperature\n"
+    "below absolute zero is refused. The history is history.sto in the current\n"
+    "directory where one exists, else the file KALVEX_HISTORY names, else\n"
     "$XDG_STATE_HOME/kalvex/history.sto (~/.local/state/kalvex/history.sto);\n"
     "only --record writes it from the shell.\n"
     "\n"
     "Exit codes: 0 done; 1 a batch line failed or a conversion could not be\n"
     "recorded; 2 usage, an unknown unit or a value that is not a number;\n"
-    "3 incompatible units; 4 a result that cannot be shown.\n";
+    "3 incompatible units; 4 a result that cannot be shown or a temperature\n"
+    "below absolute zero.\n";
 constexpr std::string_view version_text = "KALVEX 1.0\n";
 
 // Plain stdio, not iostreams: the streams' locale machinery alone would
@@ -105,6 +111,7 @@ struct Request {
   bool batch = false;
   bool history_line = false;
   bool record = false;
+  int digits = result_digits;
   std::vector<std::string_view> operands;
 };
 
@@ -119,6 +126,16 @@ bool is_option(std::string_view arg) {
   return c == '-' ||
          !(std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || arg.substr(1) == "inf" ||
            arg.substr(1) == "infinity" || arg.substr(1) == "nan");
+}
+
+// The count --digits takes: 1 to 17, in plain digits.
+std::optional<int> digits_count(std::string_view arg) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), n);
+  if (ec != std::errc() || end != arg.data() + arg.size() || n < fewest_digits || n > most_digits) {
+    return std::nullopt;
+  }
+  return n;
 }
 
 // The options, then the operands; no value (after the message) when an
@@ -140,13 +157,21 @@ std::optional<Request> parse(int argc, char** argv, int& code) {
       r.history_line = true;
     } else if (arg == "--record") {
       r.record = true;
+    } else if (arg == "--digits") {
+      const std::optional<int> n = i + 1 < argc ? digits_count(argv[i + 1]) : std::nullopt;
+      if (!n) {
+        code = usage_error("--digits takes a number of digits from 1 to 17");
+        return std::nullopt;
+      }
+      r.digits = *n;
+      ++i;
     } else {
       code = usage_error("unexpected argument '" + std::string(arg) + "'");
       return std::nullopt;
     }
   }
   const std::size_t wanted = r.list ? 1 : r.batch ? 0 : 3;
-  if (r.list && (r.batch || r.history_line || r.record)) {
+  if (r.list && (r.batch || r.history_line || r.record || r.digits != result_digits)) {
     code = usage_error("--list takes no other option");
     return std::nullopt;
   }
@@ -214,6 +239,7 @@ ExitCode exit_code_of(TypedOutcome outcome) {
 
 int convert_once(const Request& r) {
   TypedConversion conversion;
+  conversion.set_digits(r.digits);
   const TypedOutcome outcome = conversion.convert(r.operands[0], r.operands[1], r.operands[2]);
   if (outcome != TypedOutcome::converted) {
     put_error_line(conversion.message());
@@ -285,7 +311,7 @@ int run_command_line(int argc, char** argv) {
     return list_units(r->operands);
   }
   if (r->batch) {
-    return run_batch(STDIN_FILENO, stdout, {r->history_line, r->record}, put_error_line);
+    return run_batch(STDIN_FILENO, stdout, {r->history_line, r->record, r->digits}, put_error_line);
   }
   return convert_once(*r);
 }

@@ -12,6 +12,7 @@
 #include "units/base/number_text.h"
 #include "units/base/result_format.h"
 #include "units/conversion.h"
+#include "units/rounded.h"
 #include "units/unit_lookup.h"
 
 namespace kvx {
@@ -146,7 +147,8 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
     return TypedOutcome::unreadable;
   }
   value_ = *number;
-  const Converted result = kvx::convert(value_, from_.side, to_.side);
+  typed_.assign(value);
+  const Converted result = convert_rounded(typed_, value_, from_.side, to_.side, digits_, result_);
   if (!result) [[unlikely]] {
     message_ = error_text(result.error()).command_line;
     if (result.error() != ConvError::incompatible_units) {
@@ -158,13 +160,13 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
                 std::string(quantity_name(to_.side));
     return TypedOutcome::incompatible;
   }
-  format_general_into(result_, *result, result_digits);
   return TypedOutcome::converted;
 }
 
 std::string TypedConversion::history_line() const {
-  return kvx::history_line(value_, result_digits, field_text(from_.side), result_,
-                           field_text(to_.side));
+  std::string typed;
+  typed_rounded(typed_, value_, digits_, typed);
+  return kvx::history_line(typed, field_text(from_.side), result_, field_text(to_.side));
 }
 
 bool TypedConversion::record(const std::function<void(std::string_view)>& err) const {

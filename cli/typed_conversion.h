@@ -27,6 +27,9 @@ enum class TypedOutcome {
 
 class TypedConversion {
  public:
+  // Significant digits of the results and history lines, 1 to 17.
+  void set_digits(int digits) { digits_ = digits; }
+
   TypedOutcome convert(std::string_view value, std::string_view from, std::string_view to);
 
   // After a conversion: the result as the value form shows it (ASCII).
@@ -57,6 +60,8 @@ class TypedConversion {
   TypedSide from_;
   TypedSide to_;
   double value_ = 0.0;
+  std::string typed_;  // the value as typed
+  int digits_ = result_digits;
   std::string result_;
   std::string message_;
   std::string cp437_;  // scratch: a typed name in code page 437

@@ -15,13 +15,19 @@ _kalvex() {
       --list) ((options_done)) || list=1 ;;
       --batch) ((options_done)) || batch=1 ;;
       --line | --record) ;;
+      --digits) ((options_done)) && operands=$((operands + 1)) || i=$((i + 1)) ;;
       *) operands=$((operands + 1)) ;;
     esac
   done
   COMPREPLY=()
+  # The count after --digits.
+  if ((!options_done)) && [[ ${COMP_WORDS[COMP_CWORD - 1]} == --digits ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$(seq 1 17)" -- "$cur")
+    return 0
+  fi
   if ((!options_done)) && [[ $cur == -* ]]; then
-    local opts="--line --record --batch --list --history --help --version --"
-    ((COMP_CWORD == 1)) || opts="--line --record --batch --list --"
+    local opts="--line --record --digits --batch --list --history --help --version --"
+    ((COMP_CWORD == 1)) || opts="--line --record --digits --batch --list --"
     mapfile -t COMPREPLY < <(compgen -W "$opts" -- "$cur")
     return 0
   fi

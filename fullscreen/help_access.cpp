@@ -1,9 +1,13 @@
 // Help on the main screen and in the history view, and the help window's
 // look.
 
+#include <algorithm>
+#include <string>
+
 #include "fullscreen/routines.h"
 #include "screen/forms/objects.h"
 #include "screen/help/help.h"
+#include "screen/help/pick_list.h"
 #include "screen/library.h"
 #include "screen/windows/window.h"
 #include "services/colours.h"
@@ -13,17 +17,45 @@
 
 namespace kvx {
 
-// F2 on the unit menu. Once a FROM unit is chosen, the TO unit must be one
-// of its quantity: those are the units to list, not the highlighted one's.
+// F2 on the unit menu: the units of one quantity to walk, Enter choosing
+// the one under the cursor as the menu would. Once a FROM unit is chosen
+// the TO unit must be one of its quantity: those are the units to list,
+// not the highlighted one's.
 scr::Next compatible_units(Program& p, scr::Object* obj) {
+  scr::Object* menu = obj != nullptr ? obj : scr::object_active();
+  std::size_t quantity = quantity_count;
   if (!p.from_field_text.empty()) {
-    const UnitPlace from = find_unit_place(unit_bar_state().from_unit);
-    if (from.unit >= 0) {
-      scr::help_show(scr::HelpRequest{quantity_topic(quantities[from.quantity])});
-      return scr::Next::stay;
+    if (const UnitPlace from = find_unit_place(unit_bar_state().from_unit); from.unit >= 0) {
+      quantity = from.quantity;
+    }
+  } else if (menu != nullptr) {
+    const int item = scr::object_current(*menu);
+    if (item >= 0 && static_cast<std::size_t>(item) < unit_count) {
+      quantity = find_unit_place(units[static_cast<std::size_t>(item)].name).quantity;
     }
   }
-  return scr::lib_context_help(obj);
+  if (menu == nullptr || quantity >= quantity_count) {
+    return scr::lib_context_help(obj);
+  }
+  const Quantity& q = quantities[quantity];
+  scr::PickList list;
+  list.title = " " + std::string(q.name) + " ";
+  for (const UnitRecord& u : q.unit_records()) {
+    list.entries.emplace_back(u.name);
+  }
+  const int highlighted = scr::object_current(*menu) - static_cast<int>(q.first);
+  list.start = std::clamp(highlighted, 0, static_cast<int>(q.count) - 1);
+  list.attr = colours::frame;
+  list.keys = scr::KeyTable({{scr::key::enter, "Choose"}, {scr::key::esc, "Back"}});
+  const int taken = scr::pick_from_list(list);
+  if (taken < 0) {
+    return scr::Next::stay;
+  }
+  // The highlight moves there, and Enter chooses it once the menu has
+  // highlighted it.
+  scr::object_run(*menu, static_cast<int>(q.first) + taken);
+  scr::key_keep(scr::key::enter);
+  return scr::Next::stay;
 }
 
 scr::Next menu_help(scr::Object*) {

@@ -24,25 +24,44 @@ constexpr std::string_view program_line = "K A L V E X";
 constexpr std::string_view version_line = "V e r s i o n   1.0";
 
 constexpr std::string_view abbreviations_title = " A B B R E V I A T I O N S   R E F E R E N C E ";
-constexpr std::array<std::string_view, 11> abbreviations{
-    " A      ampere                              m      meter",
-    " avdp   avoirdupois                         met    metric",
-    " blr    boiler                              naut   nautical",
-    " C      carbon                              phys   physical",
-    " Can    Canadian                            s      second",
-    " cd     candle                              sec    second",
-    " fl     fluid                               sq     square",
-    " IST    International Steam Table           stat   statute",
-    " in     inch                                trop   tropical",
-    " int    international                       UK     United Kingdom",
-    " kg     kilogram                            US     United States",
-};
+// Two pages: the qualifiers in unit names, then the unit names that are
+// abbreviations themselves.
+using AbbreviationPage = std::array<std::string_view, 11>;
+constexpr std::array<AbbreviationPage, 2> abbreviation_pages{{
+    {
+        " A      ampere                              m      meter",
+        " avdp   avoirdupois                         met    metric",
+        " blr    boiler                              naut   nautical",
+        " C      carbon                              phys   physical",
+        " Can    Canadian                            s      second",
+        " cd     candle                              sec    second",
+        " fl     fluid                               sq     square",
+        " IST    International Steam Table           stat   statute",
+        " in     inch                                trop   tropical",
+        " int    international                       UK     United Kingdom",
+        " kg     kilogram                            US     United States",
+    },
+    {
+        " arcmin minute of arc                       eV     electronvolt",
+        " arcs   second of arc                       gf     gram-force",
+        " au     astronomical unit                   km     kilometer",
+        " fbm    foot, board measure                 kph    kilometers/hour",
+        " inH2O  inch of water                       lbf    pound-force",
+        " inHg   inch of mercury                     lyr    light-year",
+        " mH2O   meter of water                      mph    miles/hour",
+        " mHg    meter of mercury                    mps    meters/second",
+        " rpm    revolutions per minute              refrig refrigeration",
+        " tbsp   tablespoon                          tsp    teaspoon",
+        " u      unified atomic mass unit",
+    },
+}};
 
 // Any key, taken whole, without disturbing the library's last key code.
-void wait_any_key() {
+scr::KeyCode wait_any_key() {
   const scr::KeyCode last = scr::last_key_code();
-  scr::key_get();
+  const scr::KeyCode k = scr::key_get();
   scr::set_last_key_code(last);
+  return k;
 }
 
 enum class Box { about, abbreviation_table };
@@ -51,6 +70,12 @@ enum class Box { about, abbreviation_table };
 std::optional<Box>& box_shown() {
   static std::optional<Box> box;
   return box;
+}
+
+// The abbreviations' page shown.
+std::size_t& abbreviation_page() {
+  static std::size_t page = 0;
+  return page;
 }
 
 // Forgets the box however its wait ends, an ended session included.
@@ -70,8 +95,9 @@ void draw_info_box(scr::Window& win, Box box) {
     scr::window_write_at(win, 2, scr::centred, version_line);
     return;
   }
-  for (std::size_t row = 0; row < abbreviations.size(); ++row) {
-    scr::window_write_at(win, static_cast<int>(row), 0, abbreviations[row]);
+  const AbbreviationPage& page = abbreviation_pages[abbreviation_page()];
+  for (std::size_t row = 0; row < page.size(); ++row) {
+    scr::window_write_at(win, static_cast<int>(row), 0, page[row]);
   }
 }
 
@@ -83,6 +109,7 @@ MsgbarShows open_info_box(scr::Window* win) {
   scr::window_clear_options(*win, scroll_bars);
   const std::uint8_t last_key = scr::key::low_byte(scr::last_key_code());
   box_shown().reset();
+  abbreviation_page() = 0;
   if (last_key == '?' || last_key == 0) {
     box_shown() = Box::about;
     scr::window_set_title(*win, "", scr::TitlePos::top_center, title_attr);
@@ -114,7 +141,13 @@ scr::Next show_info_box(Program& p, scr::Object*) {
   }
   const BoxUp up;
   const MsgbarShows saved = open_info_box(win);
-  wait_any_key();
+  // A key turns the abbreviations' page; Esc, or a key on the last page,
+  // closes the box.
+  while (wait_any_key() != scr::key::esc && box_shown() == Box::abbreviation_table &&
+         abbreviation_page() + 1 < abbreviation_pages.size()) {
+    ++abbreviation_page();
+    draw_info_box(*win, Box::abbreviation_table);
+  }
   close_info_box(win, saved);
   return scr::Next::stay;
 }

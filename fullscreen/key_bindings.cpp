@@ -27,6 +27,14 @@ namespace {
 
 namespace key = scr::key;
 
+// Esc on the unit menu clears the FROM unit once one is chosen, and only
+// then asks to exit.
+std::string esc_label() {
+  scr::Object* bar = scr::object_find(names::unit_bar);
+  const scr::Field* from = bar == nullptr ? nullptr : scr::field_at(*bar, 0);
+  return from == nullptr || scr::field_get_text(*from).empty() ? "Exit" : "Clear";
+}
+
 // A row without a routine labels a key the screen handles itself.
 scr::KeyTable unit_menu_keys(Program& p) {
   return scr::KeyTable({
@@ -35,7 +43,7 @@ scr::KeyTable unit_menu_keys(Program& p) {
       {key::f3, "History", with_program(p, show_history)},
       {key::f4, "Abbrev", with_program(p, show_info_box)},
       {key::f5, "About", with_program(p, show_info_box)},
-      {key::esc, "Exit", with_program(p, confirm_exit)},
+      {key::esc, "Exit", with_program(p, confirm_exit), esc_label},
       {key::pgup, "", menu_page},
       {key::pgdn, "", menu_page},
   });
@@ -44,7 +52,7 @@ scr::KeyTable unit_menu_keys(Program& p) {
 scr::KeyTable unit_bar_keys(Program& p) {
   return scr::KeyTable({
       {key::f1, "Help", scr::lib_context_help},
-      {key::f2, "Prefix List", scr::lib_choice_list},
+      {key::f2, "Prefix List", open_prefix_list},
       {key::f3, "History", with_program(p, show_history)},
       {key::esc, "Clear Units"},  // leaves the bar, whose on_esc clears a unit
       {key::enter, "Continue", open_calc},
@@ -66,10 +74,11 @@ scr::KeyTable value_form_keys(Program& p) {
           {key::f1, "Help", scr::lib_context_help},
           {key::f2, "Clear Calculator", clear_value_fields},
           {key::f3, "History", with_program(p, show_history)},
+          {key::f4, "All Values", show_every_value},
           {key::esc, "Back"},  // leaves the form, whose on_esc takes it down
           {key::enter, "", get_input_routine},
       },
-      "    ");
+      "   ");
 }
 
 // The SI prefixes form has no unit to list compatible ones for, and help

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/forms/objects.h"
+#include "screen/help/choice_list.h"
 #include "screen/library.h"
 #include "services/names.h"
 #include "services/program.h"
@@ -183,6 +184,9 @@ std::string read_choice(scr::Field& field, scr::Object&) {
   return prefix;
 }
 
+// What the prefix list says of a unit that takes no prefix.
+constexpr std::string_view no_prefix_message = "No SI prefix applies to a fuel economy.";
+
 scr::Next take_prefix(scr::Object*) {
   UnitBarState& s = unit_bar_state();
   scr::Object* bar = unit_bar_form();
@@ -193,7 +197,21 @@ scr::Next take_prefix(scr::Object*) {
   if (s.pick_index == 0 || s.pick_index == 1) {
     const bool from_side = s.pick_index == 0;
     if (scr::Field* field = scr::field_find(*bar, from_side ? "from" : "to")) {
-      const std::string prefix = read_choice(*field, *bar);
+      const std::string& unit = from_side ? s.from_unit : s.to_unit;
+      std::string prefix;
+      if (scr::choice_get(*field).starts_with(no_prefix_entry)) {
+        scr::field_clear(*field);  // the entry that takes the prefix away
+      } else if (const int u = unit_index(unit);
+                 u >= 0 && prefix_exponent(static_cast<std::size_t>(u)) == 0) {
+        // The field keeps its unit as it was; the pick is no prefix.
+        read_choice(*field, *bar);
+        set_text(bar, s.pick_index, unit);
+        error_beep();
+        put_msgbar(no_prefix_message);
+        return scr::Next::stay;
+      } else {
+        prefix = read_choice(*field, *bar);
+      }
       const std::optional<std::size_t> known = find_prefix(prefix);
       (from_side ? s.from_prefix : s.to_prefix) =
           known ? static_cast<std::int8_t>(*known) : std::int8_t{-1};
@@ -203,6 +221,21 @@ scr::Next take_prefix(scr::Object*) {
   }
   s.prefixed = true;
   return scr::Next::stay;
+}
+
+// The list opens at the field's prefix, or at the entry that takes it
+// away when the field has none.
+scr::Next open_prefix_list(scr::Object* obj) {
+  UnitBarState& s = unit_bar_state();
+  scr::Object* bar = unit_bar_form();
+  if (bar != nullptr) {
+    const int pos = scr::object_current(*bar);
+    if (scr::Field* field = scr::field_at(*bar, pos); field != nullptr && (pos == 0 || pos == 1)) {
+      const std::int8_t prefix = pos == 0 ? s.from_prefix : s.to_prefix;
+      scr::choice_set_current(*field, prefix < 0 ? 0 : prefix + 1);
+    }
+  }
+  return scr::lib_choice_list(obj);
 }
 
 }  // namespace kvx

@@ -22,6 +22,7 @@ scr::Next redisplay(scr::Object* obj);    // Esc: clear TO, else FROM
 
 // Enter in a prefix list. Stays.
 scr::Next take_prefix(scr::Object* obj);
+scr::Next open_prefix_list(scr::Object* obj);
 
 // The picked item name split into unit name and code, for the side being
 // picked. Returns 1.

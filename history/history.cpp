@@ -22,6 +22,7 @@
 #include "services/console.h"
 #include "services/names.h"
 #include "services/program.h"
+#include "units/rounded.h"
 
 namespace kvx {
 
@@ -152,7 +153,10 @@ HistoryState& history_state() {
 int append_history(const Recorded& c) {
   std::string result(c.result);
   to_upper(result);
-  const std::string line = history_line(c.value, c.digits, c.from_text, result, c.to_text);
+  // The number typed, correctly rounded like the result.
+  std::string typed;
+  typed_rounded(c.typed, c.value, c.digits, typed);
+  const std::string line = history_line(typed, c.from_text, result, c.to_text);
   const AppendOutcome out = append_history_line(history_file(), line, console, history_lock_wait());
   if (out.recorded) {
     history_state().history_count = out.count_before;

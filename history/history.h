@@ -37,6 +37,7 @@ struct Recorded {
   std::string_view from_text;
   std::string_view result;
   std::string_view to_text;
+  std::string_view typed = {};  // the number as typed; empty: the shortest decimal of `value`
 };
 
 // Append the conversion just shown; trims to the 50 newest lines. Returns 1.

@@ -379,6 +379,31 @@ void compatible_units(HelpText& help, const Quantity& q) {
   }
 }
 
+// What a quantity with reciprocal units says of them under its list: how
+// each is found from the reference unit, and that no prefix applies.
+void reciprocal_note(HelpText& help, const Quantity& q) {
+  if (q.arithmetic != kvx::Arithmetic::reciprocal) {
+    return;
+  }
+  std::string_view reference;
+  for (const UnitRecord& u : q.unit_records()) {
+    if (u.factor == 1 && !u.reciprocal) {
+      reference = u.name;
+    }
+  }
+  help.line();
+  for (const UnitRecord& u : q.unit_records()) {
+    if (u.reciprocal) {
+      char factor[32];
+      std::snprintf(factor, sizeof factor, "%g", u.factor);
+      help.line(" " + std::string(u.name) + " is the reciprocal of " + std::string(reference) +
+                ": " + factor + " divided");
+      help.line(" by the one gives the other.");
+    }
+  }
+  help.line(" A fuel economy is positive, and no SI prefix applies to it.");
+}
+
 std::string help_file(const std::filesystem::path& templates) {
   HelpText h;
   const std::string fixed = read_template(templates / "help.txt");
@@ -389,14 +414,21 @@ std::string help_file(const std::filesystem::path& templates) {
   for (const Quantity& q : kvx::quantities) {
     h.topic(quantity_topic(q));
     compatible_units(h, q);
+    reciprocal_note(h, q);
   }
   return h.text();
 }
 
 // --- clist.dat --------------------------------------------------------------------------
 
+// The entry that takes a field's prefix away, ahead of the prefixes.
+std::string no_prefix_line() {
+  return std::string(kvx::no_prefix_entry) + "\r\n";
+}
+
 std::string choice_lists() {
   std::string out = "*PREFIXES\r\n";
+  out += no_prefix_line();
   for (std::size_t i = 0; i < kvx::prefix_count; ++i) {
     out += prefix_entry(i) + "\r\n";
   }

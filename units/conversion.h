@@ -95,17 +95,24 @@ namespace detail {
 // A square or cubic unit's prefix scales the length before squaring or
 // cubing, so it applies twice or three times. Every step is one
 // multiplication or division.
+// Only a unit that takes a prefix has one.
 inline double times_prefix(double v, Side s) {
   const double p = prefix_factors[static_cast<std::size_t>(s.prefix)];
-  for (int i = prefix_exponent(s.unit); i > 0; --i) {
+  const int times = prefix_exponent(s.unit);
+  v = p * v;
+  if (times >= 2) [[unlikely]] {
     v = p * v;
+    v = times == 3 ? p * v : v;
   }
   return v;
 }
 inline double over_prefix(double v, Side s) {
   const double p = prefix_factors[static_cast<std::size_t>(s.prefix)];
-  for (int i = prefix_exponent(s.unit); i > 0; --i) {
+  const int times = prefix_exponent(s.unit);
+  v = v / p;
+  if (times >= 2) [[unlikely]] {
     v = v / p;
+    v = times == 3 ? v / p : v;
   }
   return v;
 }

@@ -6,6 +6,7 @@
 #include "units/base/catalogue.h"
 #include "units/base/result_format.h"
 #include "units/conversion.h"
+#include "units/rounded.h"
 
 namespace kvx {
 
@@ -55,14 +56,13 @@ int enter_value(int key, UnitBarState& s, ValueFormScreen& screen) {
     screen.refuse(error_text(sides.error()).screen);
     return 1;
   }
-  const Converted result = convert(s.input_value, sides->from, sides->to);
+  const std::string text = screen.typed_text();
+  const Converted result =
+      convert_rounded(text, s.input_value, sides->from, sides->to, s.result_digits, s.result);
   if (!result) {
     screen.refuse(error_text(result.error()).screen);
     return 1;
   }
-
-  // The general format is already upper case ("1E+12").
-  format_general_into(s.result, *result, s.result_digits);
   screen.show_result(s.result);
   screen.record(s.input_value, s.result_digits, s.result);
   return 1;

@@ -5,6 +5,7 @@
 // " Invalid calculation") and records it in the history.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "history/history.h"
@@ -22,6 +23,9 @@ class ValueFormScreen {
   // The number typed in field 0; none when the field's own check refused
   // the entry, after it has given its message and tone.
   virtual std::optional<double> typed_number() = 0;
+  // The text of field 0 as typed, whose decimal the result is rounded
+  // from; empty: the shortest decimal of the number read.
+  virtual std::string typed_text() { return {}; }
   // Field 1 shows the result, on the screen at once.
   virtual void show_result(std::string_view text) = 0;
   // A refused conversion: the tone, `message` on the message bar, the

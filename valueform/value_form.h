@@ -22,4 +22,9 @@ scr::Next clear_calc(scr::Object* obj);
 // get_input as a routine of the screen library: Enter in the value form.
 scr::Next get_input_routine(scr::Object* obj);
 
+// F4 in the form: the number just converted in every unit of its quantity,
+// in a list; Enter on one makes it the TO unit and converts. The error tone
+// before anything is converted. Stays.
+scr::Next show_every_value(scr::Object* obj);
+
 }  // namespace kvx

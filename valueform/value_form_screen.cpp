@@ -1,11 +1,17 @@
 // Enter in the value form on the real screen: the form's fields, the message
 // bar, the pause, and the history with the unit bar's texts.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "history/history.h"
 #include "screen/forms/objects.h"
+#include "screen/help/pick_list.h"
 #include "screen/library.h"
 #include "services/names.h"
 #include "services/program.h"
+#include "valueform/every_value.h"
 #include "valueform/get_input.h"
 #include "valueform/value_form.h"
 
@@ -43,6 +49,10 @@ class ScreenValueForm final : public ValueFormScreen {
     const scr::Field* f = calc_field(0);
     return f == nullptr ? 0.0 : scr::field_get_value(*f);
   }
+  std::string typed_text() override {
+    const scr::Field* f = calc_field(0);
+    return f == nullptr ? std::string() : scr::field_get_text(*f);
+  }
   // The number converted stays marked, as a number kept from before is:
   // Enter converts it again, the first character typed starts a new one,
   // an editing key edits it.
@@ -74,7 +84,8 @@ class ScreenValueForm final : public ValueFormScreen {
     Program& p = program();
     p.from_field_text = unit_bar_text(0);
     p.to_field_text = unit_bar_text(1);
-    append_history({value, digits, p.from_field_text, result, p.to_field_text});
+    const std::string typed = typed_text();
+    append_history({value, digits, p.from_field_text, result, p.to_field_text, typed});
   }
 };
 
@@ -87,6 +98,69 @@ int get_input() {
 
 scr::Next get_input_routine(scr::Object*) {
   get_input();
+  return scr::Next::stay;
+}
+
+namespace {
+
+constexpr std::string_view cannot_be_shown = "cannot be shown";
+constexpr std::size_t value_width = 20;
+
+// A row of the list: the value right-aligned, then its unit.
+std::string value_row(const UnitValue& v) {
+  std::string value(v.value ? std::string_view(*v.value) : cannot_be_shown);
+  if (value.size() < value_width) {
+    value.insert(0, value_width - value.size(), ' ');
+  }
+  return value + "  " + std::string(v.unit);
+}
+
+// The TO unit as if picked on the unit menu, without a prefix.
+void pick_to_unit(std::string_view unit) {
+  UnitBarState& s = unit_bar_state();
+  s.to_unit = std::string(unit);
+  s.to_prefix = -1;
+  if (const UnitRecord* u = find_unit(unit)) {
+    s.to_quantity = std::string(u->marker);
+  }
+  if (scr::Object* bar = scr::object_find(names::unit_bar)) {
+    if (scr::Field* to = scr::field_at(*bar, 1)) {
+      scr::field_set_text(*to, unit);
+    }
+  }
+  program().to_field_text = std::string(unit);
+}
+
+}  // namespace
+
+scr::Next show_every_value(scr::Object*) {
+  const scr::Field* result = calc_field(1);
+  UnitBarState& s = unit_bar_state();
+  const std::vector<UnitValue> values = result == nullptr || scr::field_get_text(*result).empty()
+                                            ? std::vector<UnitValue>()
+                                            : every_value(s.input_value, s);
+  if (values.empty()) {
+    error_beep();  // nothing converted yet
+    return scr::Next::stay;
+  }
+  scr::PickList list;
+  list.title = " " + unit_bar_text(0) + " in every unit ";
+  int start = 0;
+  for (const UnitValue& v : values) {
+    if (v.unit == s.to_unit) {
+      start = static_cast<int>(list.entries.size());
+    }
+    list.entries.push_back(value_row(v));
+  }
+  list.start = start;
+  list.attr = 0x1F;  // the value form's
+  list.keys = scr::KeyTable({{scr::key::enter, "Convert to It"}, {scr::key::esc, "Back"}});
+  const int taken = scr::pick_from_list(list);
+  if (taken >= 0) {
+    pick_to_unit(values[static_cast<std::size_t>(taken)].unit);
+    ScreenValueForm screen;
+    enter_value('\r', s, screen);
+  }
   return scr::Next::stay;
 }
 

@@ -6,14 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "units/base/result_format.h"
-
 namespace kvx {
 
-inline std::string history_line(double input, int digits, std::string_view from_text,
+inline std::string history_line(std::string_view input, std::string_view from_text,
                                 std::string_view result, std::string_view to_text) {
-  // The general format is upper case already ("1E+20").
-  std::string line = format_general(input, digits);
+  std::string line(input);
   line += ' ';
   line += from_text;
   line += " = ";

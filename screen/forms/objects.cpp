@@ -235,6 +235,10 @@ int choice_current(const Field& f) {
   return f.choice_pos;
 }
 
+void choice_set_current(Field& f, int pos) {
+  f.choice_pos = std::clamp(pos, 0, std::max(0, static_cast<int>(f.choices.size()) - 1));
+}
+
 std::string choice_get(const Field& f) {
   if (f.choice_pos < 0 || f.choice_pos >= static_cast<int>(f.choices.size())) {
     return {};

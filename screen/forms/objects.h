@@ -115,9 +115,10 @@ void item_next(Object& menu);  // to the next item (turning the page when needed
 
 // --- choice lists (a field's pop-up list, read from a memory file block) ---
 bool field_has_choices(const Field& f);
-Window* field_list_window(Field& f);     // the list's pop-up window, or null
-int choice_current(const Field& f);      // the entry the list is on
-std::string choice_get(const Field& f);  // that entry's text
+Window* field_list_window(Field& f);         // the list's pop-up window, or null
+int choice_current(const Field& f);          // the entry the list is on
+void choice_set_current(Field& f, int pos);  // the entry the list opens on
+std::string choice_get(const Field& f);      // that entry's text
 
 // --- the library's own routines, for the key tables ---
 Next lib_select_item(Object* obj);  // choose the current menu item

@@ -16,7 +16,7 @@ constexpr char high_ascii[129] =
     "++++++++++++++++"   // 0xC0 (corners and tees; the two lines below)
     "+++++++++++#####"   // 0xD0
     "aBGpSsutFTOd8fen"   // 0xE0
-    "=+><||/=o..Vn2# ";  // 0xF0
+    "=+><||/=o..V32# ";  // 0xF0 (0xFC: the cubic units' superscript three)
 
 constexpr char low_ascii[33] = " @@****o*o*?*!!*><|!PS_|^v><L-^v";
 

@@ -28,7 +28,7 @@ std::string KeyTable::bar_text() const {
     text += "<";
     text += key_label_name(r.key);
     text += "> ";
-    text += r.label;
+    text += r.label_now ? r.label_now() : r.label;
   }
   return text;
 }

@@ -35,6 +35,9 @@ struct KeyRow {
   KeyCode key;
   std::string label;          // on the key bar; empty: not shown there
   Routine routine = nullptr;  // none: the screen's own handling of the key
+  // The label as things stand, for a key whose routine does one thing or
+  // another (none: `label` always).
+  std::function<std::string()> label_now = nullptr;
 };
 
 class KeyTable {

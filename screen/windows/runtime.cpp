@@ -249,6 +249,10 @@ void wait_seconds(int s) {
   wait_ms(s * 1000);
 }
 
+void key_keep(KeyCode k) {
+  ctx().kept_key = k;
+}
+
 void message_pause_ms(int ms) {
   detail::Context& c = ctx();
   const KeyCode before = c.last_key;

@@ -59,6 +59,9 @@ void wait_seconds(int s);
 // acts at once. A key already typed when the message came (within a tenth
 // of a second) lets the message stand its time first.
 void message_pause_ms(int ms);
+// The next read of a key gives `k`, as if it had been pressed: a routine
+// has the screen act on it once its events have run.
+void key_keep(KeyCode k);
 std::int64_t clock_ms();
 
 // The PC speaker: a tone of hz for ms milliseconds (the bell, then the wait).

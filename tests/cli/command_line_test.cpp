@@ -32,10 +32,11 @@ using kvx::test::write_file;
 
 const std::string usage =
     "usage: kalvex [--help | --version]\n"
-    "       kalvex [--line] [--record] VALUE FROM TO\n"
-    "       kalvex [--line] [--record] --batch\n"
+    "       kalvex [--line] [--record] [--digits N] VALUE FROM TO\n"
+    "       kalvex [--line] [--record] [--digits N] --batch\n"
     "       kalvex --list [QUANTITY-OR-UNIT]\n"
     "       kalvex --history\n";
+const std::string digits_error = "kalvex: --digits takes a number of digits from 1 to 17\n" + usage;
 
 struct Result {
   int exit_code = -1;
@@ -104,8 +105,8 @@ TEST_F(Shell, HelpDescribesEveryWayInOnStandardOutput) {
   const Result r = run({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out.rfind(usage + "\n", 0), 0u) << r.out;
-  for (const char* text : {"--batch", "--list", "--record", "--line", "--history", "KALVEX_HISTORY",
-                           "share/kalvex", "Exit codes", "meters^2"}) {
+  for (const char* text : {"--batch", "--list", "--record", "--line", "--digits", "--history",
+                           "KALVEX_HISTORY", "share/kalvex", "Exit codes", "meters^2"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(r.err, "");
@@ -161,6 +162,20 @@ TEST_F(Shell, ConversionsPrintTheResultAsTheCalculatorShowsIt) {
       {{"1e20", "meters", "meters"}, "1E+20\n"},
       {{"1e307", "mps", "mps"}, "1E+307\n"},
       {{"1e-307", "mps", "mps"}, "1E-307\n"},
+      // Zero and negative amounts; the exact value of the decimal typed.
+      {{"0", "meters", "feet (int)"}, "0\n"},
+      {{"-0", "meters", "feet (int)"}, "0\n"},
+      {{"-5", "volts", "millivolts"}, "-5000\n"},
+      {{"--line", "-1", "kilometers", "feet (int)"}, "-1 kilometers = -3280.83989501 feet (int)\n"},
+      {{"273.151", "degreesK", "degreesC"}, "0.001\n"},
+      {{"-273.15", "degreesC", "degreesK"}, "0\n"},
+      // --digits: correctly rounded to that many, a tie away from zero.
+      {{"--digits", "3", "1", "mps", "mph"}, "2.24\n"},
+      {{"--digits", "1", "0.25", "meters", "meters"}, "0.3\n"},
+      {{"--digits", "1", "-0.25", "meters", "meters"}, "-0.3\n"},
+      {{"--digits", "17", "1", "feet (int)", "meters"}, "0.3048\n"},
+      {{"--digits", "17", "1", "meters", "feet (int)"}, "3.2808398950131234\n"},
+      {{"--digits", "2", "--line", "1.25", "meters", "meters"}, "1.3 meters = 1.3 meters\n"},
   };
   for (const Case& c : cases) {
     const Result r = run(c.args);
@@ -239,6 +254,10 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"--version", "extra"}, 2, "kalvex: unexpected argument 'extra'\n" + usage},
       {{"--batch", "1"}, 2, "kalvex: unexpected argument '1'\n" + usage},
       {{"--list", "--line"}, 2, "kalvex: --list takes no other option\n" + usage},
+      {{"--digits", "0", "1", "mps", "mph"}, 2, digits_error},
+      {{"--digits", "18", "1", "mps", "mph"}, 2, digits_error},
+      {{"--digits", "1x", "1", "mps", "mph"}, 2, digits_error},
+      {{"1", "mps", "mph", "--digits"}, 2, digits_error},
   };
   for (const Case& c : cases) {
     const Result r = run(c.args);

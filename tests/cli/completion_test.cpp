@@ -37,6 +37,9 @@ TEST_F(Completion, TabCompletesOptionsAndQuotedUnitNames) {
       {"kalvex 1 kibiby", "$ kalvex 1 kibibytes"},
       {"kalvex 1 \"miles (US, n", "$ kalvex 1 \"miles (US, naut)\""},
       {"kalvex --line 1 kilomet", "$ kalvex --line 1 kilometers"},
+      {"kalvex --dig", "$ kalvex --digits"},
+      // The count is no operand: the units still follow it.
+      {"kalvex --digits 3 1 kilomet", "$ kalvex --digits 3 1 kilometers"},
       {"kalvex -40 degreesC degreesR mps; kalvex 1 mps kn", "mps; kalvex 1 mps knots"},
   };
   for (const Case& c : cases) {

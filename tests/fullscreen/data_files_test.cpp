@@ -119,6 +119,9 @@ TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
     const auto& lines = blocks.at(topic);
     for (std::size_t l = 2; l < lines.size(); ++l) {  // after the sentence and a blank line
       const std::string& rest = lines[l];
+      if (rest.find_first_not_of(' ') == std::string::npos) {
+        break;  // a note may follow the list
+      }
       std::size_t pos = 0;
       while (pos < rest.size()) {
         const std::size_t b = rest.find_first_not_of(' ', pos);
@@ -191,11 +194,13 @@ TEST(DataFiles, PrefixListEntriesStartWithAPrefixAndABlank) {
   const auto blocks = blocks_of(read_file(source_data("clist.dat")));
   ASSERT_TRUE(blocks.contains("*PREFIXES"));
   const auto& entries = blocks.at("*PREFIXES");
-  ASSERT_EQ(entries.size(), kvx::prefix_count);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::size_t blank = entries[i].find(' ');
-    ASSERT_LT(blank, 6u) << entries[i];
-    EXPECT_EQ(entries[i].substr(0, blank), kvx::prefix_names[i]);
+  ASSERT_EQ(entries.size(), kvx::prefix_count + 1);
+  EXPECT_EQ(entries[0], kvx::no_prefix_entry);  // first, the entry that takes it away
+  for (std::size_t i = 0; i < kvx::prefix_count; ++i) {
+    const std::string& entry = entries[i + 1];
+    const std::size_t blank = entry.find(' ');
+    ASSERT_LT(blank, 6u) << entry;
+    EXPECT_EQ(entry.substr(0, blank), kvx::prefix_names[i]);
   }
 }
 

@@ -55,11 +55,11 @@ const Legend legend{
     {'.', 0x07},  // the bare screen
     {'b', 0x17},  // the main menu's window, the unit bar, drop shadows
     {'r', 0x70},  // the highlighted item, the value form's fields
-    {'F', 0x18},  // the message bar, the block borders and their titles
+    {'F', 0x13},  // the message bar, the block borders and their titles
     {'t', 0x0C},  // the text of the About box, help and the history
     {'w', 0x1F},  // the value form
     {'y', 0x1E},  // the unit bar's fields
-    {'Y', 0x3E},  // the unit bar's field with the focus
+    {'Y', 0x30},  // the unit bar's field with the focus
     {'m', 0x0F},  // the number converted, marked
 };
 
@@ -132,7 +132,8 @@ Golden value_form_screen() {
   };
   return menu_window.with(16, value_form)
       .with(21, unit_bar_rows)
-      .with(24, key_bar("<F1> Help    <F2> Clear Calculator    <F3> History    <Esc> Back"));
+      .with(24, key_bar("<F1> Help   <F2> Clear Calculator   <F3> History   <F4> All Values   "
+                        "<Esc> Back"));
 }
 
 TEST_F(GoldenScreens, AboutBox) {

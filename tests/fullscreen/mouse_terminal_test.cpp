@@ -34,11 +34,11 @@ TEST_F(RealTerminal, ClicksAndTheWheelWorkAndTheReportsEndWithTheProgram) {
   ASSERT_TRUE(t.wait_for("From: mph")) << t.screen();
   t.send_bytes("\x1b[<65;40;10M");  // the wheel, down a notch
   ASSERT_TRUE(t.wait_for("Page 2 of 6")) << t.screen();
-  t.send_bytes(click(24, label_col(kvx::main_bar, "History")));
+  t.send_bytes(click(24, label_col(kvx::main_bar_from_chosen, "History")));
   ASSERT_TRUE(t.wait_for(std::string(kvx::history_bar))) << t.screen();
   t.send_bytes(click(24, label_col(kvx::history_bar, "<Esc>")));
-  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
-  t.send_bytes(click(24, label_col(kvx::main_bar, "Exit")));  // clears FROM
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar_from_chosen))) << t.screen();
+  t.send_bytes(click(24, label_col(kvx::main_bar_from_chosen, "Clear")));  // clears FROM
   ASSERT_TRUE(t.wait_gone("From: mph")) << t.screen();
   t.send_bytes(click(24, label_col(kvx::main_bar, "Exit")));
   ASSERT_TRUE(t.wait_for("Do you want to exit the program? (y / n)")) << t.screen();

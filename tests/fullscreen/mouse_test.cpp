@@ -103,10 +103,10 @@ TEST_F(Mouse, AClickOnAUnitBarFieldFocusesItAndClicksPickAPrefix) {
   // Where the list is comes from the screen it showed.
   const Outcome look = run_script(s);
   const Shot& up = look.shot(list);
-  const int hecto = row_of(up, "hecto");  // the last entry in view
-  ASSERT_GT(hecto, 0) << up.text();
-  const int col = static_cast<int>(up.row(hecto).find("hecto"));
-  s.click(hecto, col).click(hecto, col);
+  const int deka = row_of(up, "deka");  // the last entry in view
+  ASSERT_GT(deka, 0) << up.text();
+  const int col = static_cast<int>(up.row(deka).find("deka"));
+  s.click(deka, col).click(deka, col);
   const auto picked = s.mark();
   s.keys({key::esc, key::esc, key::esc, 'y'});
   const Outcome run = run_script(s);
@@ -115,9 +115,9 @@ TEST_F(Mouse, AClickOnAUnitBarFieldFocusesItAndClicksPickAPrefix) {
   const Shot& f = run.shot(focused);
   EXPECT_EQ(f.cursor.row, unit_bar_row);
   EXPECT_EQ(f.cursor.col, to_col + 1);  // where the click fell, inside "mps"
-  EXPECT_EQ(row_of(run.shot(scrolled), "hecto"), hecto - 1) << run.shot(scrolled).text();
-  // One notch later "kilo" is where "hecto" was: two clicks there take it.
-  EXPECT_EQ(to_text(run.shot(picked)), "kilomps     ") << run.shot(picked).text();
+  EXPECT_EQ(row_of(run.shot(scrolled), "deka"), deka - 1) << run.shot(scrolled).text();
+  // One notch later "hecto" is where "deka" was: two clicks there take it.
+  EXPECT_EQ(to_text(run.shot(picked)), "hectomps    ") << run.shot(picked).text();
 }
 
 TEST_F(Mouse, TheWheelTurnsTheMenusPagesAndScrollsHistoryAndHelp) {

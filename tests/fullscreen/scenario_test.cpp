@@ -63,6 +63,13 @@ std::vector<scr::KeyCode> to_units(std::string_view from, std::string_view to) {
   return keys;
 }
 
+Script& add(Script& s, const std::vector<scr::KeyCode>& keys) {
+  for (const scr::KeyCode k : keys) {
+    s.key(k);
+  }
+  return s;
+}
+
 // Leaves the program from the main menu with nothing chosen.
 Script& quit(Script& s) {
   return s.keys({key::esc, 'y'});
@@ -83,16 +90,16 @@ TEST_F(Scenario, AboutBoxFirstThenTheMainMenuAndAConfirmedExit) {
   EXPECT_EQ(about.cursor.shape, scr::CursorShape::hidden);
 
   // Its look is a golden screen; here its colours: the block border in
-  // 0x18, text in 0x0C, the shadow two columns right and one row below in
+  // 0x13, text in 0x0C, the shadow two columns right and one row below in
   // 0x17.
-  EXPECT_EQ(about.attr(2, 6), 0x18u);
+  EXPECT_EQ(about.attr(2, 6), 0x13u);
   EXPECT_EQ(about.attr(4, 10), 0x0Cu);
   EXPECT_EQ(about.attr(3, 74), 0x17u);
   EXPECT_EQ(about.attr(17, 75), 0x17u);
   EXPECT_EQ(about.attr(17, 8), 0x17u);
   EXPECT_NE(about.attr(2, 74), 0x17u);
   EXPECT_NE(about.attr(17, 7), 0x17u);
-  EXPECT_EQ(about.attr(msgbar_row, 0), 0x18u);
+  EXPECT_EQ(about.attr(msgbar_row, 0), 0x13u);
 
   const Shot& main = run.shot(menu);
   EXPECT_EQ(msgbar(main), main_bar);
@@ -115,7 +122,7 @@ TEST_F(Scenario, WindowsFollowALargerScreen) {
   EXPECT_EQ(about.ch(21, 7), 0xDC);
   EXPECT_EQ(about.ch(22, 6), ' ');
   EXPECT_EQ(rtrim(about.row(29)), "Press any key to continue...");
-  EXPECT_EQ(about.attr(29, 99), 0x18u);
+  EXPECT_EQ(about.attr(29, 99), 0x13u);
 }
 
 bool same_screen(const Shot& a, const Shot& b) {
@@ -155,7 +162,7 @@ TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
       << "resized:\n"
       << small.text() << "started so:\n"
       << there.shot(small_start.mark()).text();
-  EXPECT_EQ(msgbar(small), main_bar);
+  EXPECT_EQ(msgbar(small), main_bar_from_chosen);
   EXPECT_EQ(from_field(small), "meters");
 
   const Shot& done = run.shot(converted);
@@ -271,7 +278,7 @@ TEST_F(Scenario, EachScreenOfTheLibraryShowsItsOwnKeys) {
         {{key::f1}, help_box_bar},
         {{key::esc}, prefix_list_bar},
         {{key::esc}, unit_bar},
-        {{key::f2, key::enter}, unit_bar, "attometers"}}},
+        {{key::f2, key::down, key::enter}, unit_bar, "attometers"}}},
       {"help over the history view",
        {{{key::enter, key::f3}, history_bar},
         {{key::f1}, help_box_bar, "The conversion history"},
@@ -311,7 +318,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
   const auto from_chosen = s.mark();
   s.key(key::down).key(key::enter);  // miles (int)
   const auto units_chosen = s.mark();
-  s.key(key::f2).key(key::down, 10);  // the prefix list, down to kilo
+  s.key(key::f2).key(key::down, 11);  // the prefix list, down to kilo
   const auto on_kilo = s.mark();
   s.key(key::enter);
   const auto prefixed = s.mark();
@@ -326,7 +333,7 @@ TEST_F(Scenario, OneKilometreToMiles) {
 
   EXPECT_EQ(from_field(run.shot(from_chosen)), "meters");
   EXPECT_EQ(to_field(run.shot(from_chosen)), "");
-  EXPECT_EQ(msgbar(run.shot(from_chosen)), main_bar);
+  EXPECT_EQ(msgbar(run.shot(from_chosen)), main_bar_from_chosen);
 
   EXPECT_EQ(to_field(run.shot(units_chosen)), "miles (int)");
   EXPECT_EQ(msgbar(run.shot(units_chosen)), unit_bar);
@@ -363,8 +370,137 @@ TEST_F(Scenario, IncompatibleToUnitIsRefusedAndFromStays) {
   EXPECT_GE(after.clock - before.clock, 100 + 1800);
   EXPECT_EQ(from_field(after), "meters");
   EXPECT_EQ(to_field(after), "");
-  EXPECT_EQ(msgbar(after), main_bar);
+  EXPECT_EQ(msgbar(after), main_bar_from_chosen);
   EXPECT_TRUE(run.bar_showed("Incompatible unit.  Press <F2> for list of compatible units."));
+}
+
+// F2's list on the unit menu is walked with the cursor keys; Enter
+// chooses the unit under the cursor as the menu would (FROM, then TO), Esc
+// closes it with nothing chosen.
+TEST_F(Scenario, TheCompatibleListChoosesUnits) {
+  struct Case {
+    const char* name;
+    std::vector<scr::KeyCode> keys;  // after the About box, mph highlighted
+    std::string_view from;
+    std::string_view to;
+  };
+  const Case cases[] = {
+      {"FROM from the list", {key::f2, key::enter}, "mph", ""},
+      {"FROM, then TO a row down", {key::enter, key::f2, key::down, key::enter}, "mph", "knots"},
+      {"TO from the first row", {key::enter, key::f2, key::home, key::enter}, "mph", "mps"},
+      {"Esc chooses nothing", {key::f2, key::down, key::esc}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    s.key(key::enter).key(key::down, item_of("mph"));
+    for (const scr::KeyCode k : c.keys) {
+      s.key(k);
+    }
+    const auto after = s.mark();
+    s.keys({key::esc, key::esc, key::esc});
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run));
+    const Shot& a = run.shot(after);
+    EXPECT_EQ(from_field(a), c.from) << a.text();
+    EXPECT_EQ(to_field(a), c.to) << a.text();
+    EXPECT_FALSE(a.shows("\xC4 Speed \xC4")) << a.text();  // the list is closed
+  }
+}
+
+// F4 in the value form lists the number just converted in every unit of
+// its quantity, with the FROM prefix, in menu order; Enter on one makes it
+// the TO unit and converts, Esc goes back.
+TEST_F(Scenario, EveryValueAtAGlance) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter);                   // miles (int)
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilometers
+  s.key(key::enter).text("2").key(key::enter).key(key::f4);
+  const auto listed = s.mark();
+  s.key(key::esc);
+  const auto back = s.mark();
+  s.key(key::f4).key(key::up).key(key::enter);  // meters, the row above
+  const auto chosen = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  const Shot& l = run.shot(listed);
+  EXPECT_TRUE(l.shows("                2000  meters")) << l.text();
+  EXPECT_TRUE(l.shows("      1.24274238447  miles (int)")) << l.text();
+  EXPECT_TRUE(l.shows("       6561.67979003  feet (int)")) << l.text();
+  EXPECT_LT(l.text().find("2000  meters"), l.text().find("1.24274238447  miles (int)"));
+  EXPECT_EQ(msgbar(l), "<Enter> Convert to It  <Esc> Back");
+  const Shot& b = run.shot(back);
+  EXPECT_FALSE(b.shows("2000  meters"));
+  EXPECT_EQ(msgbar(b), calc_bar);
+  EXPECT_EQ(result_field(b), "1.24274238447");
+  const Shot& c = run.shot(chosen);
+  EXPECT_EQ(to_field(c), "meters");
+  EXPECT_EQ(result_field(c), "2000") << c.text();
+  EXPECT_NE(read_file("history.sto").find("2 kilometers = 2000 meters"), std::string::npos)
+      << read_file("history.sto");
+}
+
+// Before anything is converted F4 has nothing to list: the error tone.
+TEST_F(Scenario, EveryValueWaitsForAConversion) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter).key(key::enter);
+  const auto before = s.mark();
+  s.key(key::f4);
+  const auto after = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(run.shot(after).tones, run.shot(before).tones + 1);
+  EXPECT_EQ(msgbar(run.shot(after)), calc_bar);
+}
+
+// The prefix list opens at the field's prefix, or at its first entry,
+// which takes the prefix away, when the field has none.
+TEST_F(Scenario, ThePrefixListOpensAtThePrefixAndItsFirstEntryTakesItAway) {
+  struct Case {
+    const char* name;
+    bool kilo_first;                 // kilo taken on FROM before the keys
+    std::vector<scr::KeyCode> keys;  // on FROM meters, TO miles (int)
+    std::string_view from;
+    std::string_view result;  // of 1
+  };
+  const Case cases[] = {
+      {"none, Enter at once", false, {key::f2, key::enter}, "meters", "0.000621371192237"},
+      {"kilo, Enter at once", true, {key::f2, key::enter}, "kilometers", "0.621371192237"},
+      {"kilo, the first entry",
+       true,
+       {key::f2, key::home, key::enter},
+       "meters",
+       "0.000621371192237"},
+      {"kilo, one up", true, {key::f2, key::up, key::enter}, "hectometers", "0.0621371192237"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+    s.key(key::down).key(key::enter);  // miles (int)
+    if (c.kilo_first) {
+      s.key(key::f2).key(key::down, 11).key(key::enter);
+    }
+    for (const scr::KeyCode k : c.keys) {
+      s.key(k);
+    }
+    const auto chosen = s.mark();
+    s.key(key::enter).text("1").key(key::enter);
+    const auto converted = s.mark();
+    s.keys({key::esc, key::esc, key::esc});
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run));
+    EXPECT_EQ(from_field(run.shot(chosen)), c.from) << run.shot(chosen).text();
+    EXPECT_EQ(result_field(run.shot(converted)), c.result) << run.shot(converted).text();
+  }
 }
 
 // After a result the number stays marked: the first character typed
@@ -467,17 +603,17 @@ TEST_F(Scenario, F2AfterAnIncompatibleToListsTheUnitsOfTheFromUnit) {
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
-  EXPECT_TRUE(run.shot(nothing_chosen).shows("Mass: each unit below converts to every other."));
+  EXPECT_TRUE(run.shot(nothing_chosen).shows("\xC4 Mass \xC4"));
   const Shot& listed = run.shot(from_chosen);
-  EXPECT_TRUE(listed.shows("Speed: each unit below converts to every other.")) << listed.text();
-  EXPECT_FALSE(listed.shows("Mass: each unit"));
+  EXPECT_TRUE(listed.shows("\xC4 Speed \xC4")) << listed.text();
+  EXPECT_FALSE(listed.shows("\xC4 Mass \xC4"));
 }
 
 TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
   s.key(key::down, item_of("feet (int)") - item_of("meters") + 0).key(key::enter);
-  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo on FROM
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilo on FROM
   s.key(key::esc);
   const auto to_cleared = s.mark();
   s.key(key::esc);
@@ -488,7 +624,7 @@ TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
 
   EXPECT_EQ(from_field(run.shot(to_cleared)), "kilometers");
   EXPECT_EQ(to_field(run.shot(to_cleared)), "");
-  EXPECT_EQ(msgbar(run.shot(to_cleared)), main_bar);
+  EXPECT_EQ(msgbar(run.shot(to_cleared)), main_bar_from_chosen);
   EXPECT_EQ(from_field(run.shot(from_cleared)), "");
   EXPECT_EQ(msgbar(run.shot(from_cleared)), main_bar);
   EXPECT_EQ(unit_bar_state().from_prefix, -1);
@@ -502,8 +638,8 @@ TEST_F(Scenario, FromPrefixSurvivesAnIncompatiblePick) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
   s.key(key::up, item_of("meters") - item_of("feet (int)")).key(key::enter);
-  s.key(key::f2).key(key::down, 10).key(key::enter);               // kilo on FROM
-  s.key(key::tab).key(key::f2).key(key::down, 5).key(key::enter);  // milli on TO
+  s.key(key::f2).key(key::down, 11).key(key::enter);               // kilo on FROM
+  s.key(key::tab).key(key::f2).key(key::down, 6).key(key::enter);  // milli on TO
   const auto both = s.mark();
   s.key(key::esc);  // TO and its prefix cleared
   s.key(key::up, item_of("feet (int)") - item_of("grams")).key(key::enter);
@@ -624,10 +760,14 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   Script s;
   s.keys({key::enter, key::f4});
   const auto abbrev = s.mark();
+  s.key(key::f10);  // any key turns the page
+  const auto units_page = s.mark();
   s.keys({key::f10, key::f5});
   const auto about = s.mark();
   s.key(key::enter);
   const auto back = s.mark();
+  s.keys({key::f4, key::esc});  // Esc closes it on its first page
+  const auto closed = s.mark();
   quit(s);
   const Outcome run = run_script(s);
   ASSERT_TRUE(ended_normally(run));
@@ -641,6 +781,20 @@ TEST_F(Scenario, AbbreviationsReferenceAndAboutBoxFromTheMainMenu) {
   EXPECT_EQ(a.row(main_win_top + 11).substr(7, last.size()), last);
   EXPECT_EQ(a.row(main_win_top + 12).substr(7, 66), std::string(66, ' '));
   EXPECT_EQ(msgbar(a), "Press any key to continue...");
+
+  // The unit names that are abbreviations, under the same title.
+  const Shot& u = run.shot(units_page);
+  EXPECT_NE(u.row(main_win_top).find(" A B B R E V I A T I O N S   R E F E R E N C E "),
+            std::string::npos);
+  for (const std::string_view name :
+       {"lyr", "fbm", "u", "arcs", "arcmin", "gf", "lbf", "au", "mps", "mph", "kph", "inHg", "mHg",
+        "inH2O", "mH2O", "eV", "tbsp", "tsp", "rpm"}) {
+    EXPECT_TRUE(u.shows(" " + std::string(name) + " ")) << name;
+  }
+  EXPECT_FALSE(u.shows("avoirdupois"));
+  EXPECT_EQ(msgbar(u), "Press any key to continue...");
+  EXPECT_FALSE(run.shot(closed).shows("A B B R E V"));
+  EXPECT_EQ(msgbar(run.shot(closed)), main_bar);
 
   const Shot& b = run.shot(about);
   EXPECT_FALSE(b.shows("A B B R E V"));
@@ -656,8 +810,7 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   Script s;
   s.keys({key::enter, key::enter, key::f1});  // mps as FROM
   const auto menu_help = s.mark();
-  s.keys({key::esc, key::f2});
-  const auto compatible = s.mark();
+  s.keys({key::esc, key::f1});
   s.key(key::f4);
   const auto large = s.mark();
   s.keys({key::esc, key::f1});
@@ -676,12 +829,8 @@ TEST_F(Scenario, HelpTopicsOnTheMainMenuAndTheBoxSwap) {
   EXPECT_EQ(m.ch(4, 3), 0xDB);
   EXPECT_EQ(m.ch(13, 75), 0xDB);
   EXPECT_EQ(m.ch(13, 4), 0xDC);
-  EXPECT_EQ(m.attr(4, 3), 0x18u);
+  EXPECT_EQ(m.attr(4, 3), 0x13u);
   EXPECT_EQ(m.attr(5, 5), 0x0Cu);
-  // F2 on the highlighted item, mps: the speed units.
-  const Shot& c = run.shot(compatible);
-  EXPECT_TRUE(c.shows("Speed: each unit below converts to every other."));
-  EXPECT_TRUE(c.shows(" mps                     mph                     knots"));
   // The alternative box reaches row 1; the normal one starts at row 4.
   EXPECT_NE(run.shot(large).row(1).find("H E L P   S Y S T E M"), std::string::npos)
       << run.shot(large).text();
@@ -711,7 +860,7 @@ TEST_F(Scenario, PrefixOnTheSquareUnit) {
   Script s;
   s.key(key::enter).key(key::down, item_of(square_meters)).key(key::enter);
   s.key(key::down).key(key::enter);  // ares
-  s.key(key::f2).key(key::down, 10).key(key::enter);
+  s.key(key::f2).key(key::down, 11).key(key::enter);
   const auto prefixed = s.mark();
   s.key(key::enter).text("1").key(key::enter);
   const auto converted = s.mark();
@@ -721,6 +870,93 @@ TEST_F(Scenario, PrefixOnTheSquareUnit) {
   ASSERT_TRUE(ended_normally(run));
   EXPECT_EQ(from_field(run.shot(prefixed)), "kilometers\xFD");
   EXPECT_EQ(result_field(run.shot(converted)), "10000");
+}
+
+// Each of the newer quantities, and a cubic unit, picked from the menu,
+// converted and recorded.
+TEST_F(Scenario, TheNewerQuantitiesConvertAndAreRecorded) {
+  struct Case {
+    std::string_view from, to, typed, result;
+  };
+  const Case cases[] = {
+      {"rpm", "hertz", "90", "1.5"},
+      {"kibibytes", "bits", "2", "16384"},
+      {"bytes/sec", "bits/sec", "125", "1000"},
+      {"liters/100 km", "miles/gallon (US)", "8", "29.4018229167"},
+      {"miles/gallon (UK)", "kilometers/liter", "40", "14.1602475974"},
+      {"meters\xFC", "feet\xFC", "1", "35.3146667215"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir() / "history.sto");
+    Script s;
+    add(s, to_units(c.from, c.to));
+    s.key(key::enter).text(std::string(c.typed)).key(key::enter);
+    const auto converted = s.mark();
+    s.keys({key::esc, key::esc, key::esc});
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run)) << c.from;
+    EXPECT_EQ(from_field(run.shot(converted)), c.from);
+    EXPECT_EQ(to_field(run.shot(converted)), c.to);
+    EXPECT_EQ(result_field(run.shot(converted)), c.result) << c.from;
+    EXPECT_EQ(read_file("history.sto"), std::string(c.typed) + " " + std::string(c.from) + " = " +
+                                            std::string(c.result) + " " + std::string(c.to));
+  }
+}
+
+// No prefix applies to a fuel economy: the prefix list says so with the
+// error tone and leaves the unit as it was, which converts unprefixed.
+TEST_F(Scenario, TheFuelEconomyTakesNoPrefix) {
+  Script s;
+  add(s, to_units("liters/100 km", "kilometers/liter"));
+  const auto chosen = s.mark();
+  s.key(key::f2).key(key::down, 10).key(key::enter);
+  const auto refused = s.mark();
+  s.key(key::enter).text("5").key(key::enter);
+  const auto converted = s.mark();
+  s.key(key::f2).text("0").key(key::enter);  // the cleared form, then zero
+  const auto zero = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(from_field(run.shot(refused)), "liters/100 km");
+  EXPECT_EQ(msgbar(run.shot(refused)), "No SI prefix applies to a fuel economy.");
+  EXPECT_EQ(run.shot(refused).tones, run.shot(chosen).tones + 1);
+  EXPECT_EQ(result_field(run.shot(converted)), "20");
+  EXPECT_EQ(result_field(run.shot(zero)), "");
+  EXPECT_TRUE(run.bar_showed(" Invalid calculation"));
+  EXPECT_EQ(read_file("history.sto"), "5 liters/100 km = 20 kilometers/liter");
+}
+
+// Every unit is on one of the menu's pages, and Down reaches every item in
+// turn, the SI prefix reference last.
+TEST_F(Scenario, TheMenuOffersEveryUnit) {
+  Script s;
+  s.key(key::enter);
+  std::vector<std::size_t> pages;
+  for (int p = 0; p < 6; ++p) {
+    pages.push_back(s.mark());
+    s.key(key::pgdn);
+  }
+  s.key(key::home).key(key::down, static_cast<int>(unit_count) - 1).key(key::enter);
+  const auto last_unit = s.mark();
+  s.keys({key::esc, key::down, key::enter});
+  const auto reference = s.mark();
+  s.key(key::esc);
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_TRUE(run.shot(pages.back()).shows("Page 6 of 6"));
+  for (const UnitRecord& u : units) {
+    bool shown = false;
+    for (const std::size_t p : pages) {
+      shown = shown || run.shot(p).shows("  " + std::string(u.name) + " ");
+    }
+    EXPECT_TRUE(shown) << u.name;
+  }
+  EXPECT_EQ(from_field(run.shot(last_unit)), "liters/100 km");
+  EXPECT_TRUE(run.shot(reference).shows("S I   P R E F I X E S"));
 }
 
 TEST_F(Scenario, F2ClearsTheValueForm) {
@@ -853,7 +1089,7 @@ TEST_F(Scenario, OneKilodegreeCelsiusIs1832Fahrenheit) {
   Script s;
   s.key(key::enter).key(key::down, item_of("degreesC")).key(key::enter);
   s.key(key::down).key(key::enter);                   // degreesF
-  s.key(key::f2).key(key::down, 10).key(key::enter);  // kilo
+  s.key(key::f2).key(key::down, 11).key(key::enter);  // kilo
   s.key(key::enter).text("1").key(key::enter);
   const auto converted = s.mark();
   s.keys({key::esc, key::esc, key::esc, key::esc});
@@ -909,14 +1145,16 @@ TEST_P(InvalidValue, ShowsItsMessageForTwoSeconds) {
 }
 
 std::string refusal_name(const ::testing::TestParamInfo<Refusal>& p) {
-  const char* const names[] = {"huge", "tiny", "below_absolute_zero"};
+  const char* const names[] = {"huge", "tiny", "below_absolute_zero", "no_fuel_economy"};
   return names[p.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, InvalidValue,
                          ::testing::Values(Refusal{"meters", "1e400", " Invalid calculation"},
                                            Refusal{"meters", "1e-400", " Invalid calculation"},
-                                           Refusal{"degreesC", "-273.16", " Below absolute zero"}),
+                                           Refusal{"degreesC", "-273.16", " Below absolute zero"},
+                                           Refusal{"kilometers/liter", "0",
+                                                   " Invalid calculation"}),
                          refusal_name);
 
 // Zero and negative amounts convert like any other.
@@ -935,6 +1173,22 @@ TEST_F(Scenario, ZeroAndNegativeAmountsConvert) {
   EXPECT_EQ(result_field(run.shot(zero)), "0");
   EXPECT_EQ(result_field(run.shot(negative)), "-5");
   EXPECT_FALSE(run.bar_showed(" Invalid calculation"));
+}
+
+// The decimal typed is what is rounded, not the double nearest it, which
+// lies below this tie; the history line rounds it the same way.
+TEST_F(Scenario, ATieTypedIsRoundedAwayFromZeroOnScreenAndInTheHistory) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::enter);  // meters again
+  s.key(key::enter).text("0.1000000000005").key(key::enter);
+  const auto converted = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  EXPECT_EQ(result_field(run.shot(converted)), "0.100000000001");
+  EXPECT_EQ(read_file("history.sto"), "0.100000000001 meters = 0.100000000001 meters");
 }
 
 // Temperatures may be zero or negative.

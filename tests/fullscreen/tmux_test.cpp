@@ -41,7 +41,7 @@ TEST_F(RealTerminal, ConversionFromTheMenuToItsResult) {
   ASSERT_TRUE(t.wait_for(std::string(kvx::unit_bar))) << t.screen();
   t.send("F2");
   ASSERT_TRUE(t.wait_for("atto    1E-18")) << t.screen();
-  t.send_repeated("Down", 10);
+  t.send_repeated("Down", 11);
   t.send("Enter");
   ASSERT_TRUE(t.wait_for("kilometers")) << t.screen();
   t.send("Enter");
@@ -51,7 +51,7 @@ TEST_F(RealTerminal, ConversionFromTheMenuToItsResult) {
   t.send("Escape");
   ASSERT_TRUE(t.wait_gone("C A L C U L A T O R")) << t.screen();
   t.send("Escape");
-  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar))) << t.screen();
+  ASSERT_TRUE(t.wait_for(std::string(kvx::main_bar_from_chosen))) << t.screen();
   t.send("Escape");
   ASSERT_TRUE(t.wait_gone("kilometers")) << t.screen();
   t.send("Escape");

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -60,7 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   } else if (std::fabs(expected) < DBL_MIN) {
-    if (value != 0.0 && value != expected) {
+    // An underflow reads as the smallest double of its sign, never zero.
+    const bool smallest = std::fabs(value) == std::numeric_limits<double>::denorm_min() &&
+                          std::signbit(value) == std::signbit(expected);
+    if (value != 0.0 && value != expected && !smallest) {
       std::abort();
     }
   } else if (value != expected) {

@@ -250,7 +250,7 @@ TEST_F(HistoryView, OpensOnTheOldestEntryWithTitleAndKeyBar) {
   EXPECT_NE(s.rows[2].find(title), std::string::npos);
   EXPECT_EQ(text_row(s, 0), padded("1 m = 1 m"));
   EXPECT_EQ(text_row(s, 1), padded("2 m = 2 m"));
-  EXPECT_EQ(program().main_win->title_attr, 0x18);
+  EXPECT_EQ(program().main_win->title_attr, 0x13);
   EXPECT_EQ(console_, "");
 }
 

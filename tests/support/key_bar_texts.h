@@ -10,10 +10,13 @@ namespace kvx {
 
 inline constexpr std::string_view main_bar =
     "<F1> Help  <F2> Compatible  <F3> History  <F4> Abbrev  <F5> About  <Esc> Exit";
+// With the FROM unit chosen, Esc clears it.
+inline constexpr std::string_view main_bar_from_chosen =
+    "<F1> Help  <F2> Compatible  <F3> History  <F4> Abbrev  <F5> About  <Esc> Clear";
 inline constexpr std::string_view unit_bar =
     "<F1> Help  <F2> Prefix List  <F3> History  <Esc> Clear Units  <Enter> Continue";
 inline constexpr std::string_view calc_bar =
-    "<F1> Help    <F2> Clear Calculator    <F3> History    <Esc> Back";
+    "<F1> Help   <F2> Clear Calculator   <F3> History   <F4> All Values   <Esc> Back";
 inline constexpr std::string_view history_bar =
     "<F1> Help     <F2> Print     <F4> Erase     <Esc> Back";
 

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "units/base/catalogue.h"
 #include "units/base/result_format.h"
 #include "units/conversion.h"
+#include "units/rounded.h"
 
 namespace kvx {
 namespace {
@@ -187,8 +189,10 @@ class ExactPairs : public ::testing::Test {
       return Side{static_cast<std::uint16_t>(unit_index(unit)),
                   p ? static_cast<std::int8_t>(*p) : std::int8_t{-1}};
     };
-    const Converted r = convert(typed, side(from, from_prefix), side(to, to_prefix));
-    text = r ? format_general(*r, result_digits) : "(refused)";
+    if (!convert_rounded({}, typed, side(from, from_prefix), side(to, to_prefix), result_digits,
+                         text)) {
+      text = "(refused)";
+    }
     return text;
   }
 
@@ -256,6 +260,126 @@ TEST_F(ExactPairs, EveryPairWithAndWithoutPrefixesShowsTheExactRatioTo12Digits) 
       }
     }
   }
+  EXPECT_EQ(wrong, 0);
+}
+
+// --- Random values against exact arithmetic on the reference ------------
+
+__extension__ typedef __int128 Wide;
+
+// A decimal as written, digits and the power of ten of the last one.
+struct Written {
+  Wide digits = 0;
+  int exponent = 0;
+};
+
+Written written(const std::string& text) {
+  Written w;
+  bool point = false;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      point = true;
+    } else {
+      w.digits = w.digits * 10 + (text[i] - '0');
+      w.exponent -= point ? 1 : 0;
+    }
+  }
+  if (i < text.size()) {
+    w.exponent += std::atoi(text.c_str() + i + 1);
+  }
+  return w;
+}
+
+// num / den * 10^exponent (num, den > 0) rounded to 12 digits, half away
+// from zero, by long division, written as the general format writes it.
+std::string rounded_12(Wide num, Wide den, int exponent, bool negative) {
+  std::string digits;
+  Wide q = num / den;
+  Wide r = num % den;
+  std::string whole;
+  for (Wide t = q; t > 0; t /= 10) {
+    whole.insert(whole.begin(), static_cast<char>('0' + static_cast<int>(t % 10)));
+  }
+  int lead = static_cast<int>(whole.size()) - 1;  // power of ten of the first digit
+  digits = whole;
+  while (digits.size() < 13) {
+    r *= 10;
+    const char d = static_cast<char>('0' + static_cast<int>(r / den));
+    r %= den;
+    if (digits.empty() && d == '0') {
+      --lead;
+      continue;
+    }
+    digits += d;
+  }
+  Wide m = 0;
+  for (int k = 0; k < 12; ++k) {
+    m = m * 10 + (digits[static_cast<std::size_t>(k)] - '0');
+  }
+  if (digits[12] >= '5') {
+    ++m;
+  }
+  // The 12 (or 13, after a carry) digits make a decimal that a double
+  // holds closely enough for the general format to give them back.
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%lld.0e%d", negative ? "-" : "", static_cast<long long>(m),
+                lead + exponent - 11);
+  return format_general(std::strtod(text, nullptr), 12);
+}
+
+// Random typed decimals, pairs and prefixes: the shown text is the exact
+// value, computed here from the reference's exact factors, rounded.
+TEST_F(ExactPairs, RandomValuesShowTheExactValueOfTheReferenceRounded) {
+  const int exponents[] = {-18, -15, -12, -9, -6, -3, -2, -1, 1, 2, 3, 6, 9, 12, 15, 18};
+  std::mt19937_64 random(20261220);
+  int checked = 0;
+  int wrong = 0;
+  for (int n = 0; n < 40000; ++n) {
+    const Quantity& q = quantities[random() % quantities.size()];
+    if (!q.linear) {
+      continue;
+    }
+    const UnitRecord& from = q.unit_records()[random() % q.count];
+    const UnitRecord& to = q.unit_records()[random() % q.count];
+    const Reference& rf = reference_of(q, from.name);
+    const Reference& rt = reference_of(q, to.name);
+    if (rf.uncertainty != 0 || rt.uncertainty != 0) {
+      continue;  // not written exactly
+    }
+    const Written f = written(rf.text);
+    const Written t = written(rt.text);
+    const auto fp = static_cast<int>(random() % 20);  // 16 and up: none
+    const auto tp = static_cast<int>(random() % 20);
+    const int power = (fp < 16 ? exponents[fp] : 0) * prefix_exponent(&from - units.data()) -
+                      (tp < 16 ? exponents[tp] : 0) * prefix_exponent(&to - units.data());
+    // Up to 7 digits, or 13, whose last digit may make a tie at 12.
+    const auto typed_digits =
+        static_cast<long long>(random() % (n % 2 == 0 ? 10'000'000 : 10'000'000'000'000) + 1);
+    const int typed_exponent = static_cast<int>(random() % 21) - 10;
+    const bool negative = random() % 2 == 0;
+    char typed[48];
+    std::snprintf(typed, sizeof typed, "%s%llde%d", negative ? "-" : "", typed_digits,
+                  typed_exponent);
+    const std::string want = rounded_12(typed_digits * f.digits, t.digits,
+                                        typed_exponent + f.exponent - t.exponent + power, negative);
+    std::string got;
+    const auto side = [](const UnitRecord& u, int p) {
+      return Side{static_cast<std::uint16_t>(&u - units.data()),
+                  p < 16 ? static_cast<std::int8_t>(p) : std::int8_t{-1}};
+    };
+    if (!convert_rounded(typed, std::strtod(typed, nullptr), side(from, fp), side(to, tp),
+                         result_digits, got)) {
+      got = "(refused)";
+    }
+    ++checked;
+    if (got != want && ++wrong <= 20) {
+      ADD_FAILURE() << typed << " " << (fp < 16 ? prefix_names[fp] : "") << from.name << " -> "
+                    << (tp < 16 ? prefix_names[tp] : "") << to.name << ": shows " << got
+                    << ", exact " << want;
+    }
+  }
+  EXPECT_GT(checked, 10000);
   EXPECT_EQ(wrong, 0);
 }
 

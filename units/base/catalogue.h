@@ -26,6 +26,9 @@ inline constexpr std::array<std::string_view, prefix_count> prefix_names{
     "atto", "femto", "pico", "nano", "micro", "milli", "centi", "deci",
     "deka", "hecto", "kilo", "mega", "giga",  "tera",  "peta",  "exa"};
 
+// The prefix list's first entry, which takes the prefix away.
+inline constexpr std::string_view no_prefix_entry = "(none)";
+
 // The multiplier of each prefix, indexed like prefix_names.
 inline constexpr std::array<double, prefix_count> prefix_factors{
     1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1e-2, 1e-1, 1e1, 1e2, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18};

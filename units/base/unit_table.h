@@ -66,12 +66,24 @@ inline constexpr auto quantity_entries = std::to_array<QuantityEntry>({
 // by the amount in the reference unit (litres per 100 km: 100 / km per
 // litre).
 struct UnitRecord {
+  constexpr UnitRecord(std::string_view unit_name, std::string_view unit_marker,
+                       std::string_view alias_code, Exact value, std::string_view spoken_name = {},
+                       bool reciprocal_unit = false)
+      : name(unit_name),
+        marker(unit_marker),
+        alias(alias_code),
+        factor(value.to_double()),
+        spoken(spoken_name),
+        reciprocal(reciprocal_unit),
+        exact(value) {}
+
   std::string_view name;
   std::string_view marker;
   std::string_view alias;
   double factor = 0;
   std::string_view spoken = {};
   bool reciprocal = false;
+  Exact exact;  // the factor as its definition gives it
 };
 
 // The area unit: "meters" then the code page 437 superscript two; the
@@ -85,7 +97,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"mps", "_speed", "", 1},
     {"mph", "_speed", "", def::mile / 3600},
     {"knots", "_speed", "", def::nautical_mile / 3600},
-    {"kph", "_speed", "", 1000.0 / 3600},
+    {"kph", "_speed", "", Exact(1000) / 3600},
     {"feet/sec", "_speed", "_br", def::foot},
     // Pressure: water and mercury columns of 1000 and 13595.1 kg/m^3
     {"baryes", "_pre", "", 0.1},
@@ -97,7 +109,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"inHg", "_pre", "", def::inch * 13595.1 * def::standard_gravity},
     {"mHg", "_pre", "", 13595.1 * def::standard_gravity},
     {"psi", "_pre", "", def::pound_force / (def::inch * def::inch)},
-    {"torrs", "_pre", "", 101325.0 / 760.0},
+    {"torrs", "_pre", "", Exact(101325) / 760},
     // Mass
     {"carats", "_mass", "", 0.2},
     {"grams", "_mass", "", 1},
@@ -110,7 +122,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"tons (metric)", "_mass", "_v", 1000000},
     {"tons (short)", "_mass", "_w", 2000 * def::pound * 1000},
     {"tons (long)", "_mass", "_u", 2240 * def::pound * 1000},
-    {"u", "_mass", "", 1.66053906660e-24},  // conventional: measured (CODATA 2018)
+    {"u", "_mass", "", 1.66053906660 * def::ten(-24)},  // conventional: measured (CODATA 2018)
     {"stones", "_mass", "", 14 * def::pound * 1000},
     // Illuminance and luminance: a luminance is taken as the exitance pi * L
     // it gives, so that it shares the reference lux
@@ -119,8 +131,8 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"footlamberts", "_lu", "", 1 / (def::foot * def::foot)},
     {"lamberts", "_lu", "", 10000},
     {"phots", "_lu", "", 10000},
-    {"stilbs", "_lu", "", std::numbers::pi * 10000},
-    {"candles/sq meter", "_lu", "_ak", std::numbers::pi},
+    {"stilbs", "_lu", "", def::pi * 10000},
+    {"candles/sq meter", "_lu", "_ak", def::pi},
     {"lux", "_lu", "", 1},
     // Force
     {"newtons", "_for", "", 1},
@@ -146,12 +158,12 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"statmhos", "_elco", "", 1 / def::statohm},
     {"siemens", "_elco", "", 1},
     // Plane angle
-    {"arcmin", "_pa", "", std::numbers::pi / (180 * 60)},
-    {"arcs", "_pa", "", std::numbers::pi / (180 * 3600)},
-    {"grades", "_pa", "", std::numbers::pi / 200},
+    {"arcmin", "_pa", "", def::pi / (180 * 60)},
+    {"arcs", "_pa", "", def::pi / (180 * 3600)},
+    {"grades", "_pa", "", def::pi / 200},
     {"radians", "_pa", "", 1},
-    {"degrees", "_pa", "", std::numbers::pi / 180},
-    {"turns", "_pa", "", 2 * std::numbers::pi},
+    {"degrees", "_pa", "", def::pi / 180},
+    {"turns", "_pa", "", 2 * def::pi},
     // Radiation dose
     {"grays", "_dose", "", 1},
     {"rads", "_dose", "", 0.01},
@@ -205,7 +217,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"miles (US, stat)", "_lenb", "_n", 5280 * def::survey_foot},
     {"miles (US, naut)", "_lenb", "_m", def::nautical_mile},
     {"mils", "_lenb", "", def::inch / 1000},
-    {"parsecs", "_lenb", "", 648000 / std::numbers::pi* def::astronomical_unit},
+    {"parsecs", "_lenb", "", 648000 / def::pi* def::astronomical_unit},
     {"rods", "_lenb", "", 16.5 * def::foot},
     {"yards (int)", "_lenb", "_x", def::yard},
     {"microns", "_lenb", "", 1e-06},
@@ -243,7 +255,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {square_meters, "_area", "_t", 1},
     {"ares", "_area", "", 100},
     {"acres", "_area", "", 10 * (66 * def::foot) * (66 * def::foot)},
-    {"barns", "_area", "", 1e-28},
+    {"barns", "_area", "", def::ten(-28)},
     {"feet\xFD", "_area", "_bs", def::foot* def::foot},
     {"inches\xFD", "_area", "_bt", def::inch* def::inch},
     {"yards\xFD", "_area", "_bu", def::yard* def::yard},
@@ -308,11 +320,11 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"becquerels", "_act", "", 1},
     // Frequency
     {"hertz", "_freq", "", 1},
-    {"rpm", "_freq", "", 1.0 / 60},
+    {"rpm", "_freq", "", Exact(1) / 60},
     // Digital storage: the SI prefixes are decimal, the binary multiples
     // units of their own
     {"bytes", "_data", "", 1},
-    {"bits", "_data", "", 1.0 / 8},
+    {"bits", "_data", "", Exact(1) / 8},
     {"kibibytes", "_data", "", def::kibi},
     {"mebibytes", "_data", "", def::kibi* def::kibi},
     {"gibibytes", "_data", "", def::kibi* def::kibi* def::kibi},

@@ -9,7 +9,7 @@
 namespace scr {
 namespace {
 
-TEST(Cp437Test, BordersBlocksAndSquared) {
+TEST(Cp437Test, BordersBlocksAndSuperscripts) {
   struct Case {
     std::uint8_t byte;
     char32_t unicode;
@@ -24,7 +24,7 @@ TEST(Cp437Test, BordersBlocksAndSquared) {
       {0xC0, U'\u2514', '+'}, {0xB0, U'\u2591', ':'}, {0x18, U'\u2191', '^'},
       {0x19, U'\u2193', 'v'}, {0x1A, U'\u2192', '>'}, {0x1B, U'\u2190', '<'},
       {'A', U'A', 'A'},       {' ', U' ', ' '},       {0x00, U' ', ' '},
-      {0x81, U'\u00FC', 'u'}, {0xE6, U'\u00B5', 'u'},
+      {0x81, U'\u00FC', 'u'}, {0xE6, U'\u00B5', 'u'}, {0xFC, U'\u00B3', '3'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cp437_to_unicode(c.byte), c.unicode) << int(c.byte);
