@@ -276,11 +276,20 @@ std::string prefix_table() {
   return out;
 }
 
+constexpr int unit_bar_rows = 3;
+
+// The unit bar's top, counted from the bottom: just above the key bar on
+// the bottom row, on a screen of any height (the fourth row from the
+// bottom, below the unit menu at 80 x 25).
+std::string unit_bar_top() {
+  return std::to_string(-(unit_bar_rows + 1));
+}
+
 // The unit bar, the value form and the prefix reference.
 std::string fixed_forms(const std::filesystem::path& templates) {
   const int field_width = static_cast<int>(longest_prefixed_name()) + 1;
   return filled(read_template(templates / "forms.toml"),
-                {{"UNIT_BAR_TOP", std::to_string(menu_rows)},
+                {{"UNIT_BAR_TOP", unit_bar_top()},
                  {"UNIT_FIELD_WIDTH", std::to_string(field_width)},
                  {"PREFIX_TABLE", prefix_table()}});
 }

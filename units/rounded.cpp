@@ -52,6 +52,17 @@ Digits digits_of(Rounded r) {
   return d;
 }
 
+// 10^k as doubles, as far as the fast path's digits reach (17 + 3).
+constexpr std::array<double, most_digits + 4> scales = [] {
+  std::array<double, most_digits + 4> p{};
+  double v = 1;
+  for (double& x : p) {
+    x = v;
+    v *= 10;
+  }
+  return p;
+}();
+
 // printf's "%.*G" of the rounded value: trailing fraction zeros dropped,
 // the exponent form below 1E-04 or from 10^digits on.
 void write_general(bool negative, const Digits& d, int digits, std::string& out) {
@@ -746,9 +757,8 @@ std::optional<Digits> decided(double v, double error, int digits) {
     tail = tail * 10 + static_cast<std::uint32_t>(buf[i] - '0');
   }
   // One unit of the last digit written is at least a / ((d + 1) 10^(digits + 3)).
-  const double units_of_error = error * static_cast<double>(buf[0] - '0' + 1) *
-                                    static_cast<double>(powers_of_ten[n + 3]) / a +
-                                1;
+  const double units_of_error =
+      error * static_cast<double>(buf[0] - '0' + 1) * scales[n + 3] / a + 1;
   const double off_half = std::fabs(static_cast<double>(tail) - 5000);
   if (units_of_error >= 4999 || off_half <= units_of_error) [[unlikely]] {
     return std::nullopt;

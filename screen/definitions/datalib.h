@@ -5,7 +5,8 @@
 // that is malformed, names an unknown routine, object or field, or repeats
 // a name is refused with a message naming the file, the line and the name.
 //
-// Format (attributes may be written 0x18; top/left -1 centres, and are
+// Format (attributes may be written 0x18; top/left -1 centres, below -1
+// counts from the bottom or right edge, and are
 // centred when left out). Texts are UTF-8, as TOML wants, and become code
 // page 437 ("meters²" gives the byte 0xFD); a character outside the code
 // page is refused. Keys not listed here are refused.

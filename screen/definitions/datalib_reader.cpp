@@ -313,8 +313,8 @@ ObjectDef read_object(const std::string& file, const toml::table& t, ObjectKind 
   std::string where = word + " " + quoted(d.name);
   r.set_where(where);
   r.check_keys();
-  d.top = r.integer("top", -1, max_extent, centred);
-  d.left = r.integer("left", -1, max_extent, centred);
+  d.top = r.integer("top", -max_extent, max_extent, centred);
+  d.left = r.integer("left", -max_extent, max_extent, centred);
   d.border = border_named(r);
   int least = d.border ? 3 : 1;
   d.rows = r.integer("rows", least, max_extent, 1, true);

@@ -16,6 +16,9 @@ int border_width(const Window& w) {
 
 // A centred coordinate: (screen size - window size) / 2, never negative.
 int resolve(int pos, int size, int screen) {
+  if (pos < centred) {
+    return std::max(0, screen + pos);  // from the bottom or right edge
+  }
   return pos == centred ? std::max(0, (screen - size) / 2) : pos;
 }
 

@@ -44,6 +44,8 @@ enum class TitlePos { top_left, top_center, top_right, bottom_left, bottom_cente
 inline constexpr std::uint8_t shadow_attr = 0x17;
 
 inline constexpr int centred = -1;  // for top or left: centre on the screen
+// A top or left below that counts from the screen's bottom or right edge:
+// -4 is the fourth row from the bottom, whatever the screen's size.
 
 // The window's state. The library's own modules (the compositor, the
 // viewer, forms and menus) work on these fields; the program uses the

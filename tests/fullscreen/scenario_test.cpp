@@ -125,6 +125,23 @@ TEST_F(Scenario, WindowsFollowALargerScreen) {
   EXPECT_EQ(about.attr(29, 99), 0x13u);
 }
 
+// On a taller screen the unit bar and the value form sit just above the
+// key bar, which stays on the bottom row.
+TEST_F(Scenario, TheUnitBarAndTheValueFormSitAboveTheKeyBar) {
+  Script s;
+  s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);
+  s.key(key::down).key(key::enter).key(key::enter);
+  const auto value_form = s.mark();
+  s.keys({key::esc, key::esc, key::esc});
+  quit(s);
+  const Outcome run = run_script(s, source_data_paths(), 40, 120);
+  ASSERT_TRUE(ended_normally(run));
+  const Shot& v = run.shot(value_form);
+  EXPECT_NE(v.row(37).find("From: meters"), std::string::npos) << v.text();
+  EXPECT_NE(v.row(32).find("Value:"), std::string::npos) << v.text();
+  EXPECT_EQ(msgbar(v), calc_bar);
+}
+
 bool same_screen(const Shot& a, const Shot& b) {
   const bool cursor_same = a.cursor.shape == b.cursor.shape &&
                            (a.cursor.shape == scr::CursorShape::hidden ||
