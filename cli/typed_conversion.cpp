@@ -107,9 +107,7 @@ std::string unknown_name_message(std::string_view what, std::string_view typed,
     m += i == 0 ? " (closest: " : ", ";
     m += in_quotes(utf8_text(near[i]));
   }
-  if (!near.empty()) {
-    m += ")";
-  }
+  m += near.empty() ? " (nothing close; kalvex --list lists every unit)" : ")";
   return m;
 }
 
