@@ -116,12 +116,24 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
     return true;
   }
   s.known = false;
+  s.typed.assign(typed);
   std::string_view name = without_blanks(typed);
   if (!plain_ascii(name)) {
     cp437_ = cp437_name(name);
     name = cp437_;
   }
-  s.meanings = sides_named(name);
+  if (const auto seen = meanings_.find(s.typed); seen != meanings_.end()) {
+    s.meanings = seen->second;
+  } else {
+    s.meanings = sides_named(name);
+    constexpr std::size_t most_remembered = 4096;
+    if (meanings_.size() >= most_remembered) {
+      meanings_.clear();
+    }
+    if (!s.meanings.empty()) {
+      meanings_.emplace(s.typed, s.meanings);
+    }
+  }
   if (s.meanings.empty()) {
     if (!message_.empty()) {
       message_ += "; ";
@@ -130,7 +142,6 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
         unknown_name_message(error_text(ConvError::unknown_unit).command_line, typed, name, false);
     return false;
   }
-  s.typed.assign(typed);
   s.side = s.meanings.front();
   s.known = true;
   return true;
