@@ -122,8 +122,12 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
     cp437_ = cp437_name(name);
     name = cp437_;
   }
-  if (const auto seen = meanings_.find(s.typed); seen != meanings_.end()) {
-    s.meanings = seen->second;
+  // A catalogue name, the most common, by its own index; the vectors keep
+  // their room, so that a batch line allocates nothing.
+  if (const int u = unit_index(name); u >= 0) {
+    s.meanings.assign(1, Side{static_cast<std::uint16_t>(u), -1});
+  } else if (const auto seen = meanings_.find(s.typed); seen != meanings_.end()) {
+    s.meanings.assign(seen->second.begin(), seen->second.end());
   } else {
     s.meanings = sides_named(name);
     constexpr std::size_t most_remembered = 4096;
