@@ -208,7 +208,7 @@ int list_units(const std::vector<std::string_view>& operands) {
   const std::string name = cp437_name(typed);
   std::optional<std::size_t> quantity = find_quantity_named(name);
   if (!quantity && !name.empty()) {
-    if (const auto u = find_named_unit(name)) {
+    if (const auto u = find_unit_meaning(name)) {
       quantity = quantity_of_unit(u->unit);
     }
   }

@@ -123,16 +123,59 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
     cp437_ = cp437_name(name);
     name = cp437_;
   }
-  const std::optional<Side> side = side_named(name);
-  if (!side) {
-    message_ =
+  s.meanings = sides_named(name);
+  if (s.meanings.empty()) {
+    if (!message_.empty()) {
+      message_ += "; ";
+    }
+    message_ +=
         unknown_name_message(error_text(ConvError::unknown_unit).command_line, typed, name, false);
     return false;
   }
   s.typed.assign(typed);
-  s.side = *side;
+  s.side = s.meanings.front();
   s.known = true;
   return true;
+}
+
+namespace {
+
+bool compatible(Side a, Side b) {
+  return quantity_of_unit(a.unit) == quantity_of_unit(b.unit);
+}
+
+std::string meanings_text(const std::vector<Side>& meanings) {
+  std::string text;
+  for (const Side m : meanings) {
+    text += text.empty() ? "" : ", ";
+    text += in_quotes(utf8_text(field_text(m)));
+  }
+  return text;
+}
+
+}  // namespace
+
+bool TypedConversion::choose_meanings() {
+  if (from_.meanings.size() == 1 && to_.meanings.size() == 1) {
+    return true;
+  }
+  int pairs = 0;
+  for (const Side f : from_.meanings) {
+    for (const Side t : to_.meanings) {
+      if (compatible(f, t)) {
+        from_.side = f;
+        to_.side = t;
+        ++pairs;
+      }
+    }
+  }
+  if (pairs == 1) {
+    return true;
+  }
+  const TypedSide& several = from_.meanings.size() > 1 ? from_ : to_;
+  message_ = "ambiguous unit " + in_quotes(several.typed) + " (it means " +
+             meanings_text(several.meanings) + ")";
+  return false;
 }
 
 TypedOutcome TypedConversion::convert(std::string_view value, std::string_view from,
@@ -143,7 +186,10 @@ TypedOutcome TypedConversion::convert(std::string_view value, std::string_view f
                in_quotes(value) + ")";
     return TypedOutcome::unreadable;
   }
-  if (!resolve(from, from_) || !resolve(to, to_)) {
+  message_.clear();
+  // Both sides, so that every unknown name is reported at once.
+  const bool from_known = resolve(from, from_);
+  if (!resolve(to, to_) || !from_known || !choose_meanings()) {
     return TypedOutcome::unreadable;
   }
   value_ = *number;

@@ -51,11 +51,16 @@ class TypedConversion {
   // A side as last typed: the text and what it names.
   struct TypedSide {
     std::string typed;
-    Side side;
+    std::vector<Side> meanings;  // several for a name of several meanings
+    Side side;                   // the meaning taken
     bool known = false;
   };
 
+  // Adds why to message_ when the name is unknown.
   bool resolve(std::string_view typed, TypedSide& s);
+  // Takes the meanings that make the pair compatible; false, with the
+  // message, when a name of several meanings stays ambiguous.
+  bool choose_meanings();
 
   TypedSide from_;
   TypedSide to_;

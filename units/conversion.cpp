@@ -78,13 +78,27 @@ Converted detail::convert_reciprocal(double value, Side from, Side to) {
   return v == 0 ? ConvError::out_of_range : shown_result(v);
 }
 
+namespace {
+Side side_of(const NamedUnit& u) {
+  return Side{static_cast<std::uint16_t>(u.unit),
+              u.prefix ? static_cast<std::int8_t>(*u.prefix) : std::int8_t{-1}};
+}
+}  // namespace
+
 std::optional<Side> side_named(std::string_view name) {
-  const std::optional<NamedUnit> u = name.empty() ? std::nullopt : find_named_unit(name);
+  const std::optional<NamedUnit> u = name.empty() ? std::nullopt : find_unit_meaning(name);
   if (!u) {
     return std::nullopt;
   }
-  return Side{static_cast<std::uint16_t>(u->unit),
-              u->prefix ? static_cast<std::int8_t>(*u->prefix) : std::int8_t{-1}};
+  return side_of(*u);
+}
+
+std::vector<Side> sides_named(std::string_view name) {
+  std::vector<Side> sides;
+  for (const NamedUnit& u : find_named_units(name)) {
+    sides.push_back(side_of(u));
+  }
+  return sides;
 }
 
 Outcome<Sides> sides_of_picks(std::string_view marker, std::string_view from_unit,

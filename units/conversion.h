@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "units/base/catalogue.h"
 #include "units/converters/converters.h"
@@ -160,6 +161,8 @@ inline Converted convert(double value, Side from, Side to) {
 // (none on a unit no prefix applies to), or a former name of a unit;
 // nothing when none does (code page 437, like the catalogue).
 std::optional<Side> side_named(std::string_view name);
+// Every side a name means (several for a name of several meanings).
+std::vector<Side> sides_named(std::string_view name);
 
 // The sides of the unit bar's picks: the FROM unit's name, which must be a
 // unit of `marker` (the picked item's), the TO unit's name, a unit of the

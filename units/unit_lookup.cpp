@@ -4,6 +4,7 @@
 #include <array>
 
 #include "units/base/catalogue.h"
+#include "units/base/unit_names.h"
 
 namespace kvx {
 
@@ -105,11 +106,33 @@ struct Candidate {
   std::string text;
 };
 
-// 0 for a name that begins with what was typed, else the typing distance;
-// nothing when it is too far to be meant.
+// Whether the letters of typed appear in name in order, from its first
+// ("mtr" in meters).
+bool abbreviates(std::string_view typed, std::string_view name) {
+  if (typed.size() < 3 || name.empty() || lower(typed[0]) != lower(name[0])) {
+    return false;
+  }
+  std::size_t at = 0;
+  for (const char c : typed) {
+    while (at < name.size() && lower(name[at]) != lower(c)) {
+      ++at;
+    }
+    if (at == name.size()) {
+      return false;
+    }
+    ++at;
+  }
+  return true;
+}
+
+// 0 for a name that begins with what was typed, 1 for one it abbreviates,
+// else twice the typing distance; nothing when it is too far to be meant.
 std::optional<std::size_t> closeness(std::string_view typed, std::string_view name) {
   if (starts_ignoring_case(name, typed)) {
     return 0;
+  }
+  if (abbreviates(typed, name)) {
+    return 1;
   }
   const std::size_t limit = std::max<std::size_t>(1, (typed.size() + 2) / 3);
   // Each edit changes the length by one at most.
@@ -121,10 +144,125 @@ std::optional<std::size_t> closeness(std::string_view typed, std::string_view na
   if (d > limit) {
     return std::nullopt;
   }
-  return d;
+  return 2 * d;
+}
+
+void add_meaning(std::vector<NamedUnit>& found, NamedUnit n) {
+  for (const NamedUnit& f : found) {
+    if (f.unit == n.unit && f.prefix == n.prefix) {
+      return;
+    }
+  }
+  found.push_back(n);
+}
+
+NamedUnit meaning_of(const UnitName& n) {
+  return {n.unit, n.prefix < 0 ? std::nullopt : std::optional<std::size_t>(n.prefix)};
+}
+
+// Nobody writes a prefix on a degree of a temperature scale, and F is also a
+// farad: only the kelvin takes a prefix symbol among temperatures.
+bool takes_prefix_symbol(std::size_t unit) {
+  return takes_prefix(unit) &&
+         (quantities[quantity_of_unit(unit)].arithmetic != Arithmetic::temperature ||
+          units[unit].name == "degreesK");
+}
+
+// Names spelt exactly so.
+std::vector<NamedUnit> find_said_exactly(std::string_view name) {
+  std::vector<NamedUnit> found;
+  for (const UnitName& n : unit_names) {
+    if (n.text == name) {
+      add_meaning(found, meaning_of(n));
+    }
+  }
+  return found;
+}
+
+// Symbols after a prefix symbol.
+std::vector<NamedUnit> find_prefixed_symbol(std::string_view name) {
+  std::vector<NamedUnit> found;
+  for (std::size_t p = prefix_count; p-- > 0;) {
+    for (const std::string_view symbol :
+         {prefix_symbols[p], p == 4 ? micro_sign : std::string_view{}}) {
+      if (symbol.empty() || name.size() <= symbol.size() || !name.starts_with(symbol)) {
+        continue;
+      }
+      const std::string_view rest = name.substr(symbol.size());
+      if (const int u = unit_index(rest);
+          u >= 0 && takes_prefix_symbol(static_cast<std::size_t>(u))) {
+        add_meaning(found, {static_cast<std::size_t>(u), p});
+      }
+      for (const UnitName& n : unit_names) {
+        if (n.prefix < 0 && takes_prefix_symbol(n.unit) && n.text == rest) {
+          add_meaning(found, {n.unit, p});
+        }
+      }
+    }
+    if (!found.empty() && prefix_symbols[p].size() > 1) {
+      break;  // "dam" is a decametre, not a deci-am
+    }
+  }
+  return found;
+}
+
+// Words in any case, alone or after a prefix word.
+std::vector<NamedUnit> find_said_in_any_case(std::string_view name) {
+  std::vector<NamedUnit> found;
+  for (const UnitName& n : unit_names) {
+    if (n.word && same_ignoring_case(n.text, name)) {
+      add_meaning(found, meaning_of(n));
+    }
+  }
+  if (!found.empty()) {
+    return found;
+  }
+  if (const auto p = leading_prefix(name, true)) {
+    const std::string_view rest = name.substr(prefix_names[*p].size());
+    for (const UnitName& n : unit_names) {
+      if (n.word && n.prefix < 0 && takes_prefix(n.unit) && same_ignoring_case(n.text, rest)) {
+        add_meaning(found, {n.unit, p});
+      }
+    }
+  }
+  return found;
 }
 
 }  // namespace
+
+std::vector<NamedUnit> find_named_units(std::string_view name) {
+  if (name.empty()) {
+    return {};
+  }
+  if (const int u = unit_index(name); u >= 0) {
+    return {NamedUnit{static_cast<std::size_t>(u), std::nullopt}};
+  }
+  if (auto said = find_said_exactly(name); !said.empty()) {
+    return said;
+  }
+  if (auto catalogue = detail::find_named_unit_slowly(name)) {
+    return {*catalogue};
+  }
+  if (auto prefixed = find_prefixed_symbol(name); !prefixed.empty()) {
+    return prefixed;
+  }
+  return find_said_in_any_case(name);
+}
+
+namespace {
+
+std::optional<NamedUnit> only_meaning(std::vector<NamedUnit> meanings) {
+  if (meanings.size() != 1) {
+    return std::nullopt;
+  }
+  return meanings.front();
+}
+
+}  // namespace
+
+std::optional<NamedUnit> find_unit_meaning(std::string_view name) {
+  return only_meaning(find_named_units(name));
+}
 
 std::optional<NamedUnit> detail::find_named_unit_slowly(std::string_view name) {
   if (auto exact = find_exact_prefixed(name)) {
@@ -189,6 +327,13 @@ std::vector<std::string> closest_names(std::string_view name, std::size_t count,
       }
     }
     ++order;
+  }
+  for (const UnitName& n : unit_names) {
+    if (const auto score = closeness(name, n.text)) {
+      std::string text(n.prefix >= 0 ? prefix_names[static_cast<std::size_t>(n.prefix)] : "");
+      text += units[n.unit].name;
+      found.push_back({*score, order + n.unit, std::move(text)});
+    }
   }
   std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
     return a.score != b.score ? a.score < b.score : a.order < b.order;

@@ -37,6 +37,15 @@ inline std::optional<NamedUnit> find_named_unit(std::string_view name) {
   return detail::find_named_unit_slowly(name);
 }
 
+// Every unit a name means: its catalogue name (exactly, or ignoring case),
+// a name it answers to (a symbol as written, a word in any case), either
+// after an SI prefix (symbols after prefix symbols, words after prefix
+// words). More than one for a name of several meanings; empty when unknown.
+std::vector<NamedUnit> find_named_units(std::string_view name);
+
+// The unit a name means when it means one; nothing when none or several.
+std::optional<NamedUnit> find_unit_meaning(std::string_view name);
+
 // The quantity whose name ("Length", "Electric current") matches ignoring
 // case; nothing when none does.
 std::optional<std::size_t> find_quantity_named(std::string_view name);

@@ -194,17 +194,15 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
   };
   const std::string nan = "kalvex: Not a number: digits, sign, decimal point and exponent only";
   const Case cases[] = {
-      {{"1", "metres", "feet (int)"},
+      {{"1", "mtr", "feet (int)"},
        2,
-       "kalvex: unknown unit \"metres\" (closest: \"meters\", \"meters\u00B2\", \"steres\")\n"},
-      {{"1", "meters", "feet"},
+       "kalvex: unknown unit \"mtr\" (closest: \"meters\", \"meters\u00B2\", \"meters\u00B3\")\n"},
+      // Every unknown name at once.
+      {{"1", "kilometrs", "fet"},
        2,
-       "kalvex: unknown unit \"feet\" (closest: \"feet/sec\", \"feet (int)\", \"feet (US, "
-       "stat)\")\n"},
-      {{"1", "kilometres", "meters"},
-       2,
-       "kalvex: unknown unit \"kilometres\" (closest: \"kilometers\", \"kilometers\u00B2\", "
-       "\"kilosteres\")\n"},
+       "kalvex: unknown unit \"kilometrs\" (closest: \"kilometers\", \"kilometers\u00B2\", "
+       "\"kilometers\u00B3\"); unknown unit \"fet\" (closest: \"feet/sec\", \"footlamberts\", "
+       "\"feet (int)\")\n"},
       {{"1", "qqqqqq", "meters"}, 2, "kalvex: unknown unit \"qqqqqq\"\n"},
       {{"1", "meters\u00B9", "meters"}, 2, "kalvex: unknown unit \"meters\u00B9\"\n"},
       // No prefix applies to fuel economy; zero has no reciprocal.
@@ -279,7 +277,7 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
       "1e999\tmps\tmph\r\n"
       "x\tmps\tmph\n"
       "\n"
-      "1\tmetres\tmeters\n"
+      "1\tmtr\tmeters\n"
       "1\tmps\tmph\textra\n"
       "-40\tdegreesC\tdegreesF";  // no line end after the last line
   const Result r = run({"--batch"}, input);
@@ -292,8 +290,8 @@ TEST_F(Shell, BatchAnswersEveryLineAndFailsIfAnyLineFailed) {
                 "error: Invalid calculation\n"
                 "error: Not a number: digits, sign, decimal point and exponent only (\"x\")\n" +
                 bad +
-                "error: unknown unit \"metres\" (closest: \"meters\", \"meters\u00B2\", "
-                "\"steres\")\n" +
+                "error: unknown unit \"mtr\" (closest: \"meters\", \"meters\u00B2\", "
+                "\"meters\u00B3\")\n" +
                 bad + "-40\n");
   EXPECT_EQ(r.err, "");
 

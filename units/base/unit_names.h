@@ -1,0 +1,102 @@
+#pragma once
+
+// The names people write for units, flattened at compile time from the
+// unit table's rows, and the SI prefix symbols.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+#include "units/base/catalogue.h"
+
+namespace kvx {
+
+// Indexed like prefix_names; micro also answers to "\xE6" (code page 437 mu).
+inline constexpr std::array<std::string_view, prefix_count> prefix_symbols{
+    "a", "f", "p", "n", "u", "m", "c", "d", "da", "h", "k", "M", "G", "T", "P", "E"};
+inline constexpr std::string_view micro_sign = "\xE6";
+
+// Names that mean more than one unit. The meaning that makes a conversion's
+// pair of units compatible is taken; when both or neither do, the name is
+// ambiguous.
+inline constexpr auto names_of_several_meanings =
+    std::to_array<std::string_view>({"C", "F", "rad"});
+
+struct UnitName {
+  std::string_view text;
+  std::uint16_t unit = 0;
+  std::int8_t prefix = -1;  // -1: none; else the name stands for the prefixed unit
+  bool word = false;        // any case, prefix words; else as written, prefix symbols
+};
+
+namespace detail {
+
+constexpr bool is_word_name(std::string_view s) {
+  if (s.size() < 3) {
+    return false;
+  }
+  for (const char c : s) {
+    if (c >= 'A' && c <= 'Z') {
+      return false;
+    }
+  }
+  return true;
+}
+
+template <class Visit>
+constexpr void for_each_said_name(Visit visit) {
+  for (std::size_t u = 0; u < unit_count; ++u) {
+    std::string_view rest = units[u].names;
+    while (!rest.empty()) {
+      const std::size_t bar = rest.find('|');
+      visit(u, rest.substr(0, bar));
+      rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
+    }
+  }
+}
+
+constexpr std::size_t count_said_names() {
+  std::size_t n = 0;
+  for_each_said_name([&](std::size_t, std::string_view) { ++n; });
+  return n;
+}
+
+constexpr UnitName said_name(std::size_t unit, std::string_view entry) {
+  UnitName n;
+  n.unit = static_cast<std::uint16_t>(unit);
+  const std::size_t at = entry.find('@');
+  n.text = entry.substr(0, at);
+  if (n.text.empty()) {
+    throw std::logic_error("unit names: empty name");
+  }
+  if (at != std::string_view::npos) {
+    const std::string_view prefix = entry.substr(at + 1);
+    for (std::size_t p = 0; p < prefix_count; ++p) {
+      if (prefix_names[p] == prefix) {
+        n.prefix = static_cast<std::int8_t>(p);
+      }
+    }
+    if (n.prefix < 0) {
+      throw std::logic_error("unit names: no such prefix");
+    }
+  }
+  n.word = is_word_name(n.text);
+  return n;
+}
+
+template <std::size_t Count>
+constexpr std::array<UnitName, Count> build_unit_names() {
+  std::array<UnitName, Count> names{};
+  std::size_t i = 0;
+  for_each_said_name(
+      [&](std::size_t u, std::string_view entry) { names[i++] = said_name(u, entry); });
+  return names;
+}
+
+}  // namespace detail
+
+inline constexpr auto unit_names = detail::build_unit_names<detail::count_said_names()>();
+
+}  // namespace kvx
