@@ -140,6 +140,47 @@ std::size_t write_batch(const std::string& kalvex, const std::string& path) {
   return pairs.size();
 }
 
+// The same everyday conversions named by symbol and by catalogue name,
+// cycled so that every line names other units than the line before it.
+struct NamedPair {
+  const char* symbol_from;
+  const char* symbol_to;
+  const char* from;
+  const char* to;
+};
+constexpr NamedPair named_pairs[] = {
+    {"mi", "km", "miles (int)", "kilometers"},
+    {"lb", "kg", "pounds (avdp)", "kilograms"},
+    {"ft", "m", "feet (int)", "meters"},
+    {"kWh", "MJ", "kilowatthours", "megajoules"},
+    {"psi", "kPa", "psi", "kilopascals"},
+    {"gal", "L", "gallons (US)", "liters"},
+    {"km/h", "mph", "kph", "mph"},
+    {"degF", "degC", "degreesF", "degreesC"},
+    {"oz", "g", "ounces", "grams"},
+    {"h", "min", "hours (solar)", "minutes (solar)"},
+    {"hp", "kW", "horsepower", "kilowatts"},
+    {"in", "cm", "inches (int)", "centimeters"},
+};
+
+void write_named_batch(const std::string& path, bool by_symbol) {
+  std::string text;
+  const std::size_t count = std::size(named_pairs);
+  for (std::size_t i = 0; i < batch_lines; ++i) {
+    const NamedPair& p = named_pairs[i % count];
+    text += "1.5\t";
+    text += by_symbol ? p.symbol_from : p.from;
+    text += '\t';
+    text += by_symbol ? p.symbol_to : p.to;
+    text += '\n';
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f != nullptr) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +200,7 @@ int main(int argc, char** argv) {
   std::vector<Program> programs{
       {"/bin/true", {"/bin/true"}, {}},
       {"kalvex 1 \"miles (int)\" kilometers", {kalvex, "1", "miles (int)", "kilometers"}, {}},
+      {"kalvex 1 mi km", {kalvex, "1", "mi", "km"}, {}},
   };
   if (executable("/usr/bin/units")) {
     programs.push_back(
@@ -209,6 +251,28 @@ int main(int argc, char** argv) {
     ratios.push_back(batch.back() / floor_batch.back());
   }
   std::remove(input.c_str());
+
+  // A line naming its units by symbol against one naming them by catalogue
+  // name, paired runs of CPU time.
+  const std::string by_symbol = std::string(dir) + "/symbols.txt";
+  const std::string by_name = std::string(dir) + "/names.txt";
+  write_named_batch(by_symbol, true);
+  write_named_batch(by_name, false);
+  std::vector<double> symbol_ratios;
+  std::vector<double> symbol_cpu;
+  std::vector<double> name_cpu;
+  run_once({kalvex, "--batch"}, by_symbol.c_str());
+  for (int r = 0; r < batch_runs; ++r) {
+    double a = 0;
+    double b = 0;
+    run_once({kalvex, "--batch"}, by_symbol.c_str(), &a);
+    run_once({kalvex, "--batch"}, by_name.c_str(), &b);
+    symbol_cpu.push_back(a);
+    name_cpu.push_back(b);
+    symbol_ratios.push_back(a / b);
+  }
+  std::remove(by_symbol.c_str());
+  std::remove(by_name.c_str());
   rmdir(dir);
   if (batch.empty() || *std::min_element(batch.begin(), batch.end()) < 0 ||
       *std::min_element(floor_batch.begin(), floor_batch.end()) < 0) {
@@ -226,5 +290,12 @@ int main(int argc, char** argv) {
   std::printf("paired ratio kalvex / floor: median %.2f, least %.2f, greatest %.2f\n",
               median(ratios), *std::min_element(ratios.begin(), ratios.end()),
               *std::max_element(ratios.begin(), ratios.end()));
+  std::printf(
+      "by symbol %.0f ns a line, by catalogue name %.0f ns a line; paired ratio: median "
+      "%.2f, least %.2f, greatest %.2f\n",
+      median(symbol_cpu) * 1000 / static_cast<double>(batch_lines),
+      median(name_cpu) * 1000 / static_cast<double>(batch_lines), median(symbol_ratios),
+      *std::min_element(symbol_ratios.begin(), symbol_ratios.end()),
+      *std::max_element(symbol_ratios.begin(), symbol_ratios.end()));
   return 0;
 }

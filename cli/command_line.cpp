@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -20,6 +21,8 @@
 #include "units/base/catalogue.h"
 #include "units/base/code_page.h"
 #include "units/base/number_text.h"
+#include "units/base/unit_names.h"
+#include "units/conversion.h"
 #include "units/rounded.h"
 #include "units/unit_lookup.h"
 
@@ -29,9 +32,10 @@ namespace {
 
 constexpr std::string_view usage_text =
     "usage: kalvex [--help | --version]\n"
-    "       kalvex [--line] [--record] [--digits N] VALUE FROM TO\n"
+    "       kalvex [--line] [--record] [--digits N] VALUE FROM [TO]\n"
     "       kalvex [--line] [--record] [--digits N] --batch\n"
     "       kalvex --list [QUANTITY-OR-UNIT]\n"
+    "       kalvex --names UNIT\n"
     "       kalvex --history\n";
 constexpr std::string_view help_text =
     "KALVEX, a unit converter: full-screen in a terminal, or from the shell.\n"
@@ -58,14 +62,21 @@ constexpr std::string_view help_text =
     "  --list [QUANTITY-OR-UNIT]\n"
     "                         print QUANTITY<TAB>UNIT for every unit, or for\n"
     "                         those of one quantity or compatible with a unit\n"
+    "  kalvex VALUE FROM      print VALUE in every unit of its quantity,\n"
+    "                         UNIT<TAB>RESULT, in menu order\n"
+    "  --names UNIT           print the unit's name and every name it answers to\n"
     "  --history              print the history, one conversion a line\n"
-    "  --help, --version      print this text or the version\n"
+    "  -h, --help, --version  print this text or the version\n"
     "\n"
     "FROM and TO are unit names as the screen shows them, one argument each\n"
     "(\"feet (int)\", meters\u00B2 or meters^2, meters^3), optionally with an SI\n"
     "prefix in front (kilometers, \"millifeet (int)\"; none on a fuel economy);\n"
-    "an exact name wins, else the one that matches ignoring case. VALUE is a\n"
-    "number: sign, digits, decimal point, exponent. Every result is the exact\n"
+    "an exact name wins, else the one that matches ignoring case. Units also\n"
+    "answer to their symbols and common names (ft, lb, km/h, kWh, degF, \"sq ft\",\n"
+    "\"nautical mile\"); kalvex --names UNIT lists them. VALUE is a number: sign,\n"
+    "digits, decimal point, exponent, written together with FROM or not\n"
+    "(65mph); an amount may be a sum of one quantity (5 ft 11 in cm, 1 h 30 min\n"
+    "s), but temperatures are not added. Every result is the exact\n"
     "value rounded to the digits shown, a tie away from zero; a temperature\n"
     "below absolute zero is refused. The history is history.sto in the current\n"
     "directory where one exists, else the file KALVEX_HISTORY names, else\n"
@@ -108,6 +119,7 @@ int usage_error(std::string_view reason) {
 
 struct Request {
   bool list = false;
+  bool names = false;
   bool batch = false;
   bool history_line = false;
   bool record = false;
@@ -151,6 +163,11 @@ std::optional<Request> parse(int argc, char** argv, int& code) {
       options_done = true;
     } else if (arg == "--list") {
       r.list = true;
+    } else if (arg.starts_with("--list=")) {
+      r.list = true;
+      r.operands.push_back(arg.substr(7));
+    } else if (arg == "--names") {
+      r.names = true;
     } else if (arg == "--batch") {
       r.batch = true;
     } else if (arg == "--line") {
@@ -170,16 +187,25 @@ std::optional<Request> parse(int argc, char** argv, int& code) {
       return std::nullopt;
     }
   }
-  const std::size_t wanted = r.list ? 1 : r.batch ? 0 : 3;
-  if (r.list && (r.batch || r.history_line || r.record || r.digits != result_digits)) {
-    code = usage_error("--list takes no other option");
+  if ((r.list || r.names) &&
+      (r.list == r.names || r.batch || r.history_line || r.record || r.digits != result_digits)) {
+    code = usage_error(r.list ? "--list takes no other option" : "--names takes no other option");
     return std::nullopt;
   }
+  if (r.names) {
+    if (r.operands.size() != 1) {
+      code = usage_error("--names takes one UNIT");
+      return std::nullopt;
+    }
+    return r;
+  }
+  // A conversion's amounts may be a sum (5 ft 11 in): counted when read.
+  const std::size_t wanted = r.list ? 1 : r.batch ? 0 : r.operands.size();
   if (r.operands.size() > wanted) {
     code = usage_error("unexpected argument '" + std::string(r.operands[wanted]) + "'");
     return std::nullopt;
   }
-  if (!r.list && r.operands.size() < wanted) {
+  if (!r.list && !r.batch && r.operands.empty()) {
     code = usage_error(r.operands.empty()       ? "missing VALUE, FROM and TO"
                        : r.operands.size() == 1 ? "missing FROM and TO"
                                                 : "missing TO");
@@ -237,10 +263,137 @@ ExitCode exit_code_of(TypedOutcome outcome) {
   return ExitCode::failed;
 }
 
-int convert_once(const Request& r) {
+// An operand that begins as a number holds amounts: blank-separated, each
+// number maybe written together with its unit (65mph, 98.6\u00B0F). Any other
+// operand is one unit name, blanks and all.
+bool begins_as_number(std::string_view s) {
+  const std::size_t at = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  return at < s.size() && (std::isdigit(static_cast<unsigned char>(s[at])) != 0 || s[at] == '.');
+}
+
+void add_amount_words(std::string_view word, std::vector<std::string>& tokens) {
+  if (number_from_text(word)) {
+    tokens.emplace_back(word);
+    return;
+  }
+  // The longest number in front, when the rest names a unit ("1e" and
+  // "1,5" stay numbers that cannot be read, and are told so).
+  for (std::size_t n = word.size() - 1; n > 0; --n) {
+    if (number_from_text(word.substr(0, n)) && !sides_named(cp437_name(word.substr(n))).empty()) {
+      tokens.emplace_back(word.substr(0, n));
+      tokens.emplace_back(word.substr(n));
+      return;
+    }
+  }
+  tokens.emplace_back(word);
+}
+
+std::vector<std::string> amount_tokens(const std::vector<std::string_view>& operands) {
+  std::vector<std::string> tokens;
+  for (const std::string_view op : operands) {
+    if (!begins_as_number(op)) {
+      tokens.emplace_back(op);
+      continue;
+    }
+    std::size_t at = 0;
+    while (at < op.size()) {
+      const std::size_t start = op.find_first_not_of(" \t", at);
+      if (start == std::string_view::npos) {
+        break;
+      }
+      const std::size_t end = std::min(op.find_first_of(" \t", start), op.size());
+      add_amount_words(op.substr(start, end - start), tokens);
+      at = end;
+    }
+  }
+  return tokens;
+}
+
+std::string shortest_text(double v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("nan");
+}
+
+// A sum of amounts (VALUE UNIT VALUE UNIT ...) as one value in the first
+// unit; no value, after the message, when the amounts cannot be added.
+std::optional<std::string> summed(const std::vector<std::string>& tokens, std::size_t amounts,
+                                  int& code) {
+  if (amounts == 1) {
+    return tokens[0];
+  }
+  TypedConversion part;
+  part.set_digits(most_digits);
+  double sum = *number_from_text(tokens[0]);
+  for (std::size_t i = 1; i < amounts; ++i) {
+    const TypedOutcome o = part.convert(tokens[2 * i], tokens[2 * i + 1], tokens[1]);
+    if (o != TypedOutcome::converted) {
+      put_error_line(part.message());
+      code = static_cast<int>(exit_code_of(o));
+      return std::nullopt;
+    }
+    const auto side = side_named(cp437_name(tokens[1]));
+    if (side && quantities[quantity_of_unit(side->unit)].arithmetic == Arithmetic::temperature) {
+      put_error_line(
+          "temperatures are not added: a sum of amounts needs units of one scale's "
+          "differences, which a temperature is not");
+      code = static_cast<int>(ExitCode::incompatible);
+      return std::nullopt;
+    }
+    sum += *number_from_text(part.result());
+  }
+  return shortest_text(sum);
+}
+
+// VALUE FROM without TO: the value in every unit of FROM's quantity.
+int convert_to_every_unit(const Request& r, const std::string& value, const std::string& from) {
   TypedConversion conversion;
   conversion.set_digits(r.digits);
-  const TypedOutcome outcome = conversion.convert(r.operands[0], r.operands[1], r.operands[2]);
+  if (const TypedOutcome o = conversion.convert(value, from, from); o != TypedOutcome::converted) {
+    put_error_line(conversion.message());
+    return static_cast<int>(exit_code_of(o));
+  }
+  const auto side = side_named(cp437_name(from));
+  std::string out;
+  for (const UnitRecord& u : quantities[quantity_of_unit(side ? side->unit : 0)].unit_records()) {
+    const std::string to = utf8_text(u.name);
+    out += to;
+    out += '\t';
+    out += conversion.convert(value, from, to) == TypedOutcome::converted ? conversion.result()
+                                                                          : conversion.message();
+    out += '\n';
+  }
+  put(stdout, out);
+  return flushed(ExitCode::ok);
+}
+
+int convert_once(const Request& r) {
+  const std::vector<std::string> tokens = amount_tokens(r.operands);
+  if (tokens.size() < 2 || !number_from_text(tokens[0])) {
+    if (tokens.size() < 3) {
+      return usage_error(tokens.size() == 1 ? "missing FROM and TO" : "missing TO");
+    }
+  }
+  // VALUE UNIT pairs, then TO when the count is odd.
+  const std::size_t amounts = tokens.size() / 2;
+  for (std::size_t i = 1; i < amounts; ++i) {
+    if (!number_from_text(tokens[2 * i])) {
+      // After VALUE FROM TO, what follows is too much; else a value is wrong.
+      const bool to_given = i == 1 && !sides_named(cp437_name(tokens[2])).empty();
+      return usage_error("unexpected argument '" + tokens[to_given ? 3 : 2 * i] + "'");
+    }
+  }
+  int code = 0;
+  const std::optional<std::string> value = summed(tokens, amounts, code);
+  if (!value) {
+    return code;
+  }
+  if (tokens.size() % 2 == 0) {
+    return convert_to_every_unit(r, *value, tokens[1]);
+  }
+  TypedConversion conversion;
+  conversion.set_digits(r.digits);
+  const TypedOutcome outcome = conversion.convert(*value, tokens[1], tokens.back());
   if (outcome != TypedOutcome::converted) {
     put_error_line(conversion.message());
     return static_cast<int>(exit_code_of(outcome));
@@ -248,11 +401,34 @@ int convert_once(const Request& r) {
   std::string out = r.history_line ? utf8_text(conversion.history_line()) : conversion.result();
   out += '\n';
   put(stdout, out);
-  ExitCode code = ExitCode::ok;
+  ExitCode c = ExitCode::ok;
   if (r.record && !conversion.record(put_error_line)) {
-    code = ExitCode::failed;
+    c = ExitCode::failed;
   }
-  return flushed(code);
+  return flushed(c);
+}
+
+// The unit's catalogue name, then every name it answers to, one a line.
+int print_names(std::string_view typed) {
+  const std::string name = cp437_name(typed);
+  const auto u = name.empty() ? std::nullopt : find_unit_meaning(name);
+  if (!u) {
+    put_error_line(unknown_name_message("unknown unit", typed, name, false));
+    return static_cast<int>(ExitCode::usage);
+  }
+  std::string out = utf8_text(units[u->unit].name) + '\n';
+  for (const UnitName& n : unit_names) {
+    if (n.unit == u->unit) {
+      out += utf8_text(n.text);
+      if (n.prefix >= 0) {
+        out += " (" + std::string(prefix_names[static_cast<std::size_t>(n.prefix)]) +
+               utf8_text(units[u->unit].name) + ")";
+      }
+      out += '\n';
+    }
+  }
+  put(stdout, out);
+  return flushed(ExitCode::ok);
 }
 
 // The history as the view shows it (its newest 60 lines at most), in
@@ -289,11 +465,11 @@ int run_command_line(int argc, char** argv) {
     }
     return print_history();
   }
-  if (first == "--help" || first == "--version") {
+  if (first == "--help" || first == "-h" || first == "--version") {
     if (argc > 2) {
       return usage_error("unexpected argument '" + std::string(argv[2]) + "'");
     }
-    if (first == "--help") {
+    if (first != "--version") {
       put(stdout, usage_text);
       put(stdout, "\n");
       put(stdout, help_text);
@@ -309,6 +485,9 @@ int run_command_line(int argc, char** argv) {
   }
   if (r->list) {
     return list_units(r->operands);
+  }
+  if (r->names) {
+    return print_names(r->operands.front());
   }
   if (r->batch) {
     return run_batch(STDIN_FILENO, stdout, {r->history_line, r->record, r->digits}, put_error_line);

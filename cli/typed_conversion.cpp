@@ -107,9 +107,7 @@ std::string unknown_name_message(std::string_view what, std::string_view typed,
     m += i == 0 ? " (closest: " : ", ";
     m += in_quotes(utf8_text(near[i]));
   }
-  if (!near.empty()) {
-    m += ")";
-  }
+  m += near.empty() ? " (nothing close; kalvex --list lists every unit)" : ")";
   return m;
 }
 
@@ -118,12 +116,28 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
     return true;
   }
   s.known = false;
+  s.typed.assign(typed);
   std::string_view name = without_blanks(typed);
   if (!plain_ascii(name)) {
     cp437_ = cp437_name(name);
     name = cp437_;
   }
-  s.meanings = sides_named(name);
+  // A catalogue name, the most common, by its own index; the vectors keep
+  // their room, so that a batch line allocates nothing.
+  if (const int u = unit_index(name); u >= 0) {
+    s.meanings.assign(1, Side{static_cast<std::uint16_t>(u), -1});
+  } else if (const auto seen = meanings_.find(s.typed); seen != meanings_.end()) {
+    s.meanings.assign(seen->second.begin(), seen->second.end());
+  } else {
+    s.meanings = sides_named(name);
+    constexpr std::size_t most_remembered = 4096;
+    if (meanings_.size() >= most_remembered) {
+      meanings_.clear();
+    }
+    if (!s.meanings.empty()) {
+      meanings_.emplace(s.typed, s.meanings);
+    }
+  }
   if (s.meanings.empty()) {
     if (!message_.empty()) {
       message_ += "; ";
@@ -132,7 +146,6 @@ bool TypedConversion::resolve(std::string_view typed, TypedSide& s) {
         unknown_name_message(error_text(ConvError::unknown_unit).command_line, typed, name, false);
     return false;
   }
-  s.typed.assign(typed);
   s.side = s.meanings.front();
   s.known = true;
   return true;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "units/conversion.h"
@@ -64,6 +65,9 @@ class TypedConversion {
 
   TypedSide from_;
   TypedSide to_;
+  // What names typed before meant: a batch names few units, and a symbol
+  // is then looked up once, not on every line. Bounded: cleared when full.
+  std::unordered_map<std::string, std::vector<Side>> meanings_;
   double value_ = 0.0;
   std::string typed_;  // the value as typed
   int digits_ = result_digits;

@@ -1,5 +1,5 @@
-# bash completion for kalvex: its options, and unit names for FROM and TO
-# (after --list, quantity names as well). The names come from the program
+# bash completion for kalvex: its options, and unit names and the common
+# symbols for FROM and TO (after --list, quantity names as well). The names come from the program
 # itself (kalvex --list), so they always match its catalogue; readline
 # quotes the blanks and parentheses in them.
 
@@ -11,7 +11,7 @@ _kalvex() {
     word=${COMP_WORDS[i]}
     case $word in
       --) options_done=1 ;;
-      --help | --version) return 0 ;;
+      --help | -h | --version) return 0 ;;
       --list) ((options_done)) || list=1 ;;
       --batch) ((options_done)) || batch=1 ;;
       --line | --record) ;;
@@ -26,7 +26,7 @@ _kalvex() {
     return 0
   fi
   if ((!options_done)) && [[ $cur == -* ]]; then
-    local opts="--line --record --digits --batch --list --history --help --version --"
+    local opts="--line --record --digits --batch --list --names --history --help --version --"
     ((COMP_CWORD == 1)) || opts="--line --record --digits --batch --list --"
     mapfile -t COMPREPLY < <(compgen -W "$opts" -- "$cur")
     return 0
@@ -55,6 +55,14 @@ _kalvex() {
   prefix=
   for word in atto femto pico nano micro milli centi deci deka hecto kilo mega giga tera peta exa; do
     [[ $cur == "$word"* ]] && prefix=$word
+  done
+  # The common symbols, which the catalogue names do not show.
+  for word in m km cm mm um nm ft in yd mi nmi kn mph km/h m/s ft/s lb oz g kg mg t st \
+    Pa kPa hPa MPa bar mbar psi atm Torr mmHg N kN lbf J kJ MJ cal kcal eV Wh kWh Btu \
+    W kW MW hp A mA V kV F uF nF pF C Wb S rad deg Gy Sv Bq Ci lx Hz kHz MHz GHz rpm \
+    B kB MB GB TB b bit bit/s Mbit/s L mL gal qt pt cup tbsp tsp floz m2 km2 ft2 ha ac \
+    m3 ft3 s ms min h d yr degC degF K mpg km/L L/100km; do
+    [[ $word == "$cur"* ]] && COMPREPLY+=("$word")
   done
   for i in "${!names[@]}"; do
     name=${names[i]}

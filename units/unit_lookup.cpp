@@ -169,7 +169,19 @@ bool takes_prefix_symbol(std::size_t unit) {
 }
 
 // Names spelt exactly so.
+bool of_several_meanings(std::string_view name) {
+  return std::find(names_of_several_meanings.begin(), names_of_several_meanings.end(), name) !=
+         names_of_several_meanings.end();
+}
+
 std::vector<NamedUnit> find_said_exactly(std::string_view name) {
+  const int first = first_said_name(name);
+  if (first < 0) {
+    return {};
+  }
+  if (!of_several_meanings(name)) {
+    return {meaning_of(unit_names[static_cast<std::size_t>(first)])};
+  }
   std::vector<NamedUnit> found;
   for (const UnitName& n : unit_names) {
     if (n.text == name) {
@@ -193,8 +205,8 @@ std::vector<NamedUnit> find_prefixed_symbol(std::string_view name) {
           u >= 0 && takes_prefix_symbol(static_cast<std::size_t>(u))) {
         add_meaning(found, {static_cast<std::size_t>(u), p});
       }
-      for (const UnitName& n : unit_names) {
-        if (n.prefix < 0 && takes_prefix_symbol(n.unit) && n.text == rest) {
+      for (const NamedUnit& n : find_said_exactly(rest)) {
+        if (!n.prefix && takes_prefix_symbol(n.unit)) {
           add_meaning(found, {n.unit, p});
         }
       }

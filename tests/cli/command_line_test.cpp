@@ -32,9 +32,10 @@ using kvx::test::write_file;
 
 const std::string usage =
     "usage: kalvex [--help | --version]\n"
-    "       kalvex [--line] [--record] [--digits N] VALUE FROM TO\n"
+    "       kalvex [--line] [--record] [--digits N] VALUE FROM [TO]\n"
     "       kalvex [--line] [--record] [--digits N] --batch\n"
     "       kalvex --list [QUANTITY-OR-UNIT]\n"
+    "       kalvex --names UNIT\n"
     "       kalvex --history\n";
 const std::string digits_error = "kalvex: --digits takes a number of digits from 1 to 17\n" + usage;
 
@@ -203,8 +204,12 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
        "kalvex: unknown unit \"kilometrs\" (closest: \"kilometers\", \"kilometers\u00B2\", "
        "\"kilometers\u00B3\"); unknown unit \"fet\" (closest: \"feet/sec\", \"footlamberts\", "
        "\"feet (int)\")\n"},
-      {{"1", "qqqqqq", "meters"}, 2, "kalvex: unknown unit \"qqqqqq\"\n"},
-      {{"1", "meters\u00B9", "meters"}, 2, "kalvex: unknown unit \"meters\u00B9\"\n"},
+      {{"1", "qqqqqq", "meters"},
+       2,
+       "kalvex: unknown unit \"qqqqqq\" (nothing close; kalvex --list lists every unit)\n"},
+      {{"1", "meters\u00B9", "meters"},
+       2,
+       "kalvex: unknown unit \"meters\u00B9\" (nothing close; kalvex --list lists every unit)\n"},
       // No prefix applies to fuel economy; zero has no reciprocal.
       {{"1", "kiloliters/100 km", "kilometers/liter"},
        2,
@@ -214,7 +219,9 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"1", "meters\u00B3", "meters"},
        3,
        "kalvex: Incompatible unit. \"meters\u00B3\" is Volume, \"meters\" is Length\n"},
-      {{"1", "meters\xFD", "meters"}, 2, "kalvex: unknown unit \"meters\xFD\"\n"},
+      {{"1", "meters\xFD", "meters"},
+       2,
+       "kalvex: unknown unit \"meters\xFD\" (nothing close; kalvex --list lists every unit)\n"},
       {{"1", "btu", "Btu"}, 0, ""},
       {{"1,5", "meters", "meters"}, 2, nan + " (\"1,5\")\n"},
       {{"", "meters", "meters"}, 2, nan + " (\"\")\n"},
@@ -230,7 +237,9 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"1", "meters", "feet (int)\r"},
        2,
        "kalvex: unknown unit \"feet (int)\\r\" (closest: \"feet (int)\")\n"},
-      {{"1", "meters", "qq\"q\x01"}, 2, "kalvex: unknown unit \"qq\\\"q\\x01\"\n"},
+      {{"1", "meters", "qq\"q\x01"},
+       2,
+       "kalvex: unknown unit \"qq\\\"q\\x01\" (nothing close; kalvex --list lists every unit)\n"},
       {{"1", "meters", "degreesC"},
        3,
        "kalvex: Incompatible unit. \"meters\" is Length, \"degreesC\" is Temperature\n"},
@@ -243,10 +252,9 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"1e307", "kilometers", "meters"}, 4, "kalvex: Invalid calculation\n"},
       {{"1e999", "mps", "mps"}, 4, "kalvex: Invalid calculation\n"},
       {{"1e-308", "mps", "mps"}, 4, "kalvex: Invalid calculation\n"},
-      {{"-h"}, 2, "kalvex: unexpected argument '-h'\n" + usage},
+      {{"-x"}, 2, "kalvex: unexpected argument '-x'\n" + usage},
       {{"--verbose", "1", "mps", "mph"}, 2, "kalvex: unexpected argument '--verbose'\n" + usage},
       {{"history.sto"}, 2, "kalvex: missing FROM and TO\n" + usage},
-      {{"1", "mps"}, 2, "kalvex: missing TO\n" + usage},
       {{"1", "mps", "mph", "knots"}, 2, "kalvex: unexpected argument 'knots'\n" + usage},
       {{"--help", "--version"}, 2, "kalvex: unexpected argument '--version'\n" + usage},
       {{"--version", "extra"}, 2, "kalvex: unexpected argument 'extra'\n" + usage},
@@ -266,6 +274,56 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       EXPECT_EQ(r.out, "") << shown;
     }
   }
+}
+
+// Amounts as people write them: a number and its unit together, sums of
+// one quantity, and no TO for every unit of the quantity.
+TEST_F(Shell, AmountsAreWrittenAsPeopleWriteThem) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"5", "ft", "11", "in", "cm"}, 0, "180.34\n"},
+      {{"5 ft 11 in", "cm"}, 0, "180.34\n"},
+      {{"5ft", "11in", "cm"}, 0, "180.34\n"},
+      {{"1", "h", "30", "min", "s"}, 0, "5400\n"},
+      {{"2", "lb", "3", "oz", "oz"}, 0, "35\n"},
+      {{"65mph", "km/h"}, 0, "104.60736\n"},
+      {{"98.6\u00B0F", "C"}, 0, "37\n"},
+      {{"-40", "C", "F"}, 0, "-40\n"},
+      {{"--", "-40", "C", "F"}, 0, "-40\n"},
+      {{"1", "mps"},
+       0,
+       "mps\t1\nmph\t2.23693629205\nknots\t1.94384449244\nkph\t3.6\nfeet/sec\t3.28083989501\n"},
+      {{"1", "ft", "1", "s", "m"}, 3, ""},
+      {{"1", "degC", "1", "degC", "degF"}, 3, ""},
+      {{"1", "ft", "x", "in", "m"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const Result r = run(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args[0] << " " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err.empty(), c.exit_code == 0) << r.err;
+  }
+  EXPECT_NE(run({"1", "degC", "1", "degC", "degF"}).err.find("temperatures are not added"),
+            std::string::npos);
+  const Result line = run({"--line", "1", "mi", "km"});
+  EXPECT_EQ(line.out, "1 miles (int) = 1.609344 kilometers\n");
+}
+
+TEST_F(Shell, NamesListsEveryNameAUnitAnswersTo) {
+  const Result r = run({"--names", "lb"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.rfind("pounds (avdp)\nlb\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\npound\n"), std::string::npos) << r.out;
+  EXPECT_EQ(run({"--names", "calories"}).out.find("Calorie (kilocalories)\n") != std::string::npos,
+            true);
+  EXPECT_EQ(run({"--names", "qqqqqq"}).exit_code, 2);
+  EXPECT_EQ(run({"--list=Length"}).out, run({"--list", "meters"}).out);
+  EXPECT_EQ(run({"--list", "ft"}).out, run({"--list", "Length"}).out);
+  EXPECT_EQ(run({"-h"}).out, run({"--help"}).out);
 }
 
 // Every line gets its answer, in order, whatever the lines before it did.

@@ -40,7 +40,8 @@ TEST_F(Completion, TabCompletesOptionsAndQuotedUnitNames) {
       {"kalvex --dig", "$ kalvex --digits"},
       // The count is no operand: the units still follow it.
       {"kalvex --digits 3 1 kilomet", "$ kalvex --digits 3 1 kilometers"},
-      {"kalvex -40 degreesC degreesR mps; kalvex 1 mps kn", "mps; kalvex 1 mps knots"},
+      {"kalvex -40 degreesC degreesR mps; kalvex 1 mps kno", "mps; kalvex 1 mps knots"},
+      {"kalvex 1 L/1", "$ kalvex 1 L/100km"},
   };
   for (const Case& c : cases) {
     t.send("-l " + shell_quote(c.typed));

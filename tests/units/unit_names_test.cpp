@@ -80,7 +80,9 @@ TEST(UnitNames, CaseCarriesMeaningInSymbolsOnly) {
     EXPECT_EQ(units[found->unit].name, c.unit) << c.typed;
     EXPECT_EQ(found->prefix ? static_cast<int>(*found->prefix) : -1, c.prefix) << c.typed;
   }
-  for (const char* unknown : {"FT", "KG", "M", "Lb", "m\xF8" "F"}) {
+  for (const char* unknown : {"FT", "KG", "M", "Lb",
+                              "m\xF8"
+                              "F"}) {
     EXPECT_FALSE(find_unit_meaning(unknown)) << unknown;
   }
 }

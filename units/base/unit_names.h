@@ -99,4 +99,56 @@ constexpr std::array<UnitName, Count> build_unit_names() {
 
 inline constexpr auto unit_names = detail::build_unit_names<detail::count_said_names()>();
 
+namespace detail {
+
+// Each text once, with the position of its first entry in unit_names, for
+// a hashed lookup: a name is found in one probe, not a scan of them all.
+struct SaidText {
+  std::string_view text;
+  std::uint16_t first = 0;
+};
+
+constexpr bool seen_before(std::size_t i) {
+  for (std::size_t j = 0; j < i; ++j) {
+    if (unit_names[j].text == unit_names[i].text) {
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr std::size_t count_said_texts() {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < unit_names.size(); ++i) {
+    n += seen_before(i) ? 0 : 1;
+  }
+  return n;
+}
+
+inline constexpr std::size_t said_text_count = count_said_texts();
+
+constexpr std::array<SaidText, said_text_count> build_said_texts() {
+  std::array<SaidText, said_text_count> texts{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < unit_names.size(); ++i) {
+    if (!seen_before(i)) {
+      texts[n++] = {unit_names[i].text, static_cast<std::uint16_t>(i)};
+    }
+  }
+  return texts;
+}
+
+inline constexpr auto said_texts = build_said_texts();
+inline constexpr NameIndex<said_text_count, 2048> said_index(
+    said_texts, [](const SaidText& t) { return t.text; },
+    [](const SaidText& t) { return t.first; });
+
+}  // namespace detail
+
+// The position in unit_names of the first entry spelt exactly so, or -1.
+inline int first_said_name(std::string_view text) {
+  const detail::Found f = detail::said_index.find_entry(text);
+  return f.position < 0 ? -1 : static_cast<int>(f.payload);
+}
+
 }  // namespace kvx
