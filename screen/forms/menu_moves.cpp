@@ -118,6 +118,15 @@ void type_ahead_reset() {
 }
 
 int type_ahead_find(const std::vector<std::string>& texts, int key) {
+  return type_ahead_find(texts, key, {});
+}
+
+int type_ahead_find(const std::vector<std::string>& texts, int key,
+                    const std::function<int(std::string_view)>& by_name) {
+  const auto match = [&](std::string_view typed) {
+    const int pos = best_match(texts, typed);
+    return pos >= 0 || !by_name ? pos : by_name(typed);
+  };
   FormsState& st = forms();
   std::int64_t now = clock_ms();
   if (now - st.typed_at >= type_ahead_pause_ms) {
@@ -126,11 +135,11 @@ int type_ahead_find(const std::vector<std::string>& texts, int key) {
   st.typed_at = now;
   char ch = static_cast<char>(key);
   st.typed.push_back(ch);
-  int pos = best_match(texts, st.typed);
+  int pos = match(st.typed);
   if (pos < 0 && st.typed.size() > 1) {
     // The new key does not continue the word: it starts a new one.
     st.typed.assign(1, ch);
-    pos = best_match(texts, st.typed);
+    pos = match(st.typed);
   }
   if (pos < 0) {
     st.typed.clear();

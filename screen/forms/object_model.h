@@ -8,10 +8,12 @@
 // moment of use (items name the objects they call, never point at them).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/forms/objects.h"
@@ -82,6 +84,9 @@ class Object {
   // "Page n of m" over the bottom border of a menu with several pages, so
   // that the window's own title stays at the top.
   std::unique_ptr<Window> page_label;
+  // Type-ahead on a menu: the item a typed name names when no item's text
+  // starts with it (a unit's symbol, say); -1: none. Unset: the texts only.
+  ItemNamer find_by_name = nullptr;
   KeyTable keys;       // its own, while it is processed
   KeyTable list_keys;  // those of its fields' choice lists
 
@@ -131,6 +136,9 @@ void type_ahead_reset();
 // `texts` are the entries; `pos` is the current one. Returns the new
 // position, or -1 when nothing matches.
 int type_ahead_find(const std::vector<std::string>& texts, int key);
+// The same, asking `by_name` for what no text starts with.
+int type_ahead_find(const std::vector<std::string>& texts, int key,
+                    const std::function<int(std::string_view)>& by_name);
 
 // Numbers as typed (field_value.cpp).
 double read_number(std::string_view text);

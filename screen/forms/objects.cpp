@@ -37,6 +37,10 @@ Next call_routine(const Routine& r, Object& obj) {
 
 }  // namespace detail
 
+void menu_set_item_namer(Object& menu, ItemNamer namer) {
+  menu.find_by_name = namer;
+}
+
 void object_set_keys(Object& obj, KeyTable keys) {
   obj.keys = std::move(keys);
 }

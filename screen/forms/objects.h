@@ -43,6 +43,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/windows/keytable.h"
 
@@ -64,6 +65,10 @@ class Field;
 // The object's own keys, and those of its fields' choice lists, given
 // once, when the object has been fetched (see keytable.h).
 void object_set_keys(Object& obj, KeyTable keys);
+// Type-ahead on a menu: the position among its item texts of the item a
+// typed name names when no text starts with it (a unit's symbol); -1: none.
+using ItemNamer = int (*)(const std::vector<std::string>& items, std::string_view typed);
+void menu_set_item_namer(Object& menu, ItemNamer namer);
 void object_set_list_keys(Object& obj, KeyTable keys);
 
 // --- finding and releasing fetched objects ---

@@ -309,7 +309,11 @@ Next menu_builtin(Object& menu, KeyCode k) {
       break;
   }
   if (detail::printable_key(k)) {
-    int pos = detail::type_ahead_find(item_texts(menu), k);
+    int pos = menu.find_by_name == nullptr
+                  ? detail::type_ahead_find(item_texts(menu), k)
+                  : detail::type_ahead_find(item_texts(menu), k, [&](std::string_view typed) {
+                      return menu.find_by_name(item_texts(menu), typed);
+                    });
     if (pos >= 0) {
       detail::menu_move_to(menu, pos);
       return Next::stay;

@@ -39,5 +39,44 @@ TEST_F(Typing, ARefusedPasteSoundsOnceAndEscActsNext) {
   EXPECT_FALSE(run.shot(left).shows("C A L C U L A T O R")) << run.shot(left).text();
 }
 
+// Type-ahead on the unit menu goes by any name a unit answers to, a symbol
+// too, and each typed name picks its unit with Enter.
+TEST_F(Typing, AUnitsSymbolJumpsToItOnTheUnitMenu) {
+  struct Case {
+    std::string from;
+    std::string to;
+    const char* from_unit;
+    const char* to_unit;
+  };
+  const Case cases[] = {
+      {"lb", "kg", "pounds (avdp)", "grams"},
+      {"degF",
+       "\xF8"
+       "C",
+       "degreesF", "degreesC"},
+      {"km/h", "mph", "kph", "mph"},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    s.key(key::enter);  // past the About box
+    for (const char ch : c.from) {
+      s.key(static_cast<unsigned char>(ch));
+    }
+    s.key(key::enter);
+    s.wait(1100);  // a new search
+    for (const char ch : c.to) {
+      s.key(static_cast<unsigned char>(ch));
+    }
+    s.key(key::enter);
+    const auto chosen = s.mark();
+    s.keys({key::esc, key::esc, key::esc, 'y'});
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run));
+    const Shot& shot = run.shot(chosen);
+    EXPECT_TRUE(shot.shows(c.from_unit)) << c.from << "\n" << shot.text();
+    EXPECT_TRUE(shot.shows(c.to_unit)) << c.to << "\n" << shot.text();
+  }
+}
+
 }  // namespace
 }  // namespace kvx::test
