@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "units/base/number_text.h"
 #include "units/unit_lookup.h"
 
 namespace kvx {
@@ -13,7 +14,7 @@ namespace {
 constexpr std::string_view invalid_text = invalid_calculation.substr(1);
 
 constexpr std::array<ErrorText, 8> error_texts{{
-    {"", "Not a number: digits, sign, decimal point and exponent only"},
+    {"", not_a_number_text},
     {invalid_calculation, "unknown unit"},
     {invalid_calculation, invalid_text},
     {invalid_calculation, invalid_text},

@@ -26,17 +26,6 @@ namespace detail {
 std::optional<NamedUnit> find_named_unit_slowly(std::string_view name);
 }  // namespace detail
 
-// The unit spelt exactly so wins; otherwise the one spelling that matches
-// ignoring the case of ASCII letters; nothing when none, or more than one,
-// does. The bare catalogue name, by far the most common, is looked up
-// inline.
-inline std::optional<NamedUnit> find_named_unit(std::string_view name) {
-  if (const int u = unit_index(name); u >= 0) {
-    return NamedUnit{static_cast<std::size_t>(u), std::nullopt};
-  }
-  return detail::find_named_unit_slowly(name);
-}
-
 // Every unit a name means: its catalogue name (exactly, or ignoring case),
 // a name it answers to (a symbol as written, a word in any case), either
 // after an SI prefix (symbols after prefix symbols, words after prefix

@@ -7,6 +7,7 @@
 
 #include "screen/forms/object_model.h"
 #include "screen/windows/runtime.h"
+#include "units/base/number_text.h"
 
 namespace scr {
 
@@ -222,7 +223,7 @@ int field_validate(Object& obj) {
   if (f == nullptr || f->kind != FieldKind::numeric || detail::is_number_text(f->text)) {
     return 1;
   }
-  message_show("Not a number: digits, sign, decimal point and exponent only");
+  message_show(kvx::not_a_number_text);
   detail::error_tone();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "screen/windows/context.h"
 #include "screen/windows/runtime.h"
 #include "screen/windows/window.h"
+#include "units/base/number_text.h"
 
 namespace scr {
 
@@ -210,7 +211,7 @@ bool edit_field(Object& form, KeyCode k) {
     return false;
   }
   if (f->kind == FieldKind::numeric && !detail::numeric_char(k)) {
-    message_show("Not a number: digits, sign, decimal point and exponent only");
+    message_show(kvx::not_a_number_text);
     return false;
   }
   char ch = static_cast<char>(k);

@@ -59,10 +59,13 @@ bool compatible(std::string_view marker_a, std::string_view marker_b) {
   if (marker_a == marker_b) {
     return true;
   }
-  const auto halves = [&](std::string_view one, std::string_view other) {
-    return (marker_a == one && marker_b == other) || (marker_a == other && marker_b == one);
-  };
-  return halves("_lena", "_lenb") || halves("_vola", "_volb");
+  // The two halves of a split quantity (length, volume).
+  for (const QuantityEntry& q : quantity_entries) {
+    if (detail::has_marker(q, marker_a) && detail::has_marker(q, marker_b)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string quantity_topic(const Quantity& q) {

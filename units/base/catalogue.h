@@ -200,10 +200,8 @@ const UnitRecord* find_unit(std::string_view name);
 inline int unit_index(std::string_view name);
 inline int marker_index(std::string_view marker);
 
-// Position in `quantities` of the quantity a unit index belongs to, and in
-// `markers` of the unit's marker.
+// Position in `quantities` of the quantity a unit index belongs to.
 inline std::size_t quantity_of_unit(std::size_t unit);
-inline std::size_t marker_of_unit(std::size_t unit);
 
 // --- Lookup tables, built at compile time -----------------------------------
 // They sit in the header so that a conversion and the resolving of its
@@ -291,10 +289,6 @@ inline int marker_index(std::string_view marker) {
 
 inline std::size_t quantity_of_unit(std::size_t unit) {
   return detail::unit_quantities[unit];
-}
-
-inline std::size_t marker_of_unit(std::size_t unit) {
-  return detail::unit_markers[unit];
 }
 
 constexpr int prefix_exponent(std::size_t unit) {

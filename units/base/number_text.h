@@ -8,6 +8,11 @@
 
 namespace kvx {
 
+// What a user is told of a text that is no number: by the value field as it
+// is typed, and by the command line.
+inline constexpr std::string_view not_a_number_text =
+    "Not a number: digits, sign, decimal point and exponent only";
+
 // The characters a number may be typed with.
 bool number_char(int key);
 
