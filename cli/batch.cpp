@@ -84,6 +84,7 @@ bool Batch::record_block() {
   const std::size_t kept = std::min(block_lines_, to_record_.size());
   std::vector<std::string> made;
   TypedConversion again;
+  again.set_digits(options_.digits);
   for (std::size_t i = block_lines_ - kept; i < block_lines_; ++i) {
     std::string_view line = to_record_[i % to_record_.size()];
     const std::size_t tab1 = line.find('\t');

@@ -513,6 +513,12 @@ TEST_F(Shell, RecordedBatchLinesAndAHistoryThatCannotBeWritten) {
   EXPECT_EQ(batch.out, "2.23693629205\nerror: Invalid calculation\n2\n");
   EXPECT_EQ(history(), "1 mps = 2.23693629205 mph\r\n2 mps = 2 mps");
 
+  // A batch records its lines with the digits it answers with.
+  fs::remove(dir_ / "history.sto");
+  const Result digits = run({"--batch", "--record", "--digits", "5"}, "1\tmps\tmph\n");
+  EXPECT_EQ(digits.out, "2.2369\n");
+  EXPECT_EQ(history(), "1 mps = 2.2369 mph");
+
   fs::remove(dir_ / "history.sto");
   fs::create_directory(dir_ / "history.sto");
   const Result r = run({"--record", "1", "mps", "mph"});
