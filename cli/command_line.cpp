@@ -206,9 +206,7 @@ std::optional<Request> parse(int argc, char** argv, int& code) {
     return std::nullopt;
   }
   if (!r.list && !r.batch && r.operands.empty()) {
-    code = usage_error(r.operands.empty()       ? "missing VALUE, FROM and TO"
-                       : r.operands.size() == 1 ? "missing FROM and TO"
-                                                : "missing TO");
+    code = usage_error("missing VALUE, FROM and TO");
     return std::nullopt;
   }
   return r;

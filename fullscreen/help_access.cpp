@@ -31,7 +31,7 @@ scr::Next compatible_units(Program& p, scr::Object* obj) {
   } else if (menu != nullptr) {
     const int item = scr::object_current(*menu);
     if (item >= 0 && static_cast<std::size_t>(item) < unit_count) {
-      quantity = find_unit_place(units[static_cast<std::size_t>(item)].name).quantity;
+      quantity = quantity_of_unit(static_cast<std::size_t>(item));
     }
   }
   if (menu == nullptr || quantity >= quantity_count) {

@@ -1,5 +1,5 @@
 #pragma once
-// The shell's routines: those the screen definitions name (through
+// The full-screen program's routines: those the screen definitions name (through
 // named_routines) and the key routines of its screens' key tables. A
 // routine that works on the program's state is given it (with_program);
 // the library's object argument is the object the routine runs for (an

@@ -59,7 +59,7 @@ void split_name(const std::string& picked, std::string& name, std::string& code)
 }  // namespace
 
 scr::Next getunitname(scr::Object*) {
-  if (scr::Object* menu = scr::object_find("mainmen1")) {
+  if (scr::Object* menu = scr::object_find(names::unit_menu)) {
     UnitBarState& s = unit_bar_state();
     s.pick_index = scr::object_current(*menu);
     s.picked_name = scr::field_name_at(*menu, s.pick_index);
