@@ -309,16 +309,33 @@ std::vector<std::string> amount_tokens(const std::vector<std::string_view>& oper
   return tokens;
 }
 
+// The most words any name has ("miles (int, naut)" has three), so that a
+// long command line is not tried as ever longer names.
+constexpr std::size_t most_words_in_a_name() {
+  const auto words = [](std::string_view name) {
+    return static_cast<std::size_t>(std::count(name.begin(), name.end(), ' ')) + 1;
+  };
+  std::size_t most = 1;
+  for (const UnitRecord& u : units) {
+    most = std::max(most, words(u.name));
+  }
+  for (const UnitName& n : unit_names) {
+    most = std::max(most, words(n.text));
+  }
+  return most;
+}
+
 // Words that together are a name count as one ("nautical mile", "troy
 // ounces"), as they would quoted: from each word after the value, the
 // longest run of words that names a unit. A number ends a run; a word no
 // run takes stays on its own, to be told as it would be alone.
 std::vector<std::string> names_joined(std::vector<std::string> tokens) {
+  constexpr std::size_t most_words = most_words_in_a_name();
   std::vector<std::string> joined;
   for (std::size_t i = 0; i < tokens.size();) {
     std::size_t end = i + 1;
     if (i > 0 && !number_from_text(tokens[i])) {
-      while (end < tokens.size() && !number_from_text(tokens[end])) {
+      while (end < tokens.size() && end - i < most_words && !number_from_text(tokens[end])) {
         ++end;
       }
     }

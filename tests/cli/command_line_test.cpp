@@ -297,6 +297,7 @@ TEST_F(Shell, AmountsAreWrittenAsPeopleWriteThem) {
       {{"1", "nautical", "mile", "km"}, 0, "1.852\n"},
       {{"1 nautical mile", "km"}, 0, "1.852\n"},
       {{"2", "troy", "ounces", "g"}, 0, "62.2069536\n"},
+      {{"1", "international", "steam", "table", "calories", "J"}, 0, "4.1868\n"},
       {{"1", "km", "nautical", "miles"}, 0, "0.539956803456\n"},
       {{"1", "nautical", "mile", "1", "mile", "km"}, 0, "3.461344\n"},
       {{"5", "liters/100", "km", "kilometers/liter"}, 0, "20\n"},
