@@ -56,6 +56,8 @@ TEST_F(LargerScreen, TheUnitMenuGrowsToTheTerminal) {
   const Outcome run = run_script(s, source_data_paths(), 40, 120);
   ASSERT_TRUE(ended_normally(run));
   const Legend legend{{'.', 0x07}, {'b', 0x17}, {'r', 0x70}, {'F', 0x13}};
+  // The rows as the screen shows them, one a line, however long.
+  // clang-format off
   const Golden expected{
       {
         "╔═════════════════════════════════════ K A L V E X   U N I T   C O N V E R T E R ══════════════════════════════════════╗",
@@ -103,6 +105,7 @@ TEST_F(LargerScreen, TheUnitMenuGrowsToTheTerminal) {
        "b", "b", "b", "b", "b", "b", "b", "b", "b", "b", "b", "b", "b", "b",
        "b", "b", "b", "b", "b", "b", "b", "b", ".", ".", ".", "F"},
   };
+  // clang-format on
   EXPECT_TRUE(screen_is(run.shot(menu), expected, legend));
 }
 

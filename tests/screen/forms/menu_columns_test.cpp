@@ -17,8 +17,8 @@ TEST(MenuColumns, GroupsFillColumnsThenPages) {
       {"A", {0, 0, 1}}, {"B", {0, 0, 31}}, {"C", {1, 0, 1}}, {"C (cont.)", {1, 0, 31}}};
   EXPECT_EQ(got.headings, headings);
   const std::vector<MenuPlace> items{
-      {0, 1, 3},  {0, 2, 3},  {0, 1, 33}, {0, 2, 33}, {0, 3, 33}, {0, 4, 33}, {1, 1, 3},
-      {1, 2, 3},  {1, 3, 3},  {1, 4, 3},  {1, 5, 3},  {1, 1, 33}, {1, 2, 33},
+      {0, 1, 3}, {0, 2, 3}, {0, 1, 33}, {0, 2, 33}, {0, 3, 33}, {0, 4, 33}, {1, 1, 3},
+      {1, 2, 3}, {1, 3, 3}, {1, 4, 3},  {1, 5, 3},  {1, 1, 33}, {1, 2, 33},
   };
   EXPECT_EQ(got.items, items);
   EXPECT_EQ(got.pages, 2);
