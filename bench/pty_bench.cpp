@@ -22,7 +22,8 @@
 // - peak memory: the child's maximum resident set size from wait4;
 // - start-up to the main menu ready for a key, in CPU time (the child's
 //   process clock once the menu has settled) and in the time of its
-//   frames, against the floor's start-up;
+//   frames, against the floor's start-up (at 80 x 25, and at each size
+//   against the floor's start-up at that size);
 // - each key of a walk (Down, Enter, a digit, a conversion, F1, F3) at
 //   80 x 25 and at 250 x 80, in CPU time and from the key to its frame's
 //   last byte, against the floor's full redraw at the same size.
@@ -619,8 +620,10 @@ struct WalkRun {
   std::array<KeyCost, walk_measured> keys{};
 };
 
+// The menu's bottom border (on a large terminal it has no page label: every
+// unit is on one page) and the key bar below it.
 bool main_menu_complete(const VirtualScreen& s) {
-  return !about_box_complete(s) && s.shows("<F1> Help  <F2> Compatible") && s.shows("Page 1 of");
+  return !about_box_complete(s) && s.shows("<F1> Help  <F2> Compatible") && s.shows("╚═");
 }
 
 WalkRun run_walk(const std::string& exe, Size size) {
@@ -649,6 +652,8 @@ WalkRun run_walk(const std::string& exe, Size size) {
 
 // The floor at a size: its full redraw, as often as the walk has keys.
 struct RedrawRun {
+  double startup_ms = 0;  // to its first screen, as KALVEX's walk to the main menu
+  double startup_cpu_ms = 0;
   double ms = 0;  // the mean of its redraws
   double cpu_ms = 0;
   double one_ms = 0;  // the mean of its one-cell keys
@@ -657,8 +662,11 @@ struct RedrawRun {
 
 RedrawRun run_redraws(const std::string& exe, Size size) {
   PtyRun run(exe, size);
-  run.settle([](const VirtualScreen& s) { return floor_complete(s); }, "the floor's screen");
   RedrawRun r;
+  r.startup_ms = ms_between(
+      run.started(),
+      run.settle([](const VirtualScreen& s) { return floor_complete(s); }, "the floor's screen"));
+  r.startup_cpu_ms = run.cpu_ms();
   constexpr int redraws = 4;
   for (int i = 1; i <= redraws; ++i) {
     const double cpu = run.cpu_ms();
@@ -825,6 +833,21 @@ int main(int argc, char** argv) {
         "  the floor: full redraw %.3f ms CPU, %.3f ms to its frame; one cell %.3f ms CPU, "
         "%.3f ms to its frame\n",
         redraw_cpu, redraw_ms, one_cpu, one_ms);
+    // Start-up to the main menu against the floor's start-up at this size.
+    const auto f_up_cpu =
+        median_of(redraws[sz], [](const RedrawRun& r) { return r.startup_cpu_ms; });
+    const auto f_up = median_of(redraws[sz], [](const RedrawRun& r) { return r.startup_ms; });
+    report("  start-up to the main menu, CPU time", f_up_cpu,
+           median_of(walks[sz], [](const WalkRun& r) { return r.menu_cpu_ms; }), "ms", 1.5,
+           "floor");
+    report_paired(
+        "", redraws[sz], [](const RedrawRun& r) { return r.startup_cpu_ms; }, walks[sz],
+        [](const WalkRun& r) { return r.menu_cpu_ms; }, 1.5);
+    report("  start-up to the main menu, its frames", f_up,
+           median_of(walks[sz], [](const WalkRun& r) { return r.menu_ms; }), "ms", 1.5, "floor");
+    report_paired(
+        "", redraws[sz], [](const RedrawRun& r) { return r.startup_ms; }, walks[sz],
+        [](const WalkRun& r) { return r.menu_ms; }, 1.5);
     std::size_t i = 0;
     for (const WalkKey& k : walk_keys) {
       if (k.name == nullptr) {

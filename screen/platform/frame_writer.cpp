@@ -13,6 +13,10 @@ constexpr int longest_rewritten_gap = 4;
 // Blank in the attribute an erased screen is taken to hold.
 constexpr Cell erased{' ', 0x07};
 
+// A run of changed blanks this long is erased rather than written: the
+// erase and the move after it take about a dozen bytes.
+constexpr int shortest_erased_run = 12;
+
 }  // namespace
 
 void FrameWriter::frame(const CellGrid& screen, const CursorState& cursor, std::string& out) {
@@ -39,6 +43,15 @@ void FrameWriter::frame(const CellGrid& screen, const CursorState& cursor, std::
         } else {
           go_to(r, c, out);
         }
+      }
+      if (const int run = blank_run(screen, r, c); run > 0) {
+        set_colour(want.attr, out);
+        codes_.erase_cells(out, run);
+        for (int i = 0; i < run; ++i) {
+          shown_.at(r, c + i) = want;
+        }
+        c += run - 1;  // the cursor stays at the run's start
+        continue;
       }
       put(want, out);
       has = want;
@@ -114,6 +127,24 @@ bool FrameWriter::cheaper_to_rewrite(const CellGrid& screen, int row, int col) c
     }
   }
   return true;
+}
+
+// The length of the run of blanks in one attribute from (row, col) on, when
+// it holds enough changed cells to be erased; 0 otherwise. Only a colour
+// with no video attribute of its own is erased: what an erase leaves
+// shows no bold, reverse or underline.
+int FrameWriter::blank_run(const CellGrid& screen, int row, int col) const {
+  const Cell& first = screen.at(row, col);
+  if (!codes_.erase_cells || first.ch != ' ' || codes_.video[first.attr] != 0) {
+    return 0;
+  }
+  int end = col;
+  int changed = 0;
+  while (end < screen.cols() && screen.at(row, end) == first) {
+    changed += shown_.at(row, end) != first ? 1 : 0;
+    ++end;
+  }
+  return changed >= shortest_erased_run ? end - col : 0;
 }
 
 bool FrameWriter::can_fill_last_cell() const {

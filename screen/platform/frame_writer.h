@@ -52,6 +52,11 @@ struct TerminalCodes {
   std::string insert_off;
   // Appends the move of the cursor to (row, col), counted from 0.
   std::function<void(std::string& out, int row, int col)> move;
+  // Appends what blanks `count` cells from the cursor on, in the colour
+  // set, leaving the cursor where it is; none where the entry cannot
+  // (no ech, or erased cells do not take the colour set: no bce). A long
+  // run of blanks then costs a few bytes instead of one a cell.
+  std::function<void(std::string& out, int count)> erase_cells;
 };
 
 class FrameWriter {
@@ -83,6 +88,7 @@ class FrameWriter {
   void start_over(const CellGrid& screen, std::string& out);
   void go_to(int row, int col, std::string& out);
   bool cheaper_to_rewrite(const CellGrid& screen, int row, int col) const;
+  int blank_run(const CellGrid& screen, int row, int col) const;
   bool can_fill_last_cell() const;
   void fill_last_cell(const CellGrid& screen, std::string& out);
   void set_colour(std::uint8_t attr, std::string& out);

@@ -328,6 +328,25 @@ std::function<void(std::string&, int, int)> cursor_move() {
   };
 }
 
+// Blanking cells from the cursor on, where erased cells take the colour
+// set (bce).
+std::function<void(std::string&, int)> erase_cells() {
+  const char* ech = tigetstr("ech");
+  if (!flag("bce") || !present_string(ech)) {
+    return nullptr;
+  }
+  if (std::strcmp(ech, "\x1b[%p1%dX") == 0) {
+    return [](std::string& out, int count) {
+      char buf[16];
+      const int n = std::snprintf(buf, sizeof buf, "\x1b[%dX", count);
+      out.append(buf, static_cast<std::size_t>(n));
+    };
+  }
+  std::string form = ech;
+  return
+      [form](std::string& out, int count) { out += without_padding(tiparm(form.c_str(), count)); };
+}
+
 // What marks text without colours: underline, else standout, else reverse.
 std::string underline_or_standout() {
   for (const char* cap : {"smul", "smso", "rev"}) {
@@ -417,6 +436,7 @@ TerminalCodes terminal_codes(bool utf8, ColourMode mode) {
   codes.cursor_shown = capability("cnorm");
   set_last_cell_codes(codes);
   codes.move = cursor_move();
+  codes.erase_cells = erase_cells();
   return codes;
 }
 

@@ -173,6 +173,36 @@ TEST(FrameWriter, TheLastCellIsFilledByInsertingWhereWritingItWouldScroll) {
   }
 }
 
+// Where the terminal can erase cells in the colour set, a long run of
+// changed blanks is erased, the cursor staying at its start; a short run,
+// a run mostly shown already and blanks in a colour with a video attribute
+// of its own (what an erase leaves does not show it) are written.
+TEST(FrameWriter, LongRunsOfChangedBlanksAreErased) {
+  TerminalCodes t = codes();
+  t.erase_cells = [](std::string& out, int n) { out += "<X" + std::to_string(n) + ">"; };
+  t.video.fill(0);
+  t.video[0x70] = 2;  // reverse
+  FrameWriter w(t);
+  const auto blanks = [](CellGrid& g, int row, int from, int to, std::uint8_t attr) {
+    for (int c = from; c < to; ++c) {
+      g.at(row, c) = Cell{' ', attr};
+    }
+  };
+  CellGrid g = grid(3, 20, {"", "abcdefghijklmnopqrst"});
+  frame(w, g);
+  g.at(0, 0) = Cell{'x', 0x1E};
+  blanks(g, 0, 1, 20, 0x1E);
+  blanks(g, 1, 0, 12, 0x07);  // twelve, before the letters shown already
+  EXPECT_EQ(frame(w, g), "<r1E>x<X19><1,0><r07><X12><0,0>");
+  EXPECT_EQ(w.shown().at(0, 19), (Cell{' ', 0x1E}));
+  EXPECT_EQ(frame(w, g), "");
+
+  blanks(g, 0, 1, 12, 0x07);
+  EXPECT_EQ(frame(w, g), "<0,1>           <0,0>");
+  blanks(g, 2, 0, 20, 0x70);
+  EXPECT_EQ(frame(w, g), "<2,0><c70>                    <0,0>");
+}
+
 TEST(FrameWriter, TextStaysUntilTheScreenThereChanges) {
   FrameWriter w(codes());
   frame(w, grid(2, 6, {"abcdef"}));
