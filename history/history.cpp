@@ -80,7 +80,7 @@ void read_unit_bar(Program& p) {
 // The history into the view's memory file. A history that cannot be read
 // (a directory made by hand, no permission) shows as an empty history.
 void load_history(scr::MemFile& mf) {
-  const auto text = read_history_view(history_file());
+  const auto text = read_history_view(history_file(), history_lock_wait().stopped);
   scr::mf_set_text(mf, text ? std::string_view(*text) : std::string_view());
 }
 

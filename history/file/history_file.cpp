@@ -560,6 +560,45 @@ std::optional<off_t> tail_start(int fd, off_t end, int lines, off_t span) {
   return tail ? std::optional<off_t>(end - static_cast<off_t>(tail->size())) : std::nullopt;
 }
 
+// A scratch file that a trim killed half way left behind. With the lock
+// held no trim is under way, so one that is there now is stray; only a
+// plain file of ours is removed. True when there was one: the history
+// then may hold the few lines more that the trim was to drop.
+bool remove_stray_scratch(const Opened& sto) {
+  const int dir = sto.place.dir.get();
+  const std::string name = sibling_name(sto.place.name, ".tmp");
+  struct stat st {};
+  return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+         st.st_uid == ::geteuid() && ::unlinkat(dir, name.c_str(), 0) == 0;
+}
+
+// What a trim killed half way left, mended when the history is viewed: the
+// stray scratch file removed and the history back to its newest 50 lines,
+// those before them appended to the file of older lines. Only when the
+// lock is free at once (another KALVEX holding it mends it itself), and
+// nothing is said: the view shows what there is either way.
+void mend_killed_trim(const fs::path& file, const std::function<bool()>& stopped) {
+  Refusal why = Refusal::cannot_open;
+  const LockWait wait{0, {}, stopped};
+  const auto sto = open_locked(file, O_RDWR, false, wait, why);
+  struct stat st {};
+  if (!sto || !remove_stray_scratch(*sto) || ::fstat(sto->fd.get(), &st) != 0) {
+    return;
+  }
+  const int fd = sto->fd.get();
+  const auto end = file_text_end(fd, st.st_size);
+  const auto head = end ? scan_head(fd, *end, history_limit + 1) : std::nullopt;
+  if (!head || head->lines() <= history_limit) {
+    return;
+  }
+  const auto keep_from = tail_start(fd, *end, history_limit, 2 * head->starts().back());
+  Messages unsaid;
+  const auto older = keep_from ? keep_older_lines(*sto, *keep_from, wait, unsaid) : std::nullopt;
+  if (older && !replace_history(*sto, *keep_from, *end, wait, unsaid)) {
+    older->take_back();
+  }
+}
+
 AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_view>& entries,
                             const LockWait& wait, Messages& said) {
   AppendOutcome out;
@@ -586,11 +625,13 @@ AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_
   }
   const int lines = head->lines();
   out.count_before = std::min(lines, history_max_count);
-  // A history longer than ever kept was made or joined by hand: all but its
-  // newest lines move to the file of older lines, as the first of these
-  // appends would leave them.
+  // A history longer than ever kept was made or joined by hand, and one
+  // longer than kept beside a stray scratch file was left so by a trim
+  // killed half way: all but its newest lines move to the file of older
+  // lines, as the first of these appends would leave them.
+  const bool after_killed_trim = remove_stray_scratch(*sto);
   std::optional<off_t> older_until;
-  if (lines > history_max_count) {
+  if (lines > history_max_count || (after_killed_trim && lines > history_limit)) {
     older_until = tail_start(fd, *end, history_limit - 1, 2 * head->starts().back());
     if (!older_until) {
       said.emplace_back(msg_cannot_open);
@@ -743,7 +784,9 @@ bool ensure_history_file(const fs::path& file, const ConsoleSink& console) {
   return false;
 }
 
-std::optional<std::string> read_history_view(const fs::path& file) {
+std::optional<std::string> read_history_view(const fs::path& file,
+                                             const std::function<bool()>& stopped) {
+  mend_killed_trim(file, stopped);
   Refusal why = Refusal::cannot_open;
   const auto sto = open_history(file, O_RDONLY, false, why);
   struct stat st {};

@@ -669,5 +669,40 @@ TEST_F(HistoryDir, TrimGivenUpKeepsTheLineAndRemovesTheScratchFile) {
   }
 }
 
+// What a trim killed half way leaves: a few lines too many and a partial
+// scratch file. The next append or view, under the lock, removes the
+// scratch file and brings the history back to its newest 50 lines, the
+// lines before them kept in the file of older lines.
+TEST_F(HistoryDir, KilledTrimIsMendedByTheNextAppendOrView) {
+  struct Case {
+    const char* name;
+    bool stray_scratch;
+    std::function<void()> next;
+    std::string history_after;
+    std::optional<std::string> old_after;
+  };
+  const std::vector<Case> cases = {
+      {"append", true, [this] { EXPECT_TRUE(append("new").recorded); }, lines(6, 54) + "\r\nnew",
+       lines(1, 5) + "\r\n"},
+      {"view", true, [this] { EXPECT_EQ(read_history_view(sto()), lines(5, 54)); }, lines(5, 54),
+       lines(1, 4) + "\r\n"},
+      {"view of a long history with no scratch file", false,
+       [this] { EXPECT_EQ(read_history_view(sto()), lines(1, 54)); }, lines(1, 54), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / history_old_name);
+    write(lines(1, 54));
+    if (c.stray_scratch) {
+      test::write_file(tmp(), lines(5, 20) + "\r\nline 2");  // cut short by the kill
+    }
+    c.next();
+    EXPECT_EQ(read(), c.history_after);
+    EXPECT_EQ(test::file_if_readable(dir_ / history_old_name), c.old_after);
+    EXPECT_FALSE(fs::exists(tmp()));
+    EXPECT_EQ(console_, "");
+  }
+}
+
 }  // namespace
 }  // namespace kvx
