@@ -15,6 +15,17 @@ constexpr Cell erased{' ', 0x07};
 
 }  // namespace
 
+GlyphCode::GlyphCode(std::string_view sent, bool drawn) : line_drawing(drawn) {
+  size = static_cast<std::uint8_t>(std::min(sent.size(), text.size()));
+  std::copy_n(sent.begin(), size, text.begin());
+}
+
+void CodeTable::set(std::size_t i, std::string_view code) {
+  spans_.at(i) = {static_cast<std::uint32_t>(text_.size()),
+                  static_cast<std::uint32_t>(code.size())};
+  text_ += code;
+}
+
 void FrameWriter::frame(const CellGrid& screen, const CursorState& cursor, std::string& out) {
   if (!known_ || shown_.rows() != screen.rows() || shown_.cols() != screen.cols()) {
     start_over(screen, out);
@@ -163,7 +174,7 @@ void FrameWriter::put(const Cell& cell, std::string& out) {
     out += g.line_drawing ? codes_.line_drawing_on : codes_.line_drawing_off;
     line_drawing_ = g.line_drawing ? 1 : 0;
   }
-  out += g.bytes;
+  out.append(g.text.data(), g.size);
   if (col_ != unknown) {
     ++col_;
     if (col_ >= shown_.cols()) {
