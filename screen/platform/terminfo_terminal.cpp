@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -314,9 +314,15 @@ std::function<void(std::string&, int, int)> cursor_move() {
   const char* cup = tigetstr("cup");
   if (std::strcmp(cup, "\x1b[%i%p1%d;%p2%dH") == 0) {
     return [](std::string& out, int row, int col) {
-      char buf[24];
-      const int n = std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
-      out.append(buf, static_cast<std::size_t>(n));
+      const auto number = [&out](int n) {
+        char digits[12];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+      };
+      out += "\x1b[";
+      number(row + 1);
+      out += ';';
+      number(col + 1);
+      out += 'H';
     };
   }
   std::string form = cup;
