@@ -4,7 +4,8 @@
 // is started with posix_spawn, its output to /dev/null, and waited for;
 // the time runs from just before the spawn to the end of the wait. Runs are
 // interleaved, so that a slow spell of the machine falls on all three
-// alike, and medians are reported.
+// alike; the medians are reported, and each program's median, least and
+// greatest ratio to /bin/true of the same round.
 //
 // Then `kalvex --batch` as a whole process over a million lines (all 2434
 // ordered pairs of units of every quantity, from kalvex --list, repeated),
@@ -220,12 +221,16 @@ int main(int argc, char** argv) {
       p.micros.push_back(run_once(p.argv));
     }
   }
-  const double floor = median(programs[0].micros);
-  std::printf("%d interleaved runs each, medians:\n", runs);
-  std::printf("%-40s %10s %8s\n", "program", "time", "ratio");
+  std::printf("%d interleaved runs each, medians; ratios to /bin/true of the same round:\n", runs);
+  std::printf("%-40s %10s %8s %8s %8s\n", "program", "time", "ratio", "least", "greatest");
   for (const Program& p : programs) {
-    const double m = median(p.micros);
-    std::printf("%-40s %8.0f us %8.2f\n", p.label.c_str(), m, m / floor);
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < p.micros.size(); ++r) {
+      ratios.push_back(p.micros[r] / programs[0].micros[r]);
+    }
+    std::printf("%-40s %8.0f us %8.2f %8.2f %8.2f\n", p.label.c_str(), median(p.micros),
+                median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
   }
 
   char dir[] = "/tmp/kalvex-shell-bench-XXXXXX";

@@ -68,12 +68,14 @@ constexpr std::string_view help_text =
     "  --history              print the history, one conversion a line\n"
     "  -h, --help, --version  print this text or the version\n"
     "\n"
-    "FROM and TO are unit names as the screen shows them, one argument each\n"
-    "(\"feet (int)\", meters\u00B2 or meters^2, meters^3), optionally with an SI\n"
-    "prefix in front (kilometers, \"millifeet (int)\"; none on a fuel economy);\n"
-    "an exact name wins, else the one that matches ignoring case. Units also\n"
-    "answer to their symbols and common names (ft, lb, km/h, kWh, degF, \"sq ft\",\n"
-    "\"nautical mile\"); kalvex --names UNIT lists them. VALUE is a number: sign,\n"
+    "FROM and TO are unit names as the screen shows them (\"feet (int)\",\n"
+    "meters\u00B2 or meters^2, meters^3), optionally with an SI prefix in front\n"
+    "(kilometers, \"millifeet (int)\"; none on a fuel economy); an exact name\n"
+    "wins, else the one that matches ignoring case. Units also answer to their\n"
+    "symbols and common names (ft, lb, km/h, kWh, degF, sq ft, nautical mile);\n"
+    "a name of several words is read as the longest run of words that is a\n"
+    "name (1 nautical mile km), quoted or not; kalvex --names UNIT lists the\n"
+    "names a unit answers to. VALUE is a number: sign,\n"
     "digits, decimal point, exponent, written together with FROM or not\n"
     "(65mph); an amount may be a sum of one quantity (5 ft 11 in cm, 1 h 30 min\n"
     "s), but temperatures are not added. Every result is the exact\n"
@@ -307,6 +309,36 @@ std::vector<std::string> amount_tokens(const std::vector<std::string_view>& oper
   return tokens;
 }
 
+// Words that together are a name count as one ("nautical mile", "troy
+// ounces"), as they would quoted: from each word after the value, the
+// longest run of words that names a unit. A number ends a run; a word no
+// run takes stays on its own, to be told as it would be alone.
+std::vector<std::string> names_joined(std::vector<std::string> tokens) {
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < tokens.size();) {
+    std::size_t end = i + 1;
+    if (i > 0 && !number_from_text(tokens[i])) {
+      while (end < tokens.size() && !number_from_text(tokens[end])) {
+        ++end;
+      }
+    }
+    std::string name;
+    for (; end > i + 1; --end) {
+      name = tokens[i];
+      for (std::size_t w = i + 1; w < end; ++w) {
+        name += ' ';
+        name += tokens[w];
+      }
+      if (!sides_named(cp437_name(name)).empty()) {
+        break;
+      }
+    }
+    joined.push_back(end > i + 1 ? std::move(name) : std::move(tokens[i]));
+    i = end;
+  }
+  return joined;
+}
+
 std::string shortest_text(double v) {
   char buf[32];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -366,7 +398,7 @@ int convert_to_every_unit(const Request& r, const std::string& value, const std:
 }
 
 int convert_once(const Request& r) {
-  const std::vector<std::string> tokens = amount_tokens(r.operands);
+  const std::vector<std::string> tokens = names_joined(amount_tokens(r.operands));
   if (tokens.size() < 2 || !number_from_text(tokens[0])) {
     if (tokens.size() < 3) {
       return usage_error(tokens.size() == 1 ? "missing FROM and TO" : "missing TO");

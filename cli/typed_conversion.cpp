@@ -286,10 +286,7 @@ bool record_history_lines(const std::vector<std::string_view>& lines,
     err(text);
   };
   const HistoryPlace place = history_place();
-  if (!make_history_folder(place)) {
-    console("Cannot open HISTORY.STO file.");
-    return false;
-  }
+  static_cast<void>(make_history_folder(place));  // else the file's own message says why
   const StopsNoted stops;
   const bool recorded =
       append_history_lines(place.file, lines, console,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fullscreen/routines.h"
+#include "fullscreen/unit_fields.h"
 #include "screen/forms/objects.h"
 #include "screen/help/help.h"
 #include "screen/help/pick_list.h"
@@ -47,6 +48,7 @@ scr::Next compatible_units(Program& p, scr::Object* obj) {
   list.start = std::clamp(highlighted, 0, static_cast<int>(q.count) - 1);
   list.attr = colours::frame;
   list.keys = scr::KeyTable({{scr::key::enter, "Choose"}, {scr::key::esc, "Back"}});
+  list.find_by_name = unit_item_named;
   const int taken = scr::pick_from_list(list);
   if (taken < 0) {
     return scr::Next::stay;

@@ -3,10 +3,7 @@
 // from its key. The tables are given to their screens once, at start-up;
 // the key bar shown is the one of the screen that has the focus.
 
-#include <algorithm>
-#include <cctype>
 #include <string>
-#include <string_view>
 
 #include "fullscreen/routines.h"
 #include "fullscreen/unit_fields.h"
@@ -21,8 +18,6 @@
 #include "services/names.h"
 #include "services/program.h"
 #include "units/base/catalogue.h"
-#include "units/base/unit_names.h"
-#include "units/unit_lookup.h"
 #include "valueform/unit_bar_state.h"
 #include "valueform/value_form.h"
 
@@ -31,45 +26,6 @@ namespace kvx {
 namespace {
 
 namespace key = scr::key;
-
-bool starts_folded(std::string_view text, std::string_view start, bool fold) {
-  if (text.size() < start.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[i]);
-    const auto b = static_cast<unsigned char>(start[i]);
-    if (a != b && (!fold || std::tolower(a) != std::tolower(b))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Type-ahead on the unit menu by any name a unit answers to (lb, km/h,
-// degF, code page 437 as typed): the unit it names, else the first whose
-// name starts so, and the menu's item of that unit.
-int unit_item_named(const std::vector<std::string>& items, std::string_view typed) {
-  std::string_view unit;
-  if (const auto u = find_unit_meaning(typed)) {
-    unit = units[u->unit].name;
-  } else {
-    for (const UnitName& n : unit_names) {
-      if (n.prefix < 0 && starts_folded(n.text, typed, n.word)) {
-        unit = units[n.unit].name;
-        break;
-      }
-    }
-  }
-  for (std::size_t i = 0; !unit.empty() && i < items.size(); ++i) {
-    std::string_view text = items[i];
-    text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
-    if (text.substr(0, text.find_last_not_of(' ') + 1) == unit) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
 
 // Esc on the unit menu clears the FROM unit once one is chosen, and only
 // then asks to exit.

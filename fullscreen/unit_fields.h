@@ -6,6 +6,8 @@
 // decision.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace scr {
 class Object;
@@ -33,6 +35,12 @@ bool resolve_alias();
 // The chosen entry's prefix (its first six characters, cut at a blank),
 // and the field cleared.
 std::string read_choice(scr::Field& field, scr::Object& form);
+
+// Typing on the unit menu and in its F2 list: among the items (unit names,
+// blanks around them), the one of the unit a typed name names (lb, km/h,
+// degF, code page 437 as typed), else of the first unit listed with a name
+// that starts so; -1: none.
+int unit_item_named(const std::vector<std::string>& items, std::string_view typed);
 
 // The pause of the incompatible-unit message.
 inline constexpr int incompatible_pause_ms = 1800;

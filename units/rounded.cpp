@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "units/base/catalogue.h"
+#include "units/base/result_format.h"
+#include "units/base/temperature_scale.h"
 #include "units/converters/converters.h"
 
 namespace kvx {
@@ -480,9 +482,7 @@ std::string shortest_text(double v) {
 }
 
 int prefix_power(std::int8_t prefix) {
-  constexpr std::array<int, prefix_count> powers{-18, -15, -12, -9, -6, -3, -2, -1,
-                                                 1,   2,   3,   6,  9,  12, 15, 18};
-  return prefix < 0 ? 0 : powers[static_cast<std::size_t>(prefix)];
+  return prefix < 0 ? 0 : prefix_powers[static_cast<std::size_t>(prefix)];
 }
 
 // A square or cubic unit's prefix applies twice or three times.
@@ -597,42 +597,18 @@ Fraction typed_fraction(const Decimal& d, int prefix) {
 }
 
 // The reading in kelvins of a reading on a scale, and back, exactly.
-enum class Scale { c, f, k, r };
-
-Scale scale_of(std::size_t unit) {
-  const std::string_view n = units[unit].name;
-  return n == "degreesC"   ? Scale::c
-         : n == "degreesF" ? Scale::f
-         : n == "degreesK" ? Scale::k
-                           : Scale::r;
+Fraction to_kelvin(TemperatureScale s, const Fraction& x) {
+  const Fraction above_zero = x + fraction(-absolute_zero_hundredths(s), 100);
+  return has_small_degrees(s) ? above_zero * fraction(5, 9) : above_zero;
 }
 
-Fraction to_kelvin(Scale s, const Fraction& x) {
-  switch (s) {
-    case Scale::c:
-      return x + fraction(27315, 100);
-    case Scale::f:
-      return (x + fraction(45967, 100)) * fraction(5, 9);
-    case Scale::k:
-      return x;
-    case Scale::r:
-      return x * fraction(5, 9);
-  }
-  return x;
+Fraction from_kelvin(TemperatureScale s, const Fraction& k) {
+  return (has_small_degrees(s) ? k * fraction(9, 5) : k) +
+         fraction(absolute_zero_hundredths(s), 100);
 }
 
-Fraction from_kelvin(Scale s, const Fraction& k) {
-  switch (s) {
-    case Scale::c:
-      return k + fraction(-27315, 100);
-    case Scale::f:
-      return k * fraction(9, 5) + fraction(-45967, 100);
-    case Scale::k:
-      return k;
-    case Scale::r:
-      return k * fraction(9, 5);
-  }
-  return k;
+TemperatureScale scale_of(std::size_t unit) {
+  return temperature_scale_of(units[unit].name);
 }
 
 Converted exact_reading(const Decimal& typed, Side from, Side to, int digits, std::string& out) {
@@ -882,14 +858,7 @@ void typed_rounded(std::string_view typed, double value, int digits, std::string
     }
   }
   // Beyond the showable range: the nearest double's digits.
-  std::array<char, 48> buf;
-  char* end =
-      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, digits)
-          .ptr;
-  out.assign(buf.data(), end);
-  for (char& c : out) {
-    c = c == 'e' ? 'E' : c;
-  }
+  format_general_into(out, value, digits);
 }
 
 }  // namespace kvx

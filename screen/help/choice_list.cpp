@@ -9,6 +9,7 @@
 
 #include "screen/forms/object_model.h"
 #include "screen/help/help.h"
+#include "screen/help/list_entries.h"
 #include "screen/windows/context.h"
 #include "screen/windows/runtime.h"
 
@@ -17,10 +18,6 @@ namespace scr {
 namespace {
 
 constexpr int max_visible = 10;
-
-std::uint8_t swapped(std::uint8_t a) {
-  return static_cast<std::uint8_t>(((a & 0x0F) << 4) | (a >> 4));
-}
 
 struct ListView {
   Object& form;
@@ -62,27 +59,7 @@ void place_list(Object& form, Field& f, Window& w) {
 }
 
 void draw_list(ListView& v) {
-  Window& w = v.window;
-  int visible = window_text_rows(w);
-  int n = entry_count(v.field);
-  int pos = v.field.choice_pos;
-  if (pos < v.top) {
-    v.top = pos;
-  }
-  if (pos >= v.top + visible) {
-    v.top = pos - visible + 1;
-  }
-  window_clear(w);
-  std::uint8_t attr = window_attr(w);
-  int width = window_text_cols(w);
-  for (int r = 0; r < visible && v.top + r < n; ++r) {
-    int i = v.top + r;
-    std::string text = v.field.choices[static_cast<std::size_t>(i)];
-    text.resize(static_cast<std::size_t>(width), ' ');
-    window_write_attr(w, r, 0, text, i == pos ? swapped(attr) : attr);
-  }
-  int edge = w.border ? 1 : 0;
-  cursor_place(window_top(w) + edge + (pos - v.top), window_left(w) + edge);
+  detail::draw_entries(v.window, v.field.choices, v.top, v.field.choice_pos, "");
 }
 
 void move_entry(Field& f, int pos) {
@@ -98,7 +75,6 @@ Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
     const Next next = r(&form);
     return k == key::enter || next == Next::leave ? Outcome::close : Outcome::stay;
   }
-  int page = std::max(1, window_text_rows(v.window));
   switch (k) {
     case key::esc:
       f.choice_pos = before;
@@ -111,38 +87,14 @@ Outcome list_key(Object& form, ListView& v, KeyCode k, int before) {
       detail::type_ahead_reset();
       lib_context_help(&form);
       return Outcome::stay;
-    case key::up:
-      move_entry(f, f.choice_pos - 1);
-      break;
-    case key::down:
-      move_entry(f, f.choice_pos + 1);
-      break;
-    case key::pgup:
-      move_entry(f, f.choice_pos - page);
-      break;
-    case key::pgdn:
-      move_entry(f, f.choice_pos + page);
-      break;
-    case key::home:
-      move_entry(f, 0);
-      break;
-    case key::end:
-      move_entry(f, entry_count(f) - 1);
-      break;
     default:
-      if (detail::printable_key(k)) {
-        int pos = detail::type_ahead_find(f.choices, k);
-        if (pos >= 0) {
-          move_entry(f, pos);
-          return Outcome::stay;
-        }
+      if (const int to = detail::entry_moved_to(f.choices, f.choice_pos, k,
+                                                std::max(1, window_text_rows(v.window)));
+          to >= 0) {
+        move_entry(f, to);
       }
-      detail::type_ahead_reset();
-      detail::error_tone();
       return Outcome::stay;
   }
-  detail::type_ahead_reset();
-  return Outcome::stay;
 }
 
 // The wheel scrolls the entries, the highlight staying in view; a click

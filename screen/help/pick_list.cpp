@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "screen/forms/object_model.h"
+#include "screen/help/list_entries.h"
 #include "screen/windows/context.h"
 #include "screen/windows/runtime.h"
 #include "screen/windows/window.h"
@@ -10,10 +12,6 @@
 namespace scr {
 
 namespace {
-
-std::uint8_t swapped(std::uint8_t a) {
-  return static_cast<std::uint8_t>(((a & 0x0F) << 4) | (a >> 4));
-}
 
 std::unique_ptr<Window> list_window(const PickList& list) {
   int widest = static_cast<int>(list.title.size()) + 2;
@@ -28,19 +26,6 @@ std::unique_ptr<Window> list_window(const PickList& list) {
   window_set_border_attr(*w, list.attr);
   window_set_title(*w, list.title, TitlePos::top_center, list.attr);
   return w;
-}
-
-// The entries from `top`, the one at `pos` highlighted, the cursor on it.
-void draw(Window& w, const PickList& list, int top, int pos) {
-  window_clear(w);
-  const int visible = window_text_rows(w);
-  const int width = window_text_cols(w);
-  for (int r = 0; r < visible && top + r < static_cast<int>(list.entries.size()); ++r) {
-    std::string text = " " + list.entries[static_cast<std::size_t>(top + r)];
-    text.resize(static_cast<std::size_t>(width), ' ');
-    window_write_attr(w, r, 0, text, top + r == pos ? swapped(list.attr) : list.attr);
-  }
-  cursor_place(window_top(w) + 1 + (pos - top), window_left(w) + 1);
 }
 
 }  // namespace
@@ -59,47 +44,25 @@ int pick_from_list(const PickList& list) {
   int top = 0;
   int taken = -1;
   for (bool open = true; open;) {
-    const int visible = std::max(1, window_text_rows(*w));
-    top = std::clamp(top, std::max(0, pos - visible + 1), pos);
-    draw(*w, list, top, pos);
+    detail::draw_entries(*w, list.entries, top, pos, " ");
     const KeyCode k = key_get();
     if (Routine r = list.keys.find(k)) {
+      detail::type_ahead_reset();
       if (r(nullptr) == Next::leave) {
         break;
       }
       continue;
     }
-    switch (k) {
-      case key::up:
-        pos = std::max(pos - 1, 0);
-        break;
-      case key::down:
-        pos = std::min(pos + 1, n - 1);
-        break;
-      case key::pgup:
-        pos = std::max(pos - visible, 0);
-        break;
-      case key::pgdn:
-        pos = std::min(pos + visible, n - 1);
-        break;
-      case key::home:
-        pos = 0;
-        break;
-      case key::end:
-        pos = n - 1;
-        break;
-      case key::enter:
-        taken = pos;
-        open = false;
-        break;
-      case key::esc:
-        open = false;
-        break;
-      default:
-        error_tone();
-        break;
+    if (k == key::enter || k == key::esc) {
+      taken = k == key::enter ? pos : -1;
+      open = false;
+    } else if (const int to = detail::entry_moved_to(
+                   list.entries, pos, k, std::max(1, window_text_rows(*w)), list.find_by_name);
+               to >= 0) {
+      pos = to;
     }
   }
+  detail::type_ahead_reset();
   cursor_set_shape(shape_before);
   window_free(w);
   return taken;

@@ -1,11 +1,12 @@
 #pragma once
 // A list to pick from: entries in a framed window, walked with the cursor
-// keys, the highlighted one taken with Enter, the list left with Esc. The
-// key bar is the one of the table given.
+// keys and by typing an entry's start, the highlighted one taken with
+// Enter, the list left with Esc. The key bar is the one of the table given.
 
 #include <string>
 #include <vector>
 
+#include "screen/forms/objects.h"
 #include "screen/windows/keytable.h"
 
 namespace scr {
@@ -18,6 +19,9 @@ struct PickList {
   // Its key bar; a row's routine runs for its key, Enter and Esc are the
   // list's own when the table gives them none.
   KeyTable keys;
+  // Typing: the entry a typed name names when no entry starts with it (a
+  // unit's symbol, say); unset: the entries' texts only.
+  ItemNamer find_by_name = nullptr;
 };
 
 // The entry taken, or -1 when the list was left with Esc. Centred on the

@@ -256,6 +256,9 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"--verbose", "1", "mps", "mph"}, 2, "kalvex: unexpected argument '--verbose'\n" + usage},
       {{"history.sto"}, 2, "kalvex: missing FROM and TO\n" + usage},
       {{"1", "mps", "mph", "knots"}, 2, "kalvex: unexpected argument 'knots'\n" + usage},
+      {{"1", "nautical", "mile", "km", "mi"}, 2, "kalvex: unexpected argument 'mi'\n" + usage},
+      {{"1", "nautical", "mle", "km"}, 2, "kalvex: unexpected argument 'mle'\n" + usage},
+      {{"nautical", "mile", "km"}, 2, nan + " (\"nautical\")\n"},
       {{"--help", "--version"}, 2, "kalvex: unexpected argument '--version'\n" + usage},
       {{"--version", "extra"}, 2, "kalvex: unexpected argument 'extra'\n" + usage},
       {{"--batch", "1"}, 2, "kalvex: unexpected argument '1'\n" + usage},
@@ -290,6 +293,14 @@ TEST_F(Shell, AmountsAreWrittenAsPeopleWriteThem) {
       {{"5ft", "11in", "cm"}, 0, "180.34\n"},
       {{"1", "h", "30", "min", "s"}, 0, "5400\n"},
       {{"2", "lb", "3", "oz", "oz"}, 0, "35\n"},
+      // A name of several words, unquoted, as it would be quoted.
+      {{"1", "nautical", "mile", "km"}, 0, "1.852\n"},
+      {{"1 nautical mile", "km"}, 0, "1.852\n"},
+      {{"2", "troy", "ounces", "g"}, 0, "62.2069536\n"},
+      {{"1", "km", "nautical", "miles"}, 0, "0.539956803456\n"},
+      {{"1", "nautical", "mile", "1", "mile", "km"}, 0, "3.461344\n"},
+      {{"5", "liters/100", "km", "kilometers/liter"}, 0, "20\n"},
+      {{"1", "fluid", "ounce", "1", "US", "gallon", "fl", "oz"}, 0, "129\n"},
       {{"65mph", "km/h"}, 0, "104.60736\n"},
       {{"98.6\u00B0F", "C"}, 0, "37\n"},
       {{"-40", "C", "F"}, 0, "-40\n"},
@@ -311,6 +322,8 @@ TEST_F(Shell, AmountsAreWrittenAsPeopleWriteThem) {
             std::string::npos);
   const Result line = run({"--line", "1", "mi", "km"});
   EXPECT_EQ(line.out, "1 miles (int) = 1.609344 kilometers\n");
+  EXPECT_EQ(run({"--line", "1", "nautical", "mile", "km"}).out,
+            "1 miles (int, naut) = 1.852 kilometers\n");
 }
 
 TEST_F(Shell, NamesListsEveryNameAUnitAnswersTo) {

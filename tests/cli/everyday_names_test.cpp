@@ -167,10 +167,15 @@ constexpr Typed by_factor[] = {
     {"1", "Mm", "km", "meters", 6, "meters", 3},
     {"1", "thou", "mm", "mils", 0, "meters", -3},
     {"1", "METERS", "FEET", "meters", 0, "feet (int)", 0},
+    {"1", "league", "mi", "leagues (stat)", 0, "miles (int)", 0},
+    {"1", "nautical league", "nmi", "leagues (int,naut)", 0, "miles (int, naut)", 0},
+    {"1", "admiralty league", "km", "leagues (UK, naut)", 0, "meters", 3},
     // Electric charge
     {"1", "C", "nC", "coulombs", 0, "coulombs", -9},
     {"1", "abC", "C", "abcoulombs", 0, "coulombs", 0},
     {"1", "faraday", "C", "faradays (C-12)", 0, "coulombs", 0},
+    {"1", "chemical faraday", "C", "faradays (chem)", 0, "coulombs", 0},
+    {"1", "physical faraday", "kC", "faradays (phys)", 0, "coulombs", 3},
     {"1", "nC", "statC", "coulombs", -9, "statcoulombs", 0},
     // Energy
     {"1", "kWh", "MJ", "watthours", 3, "joules", 6},
@@ -189,6 +194,11 @@ constexpr Typed by_factor[] = {
     {"1", "erg", "J", "ergs", 0, "joules", 0},
     {"1", "hph", "kWh", "horsepowerhours", 0, "watthours", 3},
     {"1", "kilocalories", "calories", "calories", 3, "calories", 0},
+    {"1", "IT calorie", "J", "calories (IST)", 0, "joules", 0},
+    {"1", "International Table calories", "cal", "calories (IST)", 0, "calories", 0},
+    {"1", "mean calorie", "J", "calories (mean)", 0, "joules", 0},
+    {"1", "mean Btu", "kJ", "Btu (mean)", 0, "joules", 3},
+    {"1", "international joule", "J", "joules (int)", 0, "joules", 0},
     // Electric resistance
     {"1", "k\u03A9", "ohm", "ohms", 3, "ohms", 0},
     {"1", "M\u03A9", "kohm", "ohms", 6, "ohms", 3},
@@ -214,6 +224,7 @@ constexpr Typed by_factor[] = {
     {"1", "F", "uF", "farads", 0, "farads", -6},
     {"100", "nF", "\u00B5F", "farads", -9, "farads", -6},
     {"1", "pF", "nF", "farads", -12, "farads", -9},
+    {"1", "international farad", "uF", "farads (int)", 0, "farads", -6},
     // Volume
     {"1", "gal", "L", "gallons (US)", 0, "liters", 0},
     {"1", "gallon", "litres", "gallons (US)", 0, "liters", 0},

@@ -626,6 +626,42 @@ TEST_F(Scenario, F2AfterAnIncompatibleToListsTheUnitsOfTheFromUnit) {
   EXPECT_FALSE(listed.shows("\xC4 Mass \xC4"));
 }
 
+// Typing in the F2 list moves to the unit a typed name names, a symbol
+// too, without a tone; Enter then picks it on the menu.
+TEST_F(Scenario, TypingInTheF2ListJumpsToTheUnitNamed) {
+  struct Case {
+    const char* highlighted;
+    std::string typed;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"grams", "lb", "pounds (avdp)"},
+      {"mps", "km/h", "kph"},
+      {"mps", "kn", "knots"},
+      {"degreesC", "degF", "degreesF"},
+      {"degreesC",
+       "\xF8"
+       "F",
+       "degreesF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Script s;
+    s.key(key::enter).key(key::down, item_of(c.highlighted)).key(key::f2);
+    const auto listed = s.mark();
+    s.text(c.typed);
+    const auto typed = s.mark();
+    s.key(key::enter);
+    const auto chosen = s.mark();
+    s.key(key::esc);  // FROM cleared
+    quit(s);
+    const Outcome run = run_script(s);
+    ASSERT_TRUE(ended_normally(run));
+    EXPECT_EQ(run.shot(typed).tones, run.shot(listed).tones);
+    EXPECT_EQ(from_field(run.shot(chosen)), c.unit) << run.shot(chosen).text();
+  }
+}
+
 TEST_F(Scenario, EscClearsToThenFromWithThePrefixes) {
   Script s;
   s.key(key::enter).key(key::down, item_of("meters")).key(key::enter);

@@ -29,9 +29,23 @@ inline constexpr std::array<std::string_view, prefix_count> prefix_names{
 // The prefix list's first entry, which takes the prefix away.
 inline constexpr std::string_view no_prefix_entry = "(none)";
 
-// The multiplier of each prefix, indexed like prefix_names.
-inline constexpr std::array<double, prefix_count> prefix_factors{
-    1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1e-2, 1e-1, 1e1, 1e2, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18};
+// The power of ten of each prefix, indexed like prefix_names.
+inline constexpr std::array<int, prefix_count> prefix_powers{-18, -15, -12, -9, -6, -3, -2, -1,
+                                                             1,   2,   3,   6,  9,  12, 15, 18};
+
+// The multiplier of each prefix: 10^n is exact as a double up to 10^22, and
+// 1 / 10^n is its correctly rounded reciprocal, the double nearest 1e-n.
+inline constexpr std::array<double, prefix_count> prefix_factors = [] {
+  std::array<double, prefix_count> f{};
+  for (std::size_t i = 0; i < prefix_count; ++i) {
+    double ten_to_n = 1;
+    for (int k = 0; k < (prefix_powers[i] < 0 ? -prefix_powers[i] : prefix_powers[i]); ++k) {
+      ten_to_n *= 10;
+    }
+    f[i] = prefix_powers[i] < 0 ? 1 / ten_to_n : ten_to_n;
+  }
+  return f;
+}();
 
 // Index of the prefix named exactly so, if any.
 inline std::optional<std::size_t> find_prefix(std::string_view name);

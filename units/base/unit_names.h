@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "units/base/catalogue.h"
+#include "units/base/name_index.h"
 
 namespace kvx {
 
@@ -83,6 +84,10 @@ constexpr UnitName said_name(std::size_t unit, std::string_view entry) {
     }
   }
   n.word = is_word_name(n.text);
+  if (n.text.size() > max_key_length && !n.word) {
+    // Beyond the hashed index only the scan of words in any case finds it.
+    throw std::logic_error("unit names: a symbol too long for the index");
+  }
   return n;
 }
 
@@ -103,24 +108,28 @@ namespace detail {
 
 // Each text once, with the position of its first entry in unit_names, for
 // a hashed lookup: a name is found in one probe, not a scan of them all.
+// The few words longer than a key are left to the scan of words.
 struct SaidText {
   std::string_view text;
   std::uint16_t first = 0;
 };
 
-constexpr bool seen_before(std::size_t i) {
+constexpr bool indexed(std::size_t i) {
+  if (unit_names[i].text.size() > max_key_length) {
+    return false;
+  }
   for (std::size_t j = 0; j < i; ++j) {
     if (unit_names[j].text == unit_names[i].text) {
-      return true;
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
 constexpr std::size_t count_said_texts() {
   std::size_t n = 0;
   for (std::size_t i = 0; i < unit_names.size(); ++i) {
-    n += seen_before(i) ? 0 : 1;
+    n += indexed(i) ? 1 : 0;
   }
   return n;
 }
@@ -131,7 +140,7 @@ constexpr std::array<SaidText, said_text_count> build_said_texts() {
   std::array<SaidText, said_text_count> texts{};
   std::size_t n = 0;
   for (std::size_t i = 0; i < unit_names.size(); ++i) {
-    if (!seen_before(i)) {
+    if (indexed(i)) {
       texts[n++] = {unit_names[i].text, static_cast<std::uint16_t>(i)};
     }
   }

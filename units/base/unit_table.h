@@ -180,17 +180,19 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     // Magnetic flux
     {"webers", "_flux", "", 1, said("Wb|weber")},
     {"maxwells", "_flux", "", 1e-08, said("Mx|maxwell")},
-    {"maxwells (int)", "_flux", "_av", def::int_volt * 1e-08},
+    {"maxwells (int)", "_flux", "_av", def::int_volt * 1e-08,
+     said("international maxwell|international maxwells")},
     {"lines", "_flux", "", 1e-08, said("line")},
     {"voltseconds", "_flux", "_aw", 1, said("volt-second|volt-seconds")},
     // Electric current
     {"amperes", "_ec", "", 1, said("A|amp|amps|ampere")},
-    {"amperes (int)", "_ec", "_a", def::int_ampere},
+    {"amperes (int)", "_ec", "_a", def::int_ampere,
+     said("international ampere|international amperes")},
     {"abamperes", "_ec", "", 10, said("abA|abampere|biot|biots")},
     {"statamperes", "_ec", "", def::statcoulomb, said("statA|statampere")},
     // Electric conductance
     {"mhos", "_elco", "", 1, said("mho")},
-    {"mhos (int)", "_elco", "_ac", 1 / def::int_ohm},
+    {"mhos (int)", "_elco", "_ac", 1 / def::int_ohm, said("international mho|international mhos")},
     {"abmhos", "_elco", "", 1000000000, said("abmho")},
     {"statmhos", "_elco", "", 1 / def::statohm, said("statmho")},
     {"siemens", "_elco", "", 1, said("S")},
@@ -213,7 +215,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     // Power
     {"watts", "_pow", "", 1, said("W|watt")},
     {"joules/sec (int)", "_pow", "_bg", def::int_watt},
-    {"watts (int)", "_pow", "_ax", def::int_watt},
+    {"watts (int)", "_pow", "_ax", def::int_watt, said("international watt|international watts")},
     {"horsepower", "_pow", "", def::horsepower, said("hp|mechanical horsepower")},
     {"horsepower (blr)", "_pow", "_ay", 9809.5,
      said("boiler horsepower")},  // conventional: a rate of evaporation
@@ -240,9 +242,12 @@ inline constexpr auto units = std::to_array<UnitRecord>({
      said("engineer's chain|engineer's chains")},
     {"furlongs", "_lena", "", 660 * def::foot, said("fur|furlong")},
     {"hands", "_lena", "", 4 * def::inch, said("hand")},
-    {"leagues (UK, naut)", "_lena", "_ao", 3 * def::admiralty_mile},
-    {"leagues (int,naut)", "_lena", "_ap", 3 * def::nautical_mile},
-    {"leagues (stat)", "_lena", "_aq", 3 * def::mile, said("league")},
+    {"leagues (UK, naut)", "_lena", "_ao", 3 * def::admiralty_mile,
+     said("UK nautical league|UK nautical leagues|admiralty league|admiralty leagues")},
+    {"leagues (int,naut)", "_lena", "_ap", 3 * def::nautical_mile,
+     said("nautical league|nautical leagues")},
+    {"leagues (stat)", "_lena", "_aq", 3 * def::mile,
+     said("league|leagues|statute league|statute leagues")},
     {"links (Gunter's)", "_lena", "_ar", 0.66 * def::survey_foot, said("li|link|links")},
     {"paces", "_lenb", "", 2.5 * def::foot, said("pace")},
     {"perches", "_lenb", "", 16.5 * def::foot, said("perch")},
@@ -278,10 +283,12 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"microns", "_lenb", "", 1e-06, said("micron")},
     // Electric charge
     {"faradays (C-12)", "_eh", "_bh", 6.02214076e23 * def::electronvolt, said("faraday|faradays")},
-    {"faradays (chem)", "_eh", "_e", 96495.7},  // conventional: old atomic-weight scales
-    {"faradays (phys)", "_eh", "_z", 96521.9},
+    // The chemical and physical faradays: conventional, of old atomic-weight scales
+    {"faradays (chem)", "_eh", "_e", 96495.7, said("chemical faraday|chemical faradays")},
+    {"faradays (phys)", "_eh", "_z", 96521.9, said("physical faraday|physical faradays")},
     {"coulombs", "_eh", "", 1, said("C|coulomb")},
-    {"coulombs (int)", "_eh", "_aa", def::int_ampere},
+    {"coulombs (int)", "_eh", "_aa", def::int_ampere,
+     said("international coulomb|international coulombs")},
     {"abcoulombs", "_eh", "", 10, said("abC|abcoulomb")},
     {"statcoulombs", "_eh", "", def::statcoulomb, said("statC|statcoulomb|Fr|franklin|esu")},
     // Energy, relative to the mean Btu (conventional, from the mean calorie)
@@ -293,16 +300,20 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"horsepowerhours", "_engy", "_aj", def::horsepower * 3600 / def::mean_btu,
      said("hph|hp h|hp\xFA"
           "h|horsepower hour|horsepower hours|horsepower-hour")},
-    {"joules (int)", "_engy", "_ah", def::int_watt / def::mean_btu},
+    {"joules (int)", "_engy", "_ah", def::int_watt / def::mean_btu,
+     said("international joule|international joules")},
     {"joules", "_engy", "", 1 / def::mean_btu, said("J|joule")},
     {"calories", "_engy", "", def::thermochemical_calorie / def::mean_btu,
      said("cal|calorie|Calorie@kilo|Calories@kilo|Cal@kilo")},
-    {"calories (mean)", "_engy", "_ag", 1 / def::btu_per_calorie},
-    {"calories (IST)", "_engy", "_c", def::steam_table_calorie / def::mean_btu},
+    {"calories (mean)", "_engy", "_ag", 1 / def::btu_per_calorie,
+     said("mean calorie|mean calories")},
+    {"calories (IST)", "_engy", "_c", def::steam_table_calorie / def::mean_btu,
+     said("IT calorie|IT calories|cal (IT)|international table calorie|international table "
+          "calories|international steam table calorie|international steam table calories")},
     {"Btu", "_engy", "", def::thermochemical_calorie / def::mean_calorie,
      said("thermochemical Btu")},
     {"Btu (IST)", "_engy", "_b", def::steam_table_calorie / def::mean_calorie, said("IT Btu")},
-    {"Btu (mean)", "_engy", "_af", 1},
+    {"Btu (mean)", "_engy", "_af", 1, said("mean Btu|mean BTU")},
     {"footpoundals", "_engy", "_ai", def::foot* def::poundal / def::mean_btu,
      said("ft pdl|foot-poundal|foot-poundals")},
     {"eV", "_engy", "", def::electronvolt / def::mean_btu,
@@ -313,7 +324,7 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"ohms", "_elre", "", 1,
      said("\xEA"
           "|ohm|kilohm@kilo|kilohms@kilo")},
-    {"ohms (int)", "_elre", "_ad", def::int_ohm},
+    {"ohms (int)", "_elre", "_ad", def::int_ohm, said("international ohm|international ohms")},
     {"abohms", "_elre", "", 1e-09,
      said("abohm|ab\xEA"
           "")},
@@ -343,13 +354,13 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"hectares", "_area", "", 100 * 100, said("ha|hectare")},
     // Electric potential
     {"volts", "_elpo", "", 1, said("V|volt")},
-    {"volts (int)", "_elpo", "_ae", def::int_volt},
+    {"volts (int)", "_elpo", "_ae", def::int_volt, said("international volt|international volts")},
     {"abvolts", "_elpo", "", 1e-08, said("abV|abvolt")},
     {"statvolts", "_elpo", "", def::statvolt, said("statV|statvolt")},
     // Capacitance
     {"farads", "_cap", "", 1, said("F|farad")},
     {"abfarads", "_cap", "", 1000000000, said("abF|abfarad")},
-    {"farads (int)", "_cap", "_ab", 0.999505},
+    {"farads (int)", "_cap", "_ab", 0.999505, said("international farad|international farads")},
     {"statfarads", "_cap", "", 1 / def::statohm, said("statF|statfarad")},
     // Volume: both halves together. US customary units, but for the imperial
     // gallon and fluid ounce; the petroleum barrel of 42 US gallons. The
