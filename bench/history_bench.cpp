@@ -10,6 +10,7 @@
 // a process that does nothing (idle_kib).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -165,5 +166,38 @@ void BM_HistoryRecord(benchmark::State& state) {
   report_memory(state, [&] { record(dir); });
 }
 BENCHMARK(BM_HistoryRecord)->Arg(50)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The least any trim of a full history that lasts costs, with nothing of
+// KALVEX's: the 50 lines written to a new file, flushed, renamed over the
+// history, the directory flushed (no lock, no counting, no reading). What
+// a conversion's record costs beyond the frame comes near this; its CPU
+// column is the kernel's work of the two flushes, the create and the
+// rename.
+void BM_DurableTrimFloor(benchmark::State& state) {
+  const fs::path& dir = history_of(50).path();
+  const std::string lines = [] {
+    std::string text;
+    for (int i = 1; i <= kvx::history_limit; ++i) {
+      text += std::string(conversion) + (i < kvx::history_limit ? "\r\n" : "");
+    }
+    return text;
+  }();
+  const fs::path tmp = dir / "floor.tmp";
+  const fs::path target = dir / "floor.sto";
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (auto _ : state) {
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool done =
+        fd >= 0 && ::write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) &&
+        ::fsync(fd) == 0 && ::close(fd) == 0 && ::rename(tmp.c_str(), target.c_str()) == 0 &&
+        ::fsync(dir_fd) == 0;
+    if (!done) {
+      state.SkipWithError("the trim's floor failed");
+      break;
+    }
+  }
+  ::close(dir_fd);
+}
+BENCHMARK(BM_DurableTrimFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
