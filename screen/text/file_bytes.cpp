@@ -35,10 +35,20 @@ std::optional<std::string> read_regular_file(const std::string& path, std::size_
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
-  std::string bytes;
-  char buf[65536];
+  // Read straight into the string, sized for the file as it stands (and
+  // one byte more, for the read that finds the end): no copy, and no
+  // buffer of its own. A file that grows meanwhile is read on to its end.
+  const auto size_now = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+  if (size_now > max_bytes) {
+    return std::nullopt;
+  }
+  std::string bytes(size_now + 1, '\0');
+  std::size_t have = 0;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (have == bytes.size()) {
+      bytes.resize(std::max<std::size_t>(2 * bytes.size(), 4096));
+    }
+    const ssize_t n = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -46,12 +56,13 @@ std::optional<std::string> read_regular_file(const std::string& path, std::size_
       return std::nullopt;
     }
     if (n == 0) {
+      bytes.resize(have);
       return bytes;
     }
-    if (bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
+    have += static_cast<std::size_t>(n);
+    if (have > max_bytes) {
       return std::nullopt;
     }
-    bytes.append(buf, static_cast<std::size_t>(n));
   }
 }
 
