@@ -350,6 +350,35 @@ std::function<void(std::string&, int)> erase_cells() {
       [form](std::string& out, int count) { out += without_padding(tiparm(form.c_str(), count)); };
 }
 
+// A colour's setting from the entry's setaf or setab. The two forms
+// nearly every entry of today has are written here (tiparm would run its
+// whole interpreter for each of 32 colours); any other goes through the
+// entry.
+std::string colour_setting(const char* form, int colour) {
+  const std::string_view f = form;
+  const std::string n = std::to_string(colour);
+  // \E[3%p1%dm and \E[4%p1%dm: the number after the digit.
+  if ((f == "\x1b[3%p1%dm" || f == "\x1b[4%p1%dm") && colour >= 0) {
+    return std::string(f.substr(0, 3)) + n + "m";
+  }
+  // The 256-colour form: 8 colours, 8 bright ones, then the rest by number.
+  constexpr std::string_view fg256 =
+      "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  constexpr std::string_view bg256 =
+      "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  if ((f == fg256 || f == bg256) && colour >= 0) {
+    const bool fg = f == fg256;
+    if (colour < 8) {
+      return std::string(fg ? "\x1b[3" : "\x1b[4") + n + "m";
+    }
+    if (colour < 16) {
+      return std::string(fg ? "\x1b[9" : "\x1b[10") + std::to_string(colour - 8) + "m";
+    }
+    return std::string(fg ? "\x1b[38;5;" : "\x1b[48;5;") + n + "m";
+  }
+  return without_padding(tiparm(form, colour));
+}
+
 // What marks text without colours: underline, else standout, else reverse.
 std::string underline_or_standout() {
   for (const char* cap : {"smul", "smso", "rev"}) {
@@ -374,16 +403,16 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
   const char* setaf = tigetstr("setaf");
   const char* setab = tigetstr("setab");
   // Each colour's setting is made once: 256 attributes use 16 foreground
-  // and 16 background colours, and tiparm is most of start-up's work.
+  // and 16 background colours.
   std::array<std::string, 16> fg_codes;
   std::array<std::string, 16> bg_codes;
   const auto colour_code = [](std::array<std::string, 16>& made, const char* form, int colour) {
     if (colour < 0 || colour >= static_cast<int>(made.size())) {
-      return without_padding(tiparm(form, colour));
+      return colour_setting(form, colour);
     }
     std::string& code = made[static_cast<std::size_t>(colour)];
     if (code.empty()) {
-      code = without_padding(tiparm(form, colour));
+      code = colour_setting(form, colour);
     }
     return code;
   };
