@@ -24,7 +24,8 @@
 //   process clock once the menu has settled) and in the time of its
 //   frames, against the floor's start-up (at 80 x 25, and at each size
 //   against the floor's start-up at that size);
-// - each key of a walk (Down, Enter, a digit, a conversion, F1, F3) at
+// - each key of a walk (Down, Enter, a digit, a conversion and another
+//   one, the first of the process and one after it, F1, F3) at
 //   80 x 25 and at 250 x 80, in CPU time and from the key to its frame's
 //   last byte, against the floor's full redraw at the same size. The
 //   conversion records to a history of the run's own, full (50 lines),
@@ -635,11 +636,13 @@ constexpr WalkKey walk_keys[] = {
     {"Enter (value form)", "\r"},
     {"a digit", "1"},
     {"Enter (a conversion)", "\r"},
+    {nullptr, "2"},
+    {"Enter (another conversion)", "\r"},
     {"F1 (help)", "\x1bOP"},
     {nullptr, esc_key},
     {"F3 (history)", "\x1bOR"},
 };
-constexpr std::size_t walk_measured = 8;
+constexpr std::size_t walk_measured = 9;
 
 // One walk of KALVEX at a size: start-up to the main menu ready for a key,
 // then each key of the walk.
@@ -843,14 +846,18 @@ int main(int argc, char** argv) {
                 cost(&KeyCost::bytes) / cost(&KeyCost::changed_bytes),
                 cost(&KeyCost::changed_cells), cost(&KeyCost::ms));
   }
-  const auto f_cpu = median_of(floors, [](const FloorRun& r) { return r.startup_cpu_ms; });
+  // Against the floor's start-up of the same round (the 80 x 25 redraw
+  // run that comes just before each walk), so that the pair is timed
+  // together; the floors above ran in the first phase, minutes earlier.
+  const auto f_cpu = median_of(redraws[0], [](const RedrawRun& r) { return r.startup_cpu_ms; });
+  const auto f_small = median_of(redraws[0], [](const RedrawRun& r) { return r.startup_ms; });
   const auto k_menu_cpu = median_of(walks[0], [](const WalkRun& r) { return r.menu_cpu_ms; });
   const auto k_menu = median_of(walks[0], [](const WalkRun& r) { return r.menu_ms; });
   report("start-up to the main menu, CPU time", f_cpu, k_menu_cpu, "ms", 1.3, "floor");
   report_paired(
-      "", floors, [](const FloorRun& r) { return r.startup_cpu_ms; }, walks[0],
+      "", redraws[0], [](const RedrawRun& r) { return r.startup_cpu_ms; }, walks[0],
       [](const WalkRun& r) { return r.menu_cpu_ms; }, 1.3);
-  report("start-up to the main menu, its frames", f_start, k_menu, "ms", 1.5, "floor");
+  report("start-up to the main menu, its frames", f_small, k_menu, "ms", 1.5, "floor");
   for (std::size_t sz = 0; sz < sizes.size(); ++sz) {
     std::printf("Each key of the walk at %d x %d against the floor's full redraw at that size:\n",
                 sizes[sz].cols, sizes[sz].rows);
