@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -54,9 +55,10 @@ Digits digits_of(Rounded r) {
   return d;
 }
 
-// 10^k as doubles, as far as the fast path's digits reach (17 + 3).
-constexpr std::array<double, most_digits + 4> scales = [] {
-  std::array<double, most_digits + 4> p{};
+// 10^k as doubles, each exact.
+constexpr int exact_power_limit = 22;
+constexpr std::array<double, exact_power_limit + 1> exact_powers = [] {
+  std::array<double, exact_power_limit + 1> p{};
   double v = 1;
   for (double& x : p) {
     x = v;
@@ -717,50 +719,71 @@ Converted exact_conversion(std::string_view typed, double value, Side from, Side
 // definitions, their quotient, the product and two prefixes.
 constexpr double relative_error = 64 * std::numeric_limits<double>::epsilon() / 2;
 
-// The rounding of `v` (its error at most `error`) when the double decides
-// it: its digits beyond those shown, four of them, must stay clear of a
-// half by more than the error can move them.
-std::optional<Digits> decided(double v, double error, int digits) {
-  const double a = std::fabs(v);
-  std::array<char, 48> buf;
-  const char* end = std::to_chars(buf.data(), buf.data() + buf.size(), a,
-                                  std::chars_format::scientific, digits + 3)
-                        .ptr;
-  // d.ddd...de[+-]XX
-  const auto n = static_cast<std::size_t>(digits);
-  std::uint32_t tail = 0;
-  for (std::size_t i = n + 1; i < n + 5; ++i) {
-    tail = tail * 10 + static_cast<std::uint32_t>(buf[i] - '0');
+// a * 10^k, counting its roundings (each off by at most half a unit in the
+// last place): one within 10^22 either way, one more for each further 10^22.
+double times_power_of_ten(double a, int k, int& roundings) {
+  for (; k > exact_power_limit; k -= exact_power_limit) {
+    a *= exact_powers[exact_power_limit];
+    ++roundings;
   }
-  // One unit of the last digit written is at least a / ((d + 1) 10^(digits + 3)).
-  const double units_of_error =
-      error * static_cast<double>(buf[0] - '0' + 1) * scales[n + 3] / a + 1;
-  const double off_half = std::fabs(static_cast<double>(tail) - 5000);
-  if (units_of_error >= 4999 || off_half <= units_of_error) [[unlikely]] {
+  for (; k < -exact_power_limit; k += exact_power_limit) {
+    a /= exact_powers[exact_power_limit];
+    ++roundings;
+  }
+  ++roundings;
+  return k >= 0 ? a * exact_powers[static_cast<std::size_t>(k)]
+                : a / exact_powers[static_cast<std::size_t>(-k)];
+}
+
+// The power of ten of a normal magnitude's leading digit, or one less:
+// floor(log10(2) * its binary exponent), exact for exponents below 1650.
+int lead_power_estimate(double a) {
+  const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+  return (binary * 78913) >> 18;
+}
+
+// Beyond 14 digits the double's error bound is more than half a unit of
+// the last digit shown: it never decides them.
+constexpr int most_decided_digits = 14;
+
+// The rounding of a magnitude `a` (a normal double) to `digits` digits
+// when the double decides it: the exact value lies within `relative` * a
+// of it, and what lies past the digits shown must stay clear of a half by
+// more than that. `a` scaled to an integer of `digits` digits (or one more,
+// the leading digit's power of ten being found from the binary exponent to
+// within one) splits into the shown digits and the rest, exactly.
+std::optional<Rounded> decided(double a, double relative, int digits) {
+  if (digits > most_decided_digits) {
     return std::nullopt;
   }
-  Digits d;
-  d.count = digits;
-  d.text[0] = buf[0];
-  std::copy(buf.data() + 2, buf.data() + n + 1, d.text.data() + 1);
-  int exponent = 0;
-  for (const char* e = buf.data() + n + 7; e != end; ++e) {  // past 'e' and its sign
-    exponent = exponent * 10 + (*e - '0');
+  const int lead = lead_power_estimate(a);
+  int roundings = 0;
+  const double s = times_power_of_ten(a, digits - 1 - lead, roundings);
+  const auto n = static_cast<std::size_t>(digits);
+  if (!(s >= exact_powers[n - 1] && s < exact_powers[n + 1])) [[unlikely]] {
+    return std::nullopt;  // a rounding across a power of ten
   }
-  d.exponent = buf[n + 6] == '-' ? -exponent : exponent;
-  if (tail > 5000) {
-    std::size_t i = n;
-    while (i > 0 && d.text[i - 1] == '9') {
-      d.text[--i] = '0';
-    }
-    if (i == 0) {
-      d.text[0] = '1';
-      ++d.exponent;
-    } else {
-      ++d.text[i - 1];
-    }
+  const bool one_more = s >= exact_powers[n];
+  std::uint64_t shown = static_cast<std::uint64_t>(s);
+  double rest = s - static_cast<double>(shown);  // exact: s is below 2^53
+  double half = 0.5;
+  if (one_more) {
+    rest += static_cast<double>(shown % 10);
+    shown /= 10;
+    half = 5;
   }
-  return d;
+  // The exact value's distance from s, in units of s, with room for the
+  // roundings of this sum itself.
+  const double error = s * (relative * 1.0001 + roundings * 0x1p-52);
+  if (!(std::fabs(rest - half) > error)) [[unlikely]] {
+    return std::nullopt;
+  }
+  int exponent = lead + (one_more ? 1 : 0);
+  if (rest > half && ++shown == powers_of_ten[n]) {
+    shown = powers_of_ten[n - 1];
+    ++exponent;
+  }
+  return Rounded{shown, exponent};
 }
 
 // A typed number the double reads without a sure sign or magnitude: an
@@ -775,6 +798,17 @@ bool near_range_limit(double v) {
   return (a > 1e306 || a < 1e-306) && v != 0;
 }
 
+// A prefixed amount is converted in steps: the factor, the FROM prefix,
+// the TO prefix, each a power of ten away from the result. A step below
+// the normal doubles loses digits the error bound does not allow for.
+bool steps_below_normal(double v, Side from, Side to) {
+  if ((from.prefix < 0 && to.prefix < 0) || v == 0) [[likely]] {
+    return false;
+  }
+  const int after_from_prefix = lead_power_estimate(std::fabs(v)) + side_power(to);
+  return std::min(after_from_prefix, after_from_prefix - side_power(from)) < -307;
+}
+
 // A temperature reading within a hair of absolute zero on its scale.
 bool near_absolute_zero(double value, Side from) {
   const double reading = from.prefix >= 0 ? detail::times_prefix(value, from) : value;
@@ -782,11 +816,9 @@ bool near_absolute_zero(double value, Side from) {
   return std::fabs(reading - zero) <= 1e-12 * (std::fabs(zero) + std::fabs(reading));
 }
 
-// The double result's error bound.
-double error_bound(double value, double v, Side from, Side to) {
-  if (quantities[quantity_of_unit(from.unit)].arithmetic != Arithmetic::temperature) {
-    return relative_error * std::fabs(v);
-  }
+// A converted reading's error bound: its relative error, and that of the
+// scales' offset.
+double reading_error_bound(double value, double v, Side from, Side to) {
   // An offset, where the scales differ, is a few hundred degrees; the TO
   // prefix divides it.
   const double reading = from.prefix >= 0 ? detail::times_prefix(value, from) : value;
@@ -814,17 +846,18 @@ Converted convert_rounded(std::string_view typed, double value, Side from, Side 
     return r;
   }
   if (r && !typed_in_doubt(value) && !near_range_limit(*r) &&
-      !(reading && near_absolute_zero(value, from))) [[likely]] {
-    const double error = error_bound(value, *r, from, to);
-    if (*r == 0 && error == 0) {
-      out.assign(1, '0');
-      return r;
-    }
-    if (*r != 0) {
-      if (const std::optional<Digits> d = decided(*r, error, digits)) [[likely]] {
+      !(reading ? near_absolute_zero(value, from) : steps_below_normal(*r, from, to))) [[likely]] {
+    if (*r != 0) [[likely]] {
+      // An amount's error is relative; a reading's is the offset's too.
+      const double relative =
+          reading ? reading_error_bound(value, *r, from, to) / std::fabs(*r) : relative_error;
+      if (const std::optional<Rounded> d = decided(std::fabs(*r), relative, digits)) [[likely]] {
         write_general(*r < 0, *d, digits, out);
         return r;
       }
+    } else if (!reading || reading_error_bound(value, *r, from, to) == 0) {
+      out.assign(1, '0');
+      return r;
     }
   }
   if (path != nullptr) {
@@ -840,7 +873,7 @@ void typed_rounded(std::string_view typed, double value, int digits, std::string
     return;
   }
   if (!typed_in_doubt(value)) {
-    if (const std::optional<Digits> d = decided(value, relative_error * std::fabs(value), digits)) {
+    if (const std::optional<Rounded> d = decided(std::fabs(value), relative_error, digits)) {
       write_general(value < 0, *d, digits, out);
       return;
     }
