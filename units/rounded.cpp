@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -38,23 +39,6 @@ constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
   return p;
 }();
 
-// The digits of a rounded magnitude as text, most significant first.
-struct Digits {
-  std::array<char, 24> text;
-  int count = 0;  // 0: the value is zero
-  int exponent = 0;
-};
-
-Digits digits_of(Rounded r) {
-  Digits d;
-  if (r.mantissa != 0) {
-    char* end = std::to_chars(d.text.data(), d.text.data() + d.text.size(), r.mantissa).ptr;
-    d.count = static_cast<int>(end - d.text.data());
-    d.exponent = r.exponent;
-  }
-  return d;
-}
-
 // 10^k as doubles, each exact.
 constexpr int exact_power_limit = 22;
 constexpr std::array<double, exact_power_limit + 1> exact_powers = [] {
@@ -67,29 +51,59 @@ constexpr std::array<double, exact_power_limit + 1> exact_powers = [] {
   return p;
 }();
 
+// "00" to "99".
+constexpr std::array<char, 200> digit_pairs = [] {
+  std::array<char, 200> p{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    p[2 * i] = static_cast<char>('0' + i / 10);
+    p[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return p;
+}();
+
+// The `count` digits of `m` (which has that many) into `first`, two at a
+// time from the last.
+void write_digits(std::uint64_t m, int count, char* first) {
+  char* p = first + count;
+  while (m >= 100) {
+    p -= 2;
+    std::memcpy(p, digit_pairs.data() + 2 * (m % 100), 2);
+    m /= 100;
+  }
+  if (m >= 10) {
+    std::memcpy(p - 2, digit_pairs.data() + 2 * m, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + m);
+  }
+}
+
 // printf's "%.*G" of the rounded value: trailing fraction zeros dropped,
-// the exponent form below 1E-04 or from 10^digits on.
-void write_general(bool negative, const Digits& d, int digits, std::string& out) {
-  if (d.count == 0) {
+// the exponent form below 1E-04 or from 10^digits on. Runs of digits are
+// copied a whole buffer's width at a time (`run`), the end then set where
+// the run ends.
+void write_general(bool negative, Rounded r, int digits, std::string& out) {
+  if (r.mantissa == 0) {
     out.assign(1, '0');
     return;
   }
-  int k = d.count;
-  while (k > 1 && d.text[static_cast<std::size_t>(k - 1)] == '0') {
+  constexpr std::size_t run = most_digits;
+  std::array<char, 2 * run> ds;  // the digits, then room for a whole run
+  write_digits(r.mantissa, digits, ds.data());
+  int k = digits;
+  while (k > 1 && ds[static_cast<std::size_t>(k - 1)] == '0') {
     --k;
   }
-  const char* ds = d.text.data();
-  std::array<char, 48> buf;
+  std::array<char, 64> buf;  // sign, "0.000", two runs, point, exponent
   char* p = buf.data();
-  if (negative) {
-    *p++ = '-';
-  }
-  const int x = d.exponent;
+  *p = '-';
+  p += negative ? 1 : 0;
+  const int x = r.exponent;
   if (x < -4 || x >= digits) {
     *p++ = ds[0];
     if (k > 1) {
       *p++ = '.';
-      p = std::copy(ds + 1, ds + k, p);
+      std::memcpy(p, ds.data() + 1, run);
+      p += k - 1;
     }
     *p++ = 'E';
     *p++ = x < 0 ? '-' : '+';
@@ -97,31 +111,25 @@ void write_general(bool negative, const Digits& d, int digits, std::string& out)
     if (a >= 100) {
       *p++ = static_cast<char>('0' + a / 100);
     }
-    *p++ = static_cast<char>('0' + a / 10 % 10);
-    *p++ = static_cast<char>('0' + a % 10);
+    std::memcpy(p, digit_pairs.data() + 2 * (a % 100), 2);
+    p += 2;
   } else if (x >= 0) {
+    // The whole part's digits: the rounded digits, zeros among them.
     const int whole = x + 1;
-    p = std::copy(ds, ds + std::min(whole, k), p);
-    for (int i = k; i < whole; ++i) {
-      *p++ = '0';
-    }
+    std::memcpy(p, ds.data(), run);
+    p += whole;
     if (k > whole) {
       *p++ = '.';
-      p = std::copy(ds + whole, ds + k, p);
+      std::memcpy(p, ds.data() + whole, run);
+      p += k - whole;
     }
   } else {
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = 0; i < -x - 1; ++i) {
-      *p++ = '0';
-    }
-    p = std::copy(ds, ds + k, p);
+    std::memcpy(p, "0.000", 5);
+    p += 1 - x;
+    std::memcpy(p, ds.data(), run);
+    p += k;
   }
   out.assign(buf.data(), p);
-}
-
-void write_general(bool negative, Rounded r, int digits, std::string& out) {
-  write_general(negative, digits_of(r), digits, out);
 }
 
 // --- Unsigned integers of any length ----------------------------------------
