@@ -22,10 +22,14 @@
 // - peak memory: the child's maximum resident set size from wait4;
 // - start-up to the main menu ready for a key, in CPU time (the child's
 //   process clock once the menu has settled) and in the time of its
-//   frames, against the floor's start-up;
+//   frames, against the floor's start-up (at 80 x 25, and at each size
+//   against the floor's start-up at that size);
 // - each key of a walk (Down, Enter, a digit, a conversion, F1, F3) at
 //   80 x 25 and at 250 x 80, in CPU time and from the key to its frame's
-//   last byte, against the floor's full redraw at the same size.
+//   last byte, against the floor's full redraw at the same size. The
+//   conversion records to a history of the run's own, full (50 lines),
+//   so that it is trimmed and flushed as every conversion's is once the
+//   history is full.
 //
 // Usage: kalvex_pty_bench [--runs N] [--show] [KALVEX FLOOR]
 // --show prints the screens after the measured keys and the bytes they took.
@@ -234,6 +238,29 @@ class ScratchDir {
   fs::path path_;
 };
 
+// The history every run records to, in its own scratch directory: the
+// state folder's history.sto (where a user's goes), full, so that each
+// conversion trims it as every one does once 50 are there. Never the
+// user's own history.
+constexpr int full_history_lines = 50;
+
+fs::path state_home(const fs::path& dir) {
+  return dir / "state";
+}
+
+void make_full_history(const fs::path& dir) {
+  const fs::path folder = state_home(dir) / "kalvex";
+  fs::create_directories(folder);
+  FILE* f = std::fopen((folder / "history.sto").c_str(), "wb");
+  if (f == nullptr) {
+    throw std::runtime_error("cannot make the scratch history");
+  }
+  for (int i = 0; i < full_history_lines; ++i) {
+    std::fputs(i == 0 ? "1 mph = 0.44704 mps" : "\r\n1 mph = 0.44704 mps", f);
+  }
+  std::fclose(f);
+}
+
 // The driver's own anonymous resident memory in KiB. A forked child starts
 // with these pages and wait4's maximum counts them, so both programs'
 // figures are only sound while they stay above it.
@@ -265,6 +292,7 @@ class PtyRun {
     ws.ws_col = static_cast<unsigned short>(size.cols);
     // The heap the large screens left is handed back first: the child
     // starts with the driver's pages, and wait4's maximum counts them.
+    make_full_history(dir_.path());
     malloc_trim(0);
     driver_anon_kb = std::max(driver_anon_kb, own_anon_kb());
     start_ = Clock::now();
@@ -371,9 +399,11 @@ class PtyRun {
     if (chdir(dir.c_str()) != 0) {
       _exit(126);
     }
-    for (const char* v : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LINES", "COLUMNS", "TERMINFO"}) {
+    for (const char* v :
+         {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LINES", "COLUMNS", "TERMINFO", "KALVEX_HISTORY"}) {
       unsetenv(v);
     }
+    setenv("XDG_STATE_HOME", state_home(dir).c_str(), 1);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
@@ -619,8 +649,10 @@ struct WalkRun {
   std::array<KeyCost, walk_measured> keys{};
 };
 
+// The menu's bottom border (on a large terminal it has no page label: every
+// unit is on one page) and the key bar below it.
 bool main_menu_complete(const VirtualScreen& s) {
-  return !about_box_complete(s) && s.shows("<F1> Help  <F2> Compatible") && s.shows("Page 1 of");
+  return !about_box_complete(s) && s.shows("<F1> Help  <F2> Compatible") && s.shows("╚═");
 }
 
 WalkRun run_walk(const std::string& exe, Size size) {
@@ -649,6 +681,8 @@ WalkRun run_walk(const std::string& exe, Size size) {
 
 // The floor at a size: its full redraw, as often as the walk has keys.
 struct RedrawRun {
+  double startup_ms = 0;  // to its first screen, as KALVEX's walk to the main menu
+  double startup_cpu_ms = 0;
   double ms = 0;  // the mean of its redraws
   double cpu_ms = 0;
   double one_ms = 0;  // the mean of its one-cell keys
@@ -657,8 +691,11 @@ struct RedrawRun {
 
 RedrawRun run_redraws(const std::string& exe, Size size) {
   PtyRun run(exe, size);
-  run.settle([](const VirtualScreen& s) { return floor_complete(s); }, "the floor's screen");
   RedrawRun r;
+  r.startup_ms = ms_between(
+      run.started(),
+      run.settle([](const VirtualScreen& s) { return floor_complete(s); }, "the floor's screen"));
+  r.startup_cpu_ms = run.cpu_ms();
   constexpr int redraws = 4;
   for (int i = 1; i <= redraws; ++i) {
     const double cpu = run.cpu_ms();
@@ -825,6 +862,21 @@ int main(int argc, char** argv) {
         "  the floor: full redraw %.3f ms CPU, %.3f ms to its frame; one cell %.3f ms CPU, "
         "%.3f ms to its frame\n",
         redraw_cpu, redraw_ms, one_cpu, one_ms);
+    // Start-up to the main menu against the floor's start-up at this size.
+    const auto f_up_cpu =
+        median_of(redraws[sz], [](const RedrawRun& r) { return r.startup_cpu_ms; });
+    const auto f_up = median_of(redraws[sz], [](const RedrawRun& r) { return r.startup_ms; });
+    report("  start-up to the main menu, CPU time", f_up_cpu,
+           median_of(walks[sz], [](const WalkRun& r) { return r.menu_cpu_ms; }), "ms", 1.5,
+           "floor");
+    report_paired(
+        "", redraws[sz], [](const RedrawRun& r) { return r.startup_cpu_ms; }, walks[sz],
+        [](const WalkRun& r) { return r.menu_cpu_ms; }, 1.5);
+    report("  start-up to the main menu, its frames", f_up,
+           median_of(walks[sz], [](const WalkRun& r) { return r.menu_ms; }), "ms", 1.5, "floor");
+    report_paired(
+        "", redraws[sz], [](const RedrawRun& r) { return r.startup_ms; }, walks[sz],
+        [](const WalkRun& r) { return r.menu_ms; }, 1.5);
     std::size_t i = 0;
     for (const WalkKey& k : walk_keys) {
       if (k.name == nullptr) {

@@ -87,10 +87,14 @@ void configure_help_window() {
   lay_out_help_boxes();
 }
 
+// The box keeps 4 rows above it and 11 below (10 rows tall at 80 x 25),
+// so that a taller screen shows more of a topic; the larger one leaves the
+// top row and the bottom two.
 void lay_out_help_boxes() {
   const int rows = scr::screen_rows();
   const int cols = scr::screen_cols();
-  scr::help_set_boxes({4, scr::centred, 10, cols - 7}, {1, scr::centred, rows - 3, cols - 7});
+  scr::help_set_boxes({4, scr::centred, std::max(10, rows - 15), cols - 7},
+                      {1, scr::centred, rows - 3, cols - 7});
 }
 
 }  // namespace kvx

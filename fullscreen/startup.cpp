@@ -26,6 +26,7 @@
 #include "services/console.h"
 #include "services/names.h"
 #include "services/program.h"
+#include "services/unit_menu.h"
 #include "valueform/unit_bar_state.h"
 #include "valueform/value_form.h"
 
@@ -47,13 +48,20 @@ std::string oversized_help_or_lists(const DataPaths& paths) {
   return {};
 }
 
+// Each file is read once, for its measure and its lines.
 void load_help_and_lists(const DataPaths& paths) {
   Program& p = program();
-  const scr::FileMeasure help = scr::file_measure(paths.help);
-  p.help_mf = scr::help_load(paths.help, help.lines);
-  const scr::FileMeasure lists = scr::file_measure(paths.clist);
-  p.clist_mf = scr::mf_create(lists.lines, lists.longest);
-  if (p.clist_mf) {
+  if (const auto help = scr::detail::read_regular_file(paths.help)) {
+    p.help_mf = scr::help_load_text(paths.help, *help, scr::text_measure(*help).lines);
+  } else {
+    p.help_mf = scr::help_load(paths.help, 0);
+  }
+  const auto lists = scr::detail::read_regular_file(paths.clist);
+  const scr::FileMeasure measure = lists ? scr::text_measure(*lists) : scr::FileMeasure{};
+  p.clist_mf = scr::mf_create(measure.lines, measure.longest);
+  if (p.clist_mf && lists) {
+    scr::mf_rd_text(*p.clist_mf, *lists, paths.clist);
+  } else if (p.clist_mf) {
     scr::mf_rd(*p.clist_mf, paths.clist);
   }
 }
@@ -63,11 +71,24 @@ scr::Box main_win_box() {
   return {2, scr::centred, scr::screen_rows() - 10, scr::screen_cols() - 12};
 }
 
+// The unit menu fills the screen above the unit bar (3 rows) and the key
+// bar, so that a larger screen shows more units a page. A menu the screen
+// definitions lay out otherwise keeps its own places.
+void lay_out_unit_menu() {
+  scr::Object* menu = scr::object_find(names::unit_menu);
+  const std::vector<scr::MenuGroup> groups = unit_menu_groups();
+  if (menu != nullptr && scr::menu_laid_out_in_columns(*menu, groups)) {
+    scr::menu_lay_out_in_columns(*menu, groups, 0, scr::centred, scr::screen_rows() - 4,
+                                 scr::screen_cols());
+  }
+}
+
 // On a resize: the program's windows, sized by the screen, as start-up
 // would make them for the new size, each keeping what it shows.
 void lay_out_windows() {
   Program& p = program();
   msgbar_follow_screen();
+  lay_out_unit_menu();
   if (p.main_win) {
     const scr::Box box = main_win_box();
     scr::window_reshape(*p.main_win, box.top, box.left, box.rows, box.cols);
@@ -156,6 +177,7 @@ std::string fetch_objects(const DataPaths& paths) {
     return refused(names::prefix_reference);
   }
   give_screens_their_keys(p);
+  lay_out_unit_menu();
   return {};
 }
 

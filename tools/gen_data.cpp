@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/forms/menu_columns.h"
+#include "services/unit_menu.h"
 #include "units/base/catalogue.h"
 
 namespace {
@@ -31,92 +33,16 @@ using kvx::UnitRecord;
 
 // --- the unit menu's layout ---------------------------------------------------
 
-// The menu window fills the screen above the unit bar: 21 rows by 80 with a
-// border, so 19 text rows; three columns of 26 characters.
+// The menu window fills an 80 x 25 screen above the unit bar: 21 rows by 80
+// with a border (the program lays it out again for a larger screen).
 constexpr int menu_rows = 21;
-constexpr int menu_text_rows = menu_rows - 2;
-constexpr int menu_columns = 3;
-constexpr int column_width = 26;
-
-struct Place {
-  int page = 0;
-  int row = 0;
-  int col = 0;
-};
-
-struct Heading {
-  std::string text;
-  Place at;
-};
+constexpr int menu_cols = 80;
 
 struct Item {
   std::string name;
   std::string text;
   std::string help;
   std::string call;  // the form the item runs; empty for a unit item
-  Place at;
-};
-
-struct MenuLayout {
-  std::vector<Heading> headings;
-  std::vector<Item> items;
-  int pages = 0;
-};
-
-// Fills the columns top to bottom, the pages left to right. A quantity
-// starts under a blank row, in the first column where it fits whole; one
-// longer than a column starts at the top of one and goes on in the next
-// column under its heading again.
-class Packer {
- public:
-  explicit Packer(MenuLayout& layout) : layout_(layout) {}
-
-  void group(const std::string& heading, std::size_t count) {
-    const int whole = 1 + static_cast<int>(count);
-    const int needed = whole <= menu_text_rows ? whole : menu_text_rows;
-    if (row_ != 0) {
-      ++row_;
-    }
-    if (row_ != 0 && row_ + needed > menu_text_rows) {
-      next_column();
-    }
-    heading_ = heading;
-    put_heading(heading_);
-  }
-
-  Place next_item_place() {
-    if (row_ == menu_text_rows) {
-      next_column();
-      put_heading(heading_ + " (cont.)");
-    }
-    Place p = here(2);
-    ++row_;
-    return p;
-  }
-
-  int pages() const { return page_ + 1; }
-
- private:
-  Place here(int indent) const { return {page_, row_, 1 + column_ * column_width + indent}; }
-
-  void put_heading(const std::string& text) {
-    layout_.headings.push_back({text, here(0)});
-    ++row_;
-  }
-
-  void next_column() {
-    row_ = 0;
-    if (++column_ == menu_columns) {
-      column_ = 0;
-      ++page_;
-    }
-  }
-
-  MenuLayout& layout_;
-  std::string heading_;
-  int page_ = 0;
-  int row_ = 0;
-  int column_ = 0;
 };
 
 // The item name: the unit name in the marker form when it is a plain word,
@@ -137,21 +63,16 @@ std::string item_name(const UnitRecord& u) {
 constexpr std::string_view si_item_name = "siprefixes";
 constexpr std::string_view si_topic = "*SI PREFIXES";
 
-MenuLayout lay_out_menu() {
-  MenuLayout layout;
-  Packer packer(layout);
+// The items in the order of the groups (kvx::unit_menu_groups).
+std::vector<Item> menu_items() {
+  std::vector<Item> items;
   for (const Quantity& q : kvx::quantities) {
-    packer.group(std::string(q.name), q.count);
     for (const UnitRecord& u : q.unit_records()) {
-      layout.items.push_back(
-          {item_name(u), std::string(u.name), quantity_topic(q), "", packer.next_item_place()});
+      items.push_back({item_name(u), std::string(u.name), quantity_topic(q), ""});
     }
   }
-  packer.group("Reference", 1);
-  layout.items.push_back({std::string(si_item_name), "SI prefixes", std::string(si_topic),
-                          "scicalc", packer.next_item_place()});
-  layout.pages = packer.pages();
-  return layout;
+  items.push_back({std::string(si_item_name), "SI prefixes", std::string(si_topic), "scicalc"});
+  return items;
 }
 
 // --- TOML writing -------------------------------------------------------------------
@@ -294,7 +215,10 @@ std::string fixed_forms(const std::filesystem::path& templates) {
                  {"PREFIX_TABLE", prefix_table()}});
 }
 
-std::string unit_menu(const MenuLayout& layout) {
+std::string unit_menu() {
+  const std::vector<Item> items = menu_items();
+  const scr::MenuColumns layout =
+      scr::lay_out_columns(kvx::unit_menu_groups(), menu_rows - 2, menu_cols - 2);
   std::string out;
   out += "# The unit menu: every unit of the catalogue, grouped by quantity.\n";
   out += "# Item names carry the unit's quantity marker or its alias code.\n";
@@ -303,7 +227,7 @@ std::string unit_menu(const MenuLayout& layout) {
   put(out, "top", 0);
   put(out, "left", -1);  // centred on a wider screen
   put(out, "rows", menu_rows);
-  put(out, "cols", 80);
+  put(out, "cols", menu_cols);
   put(out, "border", "double");
   put_attr(out, "attr", 0x17);
   put_attr(out, "highlight", 0x70);
@@ -315,7 +239,7 @@ std::string unit_menu(const MenuLayout& layout) {
   // program ever holds.
   put(out, "item_on_highlight", "getunitname");
   put(out, "item_on_select", "getmsgbar");
-  for (const Heading& h : layout.headings) {
+  for (const scr::MenuHeading& h : layout.headings) {
     out += "  [[menu.text]]\n";
     if (h.at.page != 0) {
       put(out, "  page", h.at.page);
@@ -324,15 +248,17 @@ std::string unit_menu(const MenuLayout& layout) {
     put(out, "  col", h.at.col);
     put(out, "  text", h.text);
   }
-  for (const Item& it : layout.items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    const scr::MenuPlace& at = layout.items[i];
     out += "  [[menu.item]]\n";
     put(out, "  name", it.name);
     put(out, "  text", it.text);
-    if (it.at.page != 0) {
-      put(out, "  page", it.at.page);
+    if (at.page != 0) {
+      put(out, "  page", at.page);
     }
-    put(out, "  row", it.at.row);
-    put(out, "  col", it.at.col);
+    put(out, "  row", at.row);
+    put(out, "  col", at.col);
     put(out, "  help", it.help);
     if (!it.call.empty()) {
       put(out, "  on_select", "");
@@ -346,7 +272,7 @@ std::string screen_definitions(const std::filesystem::path& templates) {
   std::string out;
   out += "# KALVEX screen definitions. Written by kalvex_gen_data from the unit\n";
   out += "# catalogue and data/templates/: edit those, not this file.\n\n";
-  out += fixed_forms(templates) + "\n" + unit_menu(lay_out_menu());
+  out += fixed_forms(templates) + "\n" + unit_menu();
   return out;
 }
 

@@ -28,12 +28,16 @@ int border_edge(const Window& w) {
   return w.border ? 1 : 0;
 }
 
-// The label sits on the bottom border, centred; it is shown right above
-// the menu's window (fm_up), and only updated while it is up, so that it
-// never climbs over a window shown later.
+// The label sits on the bottom border, centred, right above the menu's
+// window in the stack, so that it never climbs over a window shown later;
+// a menu laid out again on one page has none.
 void draw_page_label(Object& obj, int page) {
   const Window& w = *obj.window;
   Window& label = *obj.page_label;
+  if (obj.pages <= 1) {
+    window_hide(label);
+    return;
+  }
   std::string text = "Page " + std::to_string(page + 1) + " of " + std::to_string(obj.pages);
   int len = std::min(static_cast<int>(text.size()), std::max(1, w.cols - 2));
   window_place(label, w.top + w.rows - 1, w.left + (w.cols - len) / 2, 1, len);
@@ -41,7 +45,7 @@ void draw_page_label(Object& obj, int page) {
   window_clear(label);
   window_write_at(label, 0, 0, text);
   if (window_displayed(w) && !window_displayed(label)) {
-    window_show(label);
+    window_show_over(label, w);
   }
 }
 

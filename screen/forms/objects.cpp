@@ -118,7 +118,7 @@ Window& object_window(Object& obj) {
 
 bool fm_up(Object& obj) {
   window_show(*obj.window);
-  if (obj.page_label) {
+  if (obj.page_label && obj.pages > 1) {
     window_show(*obj.page_label);
   }
   detail::draw_object(obj);

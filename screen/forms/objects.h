@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/forms/menu_columns.h"
 #include "screen/windows/keytable.h"
 
 namespace scr {
@@ -117,6 +118,15 @@ void page_up(Object& menu);    // highlight to the first item of the current pag
 void page_down(Object& menu);  // highlight to the last item of the current page
 void item_prev(Object& menu);  // to the previous item (turning the page when needed)
 void item_next(Object& menu);  // to the next item (turning the page when needed)
+// True when the menu's headings (its texts, in order) and items are where
+// lay_out_columns puts `groups` in the menu's window as it is.
+bool menu_laid_out_in_columns(const Object& menu, const std::vector<MenuGroup>& groups);
+// The menu in a window of rows x cols at top, left, its headings and items
+// placed anew by lay_out_columns; the highlighted item stays highlighted,
+// on the page shown. False, and nothing changed, when the groups do not
+// hold the menu's items.
+bool menu_lay_out_in_columns(Object& menu, const std::vector<MenuGroup>& groups, int top, int left,
+                             int rows, int cols);
 
 // --- choice lists (a field's pop-up list, read from a memory file block) ---
 bool field_has_choices(const Field& f);

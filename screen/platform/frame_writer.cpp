@@ -13,11 +13,28 @@ constexpr int longest_rewritten_gap = 4;
 // Blank in the attribute an erased screen is taken to hold.
 constexpr Cell erased{' ', 0x07};
 
+// A run of changed blanks this long is erased rather than written: the
+// erase and the move after it take about a dozen bytes.
+constexpr int shortest_erased_run = 12;
+
 }  // namespace
+
+GlyphCode::GlyphCode(std::string_view sent, bool drawn) : line_drawing(drawn) {
+  size = static_cast<std::uint8_t>(std::min(sent.size(), text.size()));
+  std::copy_n(sent.begin(), size, text.begin());
+}
+
+void CodeTable::set(std::size_t i, std::string_view code) {
+  spans_.at(i) = {static_cast<std::uint32_t>(text_.size()),
+                  static_cast<std::uint32_t>(code.size())};
+  text_ += code;
+}
 
 void FrameWriter::frame(const CellGrid& screen, const CursorState& cursor, std::string& out) {
   if (!known_ || shown_.rows() != screen.rows() || shown_.cols() != screen.cols()) {
     start_over(screen, out);
+    // A whole screen is a byte or two a cell: grown once, not a dozen times.
+    out.reserve(out.size() + 2 * static_cast<std::size_t>(screen.rows() * screen.cols()));
   }
   const int rows = screen.rows();
   const int cols = screen.cols();
@@ -39,6 +56,15 @@ void FrameWriter::frame(const CellGrid& screen, const CursorState& cursor, std::
         } else {
           go_to(r, c, out);
         }
+      }
+      if (const int run = blank_run(screen, r, c); run > 0) {
+        set_colour(want.attr, out);
+        codes_.erase_cells(out, run);
+        for (int i = 0; i < run; ++i) {
+          shown_.at(r, c + i) = want;
+        }
+        c += run - 1;  // the cursor stays at the run's start
+        continue;
       }
       put(want, out);
       has = want;
@@ -116,6 +142,24 @@ bool FrameWriter::cheaper_to_rewrite(const CellGrid& screen, int row, int col) c
   return true;
 }
 
+// The length of the run of blanks in one attribute from (row, col) on, when
+// it holds enough changed cells to be erased; 0 otherwise. Only a colour
+// with no video attribute of its own is erased: what an erase leaves
+// shows no bold, reverse or underline.
+int FrameWriter::blank_run(const CellGrid& screen, int row, int col) const {
+  const Cell& first = screen.at(row, col);
+  if (!codes_.erase_cells || first.ch != ' ' || codes_.video[first.attr] != 0) {
+    return 0;
+  }
+  int end = col;
+  int changed = 0;
+  while (end < screen.cols() && screen.at(row, end) == first) {
+    changed += shown_.at(row, end) != first ? 1 : 0;
+    ++end;
+  }
+  return changed >= shortest_erased_run ? end - col : 0;
+}
+
 bool FrameWriter::can_fill_last_cell() const {
   return !codes_.insert_one.empty() || (!codes_.insert_on.empty() && !codes_.insert_off.empty());
 }
@@ -157,13 +201,20 @@ void FrameWriter::set_colour(std::uint8_t attr, std::string& out) {
 }
 
 void FrameWriter::put(const Cell& cell, std::string& out) {
-  set_colour(cell.attr, out);
+  if (cell.attr != attr_) {
+    set_colour(cell.attr, out);
+  }
   const GlyphCode& g = codes_.glyph[cell.ch];
   if (static_cast<int>(g.line_drawing) != line_drawing_) {
     out += g.line_drawing ? codes_.line_drawing_on : codes_.line_drawing_off;
     line_drawing_ = g.line_drawing ? 1 : 0;
   }
-  out += g.bytes;
+  // Most cells are one byte: no copy routine for them.
+  if (g.size == 1) {
+    out.push_back(g.text[0]);
+  } else {
+    out.append(g.text.data(), g.size);
+  }
   if (col_ != unknown) {
     ++col_;
     if (col_ >= shown_.cols()) {

@@ -158,6 +158,17 @@ void window_show(Window& w) {
   }
 }
 
+void window_show_over(Window& w, const Window& under) {
+  detail::Context* c = detail::context();
+  if (c == nullptr) {
+    return;
+  }
+  std::erase(c->shown, &w);
+  auto at = std::find(c->shown.begin(), c->shown.end(), &under);
+  c->shown.insert(at == c->shown.end() ? at : at + 1, &w);
+  w.displayed = true;
+}
+
 void window_open(Window& w) {
   window_clear(w);
   window_show(w);

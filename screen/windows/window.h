@@ -95,6 +95,9 @@ void window_free(std::unique_ptr<Window>& w);  // takes it off the screen; null 
 
 // --- on and off the screen ---
 void window_show(Window& w);  // on top of the stack, contents as they are
+// Right above `under` in the stack (on top when `under` is not shown): a
+// part of a window that comes and goes with it, under what covers it.
+void window_show_over(Window& w, const Window& under);
 void window_open(Window& w);  // cleared, then shown on top
 void window_hide(Window& w);  // off the screen; contents kept
 bool window_displayed(const Window& w);

@@ -191,7 +191,8 @@ TEST_F(Scenario, ResizesKeepEveryWindowWholeAndTheStateAsItWas) {
 // A screen reached by keys. Laid out for a larger terminal, it is what a
 // start at that size would show after the same keys (`as_started`; a view
 // scrolled on the smaller screen keeps its place instead); back at the
-// first size, it is the screen it was.
+// first size, it is the screen it was. (The unit menu turned to another
+// page keeps its highlighted unit instead: larger_screen_test.cpp.)
 struct ResizeCase {
   const char* name;
   std::vector<scr::KeyCode> keys;
@@ -209,12 +210,9 @@ TEST_F(Scenario, EveryScreenIsLaidOutAnewForTheTerminalsSizeAndKeepsItsState) {
   typed.insert(typed.end(), {key::enter, '1', '2', key::left});
   std::vector<scr::KeyCode> list = to_units("meters", "miles (int)");
   list.insert(list.end(), {key::tab, key::f2, key::down, key::down});
-  std::vector<scr::KeyCode> highlighted = to_units("meters", "miles (int)");
-  highlighted.insert(highlighted.end(), {key::esc, key::pgdn, key::down});
   const std::vector<ResizeCase> cases{
       {"About box", {}},
       {"abbreviations", {key::enter, key::f4}},
-      {"unit menu, FROM chosen, another item highlighted", highlighted},
       {"value form with a number typed", typed},
       {"prefix list open", list},
       {"SI prefixes", {key::enter, key::end, key::enter}},

@@ -42,8 +42,8 @@ const Kind kinds[] = {
 // A terminal of the kind, 25 x 80, as it is when a program starts on it.
 class Emulator {
  public:
-  Emulator(bool utf8, bool pc_charset)
-      : vt_(vterm_new(25, 80), &vterm_free), utf8_(utf8), pc_charset_(pc_charset) {
+  Emulator(bool utf8, bool pc_charset, int rows = 25, int cols = 80)
+      : vt_(vterm_new(rows, cols), &vterm_free), utf8_(utf8), pc_charset_(pc_charset) {
     vterm_set_utf8(vt_.get(), utf8 || pc_charset ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_enable_altscreen(screen_, 1);
@@ -55,6 +55,9 @@ class Emulator {
     vterm_input_write(vt_.get(), in.data(), in.size());
     vterm_screen_flush_damage(screen_);
   }
+
+  // The window changed size, as the terminal's user made it.
+  void resize(int rows, int cols) { vterm_set_size(vt_.get(), rows, cols); }
 
   VTermPos cursor() const {
     VTermPos pos{};
@@ -102,7 +105,7 @@ char32_t expected_char(unsigned char ch, bool utf8, const scr::GlyphCode& sent) 
   if (utf8 || sent.line_drawing || u < 0x80) {
     return u < 0x20 ? U' ' : u;
   }
-  return static_cast<unsigned char>(sent.bytes.at(0));
+  return static_cast<unsigned char>(sent.bytes().at(0));
 }
 
 // The line drawing a non-UTF-8 terminal has: its box lines are single.
@@ -194,9 +197,11 @@ class TerminalBytes : public ScenarioTest {
 };
 
 scr::CellGrid grid_of(const Shot& shot) {
-  scr::CellGrid g(25, 80);
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) {
+  const int rows = static_cast<int>(shot.rows.size());
+  const int cols = static_cast<int>(shot.row(0).size());
+  scr::CellGrid g(rows, cols);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
       g.at(r, c) = scr::Cell{shot.ch(r, c), static_cast<std::uint8_t>(shot.attr(r, c))};
     }
   }
@@ -254,6 +259,65 @@ TEST_F(TerminalBytes, LeavingPutsTheCursorOnTheBottomLine) {
     // the shell left it (the top left here).
     EXPECT_EQ(e.cursor().row, setup->own_screen ? 0 : 24);
     EXPECT_EQ(e.cursor().col, 0);
+  }
+}
+
+// Where a field's entry ends on the screen: the cursor's place in it.
+VTermPos after_text(const Shot& shot, std::string_view before, std::string_view text) {
+  for (int r = 0; r < static_cast<int>(shot.rows.size()); ++r) {
+    const std::size_t at = shot.row(r).find(std::string(before) + std::string(text));
+    if (at != std::string::npos) {
+      return {r, static_cast<int>(at + before.size() + text.size())};
+    }
+  }
+  ADD_FAILURE() << "no " << before << text << " on\n" << shot.text();
+  return {};
+}
+
+// A terminal whose cursor cannot be hidden (vt100) shows it where typing
+// goes, in the unit bar's field with the focus, after a resize too: the
+// frames, resized as the terminal is, leave it there.
+TEST_F(TerminalBytes, AfterAResizeTheCursorIsInTheFocusedField) {
+  Script s;
+  s.key(key::enter).key(key::enter).key(key::down).key(key::enter);  // mps to mph
+  const auto from = s.mark();
+  s.resize(30, 100);
+  const auto grown = s.mark();
+  s.key(key::tab);
+  const auto to = s.mark();
+  s.resize(25, 80);
+  const auto back = s.mark();
+  s.keys({key::esc, key::esc, key::esc, 'y'});
+  const Outcome run = run_script(s);
+  ASSERT_TRUE(ended_normally(run));
+  const struct {
+    std::size_t mark;
+    std::string_view before, text;
+  } steps[] = {{from, "From: ", "mps"},
+               {grown, "From: ", "mps"},
+               {to, "To: ", "mph"},
+               {back, "To: ", "mph"}};
+
+  const std::optional<scr::TerminalSetup> setup = scr::terminal_setup("vt100", false);
+  ASSERT_TRUE(setup.has_value());
+  ASSERT_TRUE(setup->codes.cursor_hidden.empty());
+  scr::FrameWriter writer(setup->codes);
+  Emulator e(true, false);
+  std::string bytes = setup->enter;
+  for (const auto& step : steps) {
+    const Shot& shot = run.shot(step.mark);
+    const int rows = static_cast<int>(shot.rows.size());
+    const int cols = static_cast<int>(shot.row(0).size());
+    SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows) + ", " +
+                 std::string(step.text));
+    e.resize(rows, cols);
+    writer.frame(grid_of(shot), shot.cursor, bytes);
+    e.feed(bytes);
+    bytes.clear();
+    const VTermPos want = after_text(shot, step.before, step.text);
+    EXPECT_EQ(shot.cursor.shape, scr::CursorShape::normal);
+    EXPECT_EQ(e.cursor().row, want.row);
+    EXPECT_EQ(e.cursor().col, want.col);
   }
 }
 

@@ -20,13 +20,14 @@ TerminalCodes codes() {
   for (int a = 0; a < 256; ++a) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "<c%02X>", a);
-    t.colour[static_cast<std::size_t>(a)] = buf;
+    t.colour.set(static_cast<std::size_t>(a), buf);
     std::snprintf(buf, sizeof buf, "<r%02X>", a);
-    t.recolour[static_cast<std::size_t>(a)] = buf;
+    t.recolour.set(static_cast<std::size_t>(a), buf);
     t.video[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a);  // each its own
-    t.glyph[static_cast<std::size_t>(a)].bytes = std::string(1, a >= 0x20 && a < 0x7F ? a : '?');
+    t.glyph[static_cast<std::size_t>(a)] =
+        GlyphCode(std::string(1, a >= 0x20 && a < 0x7F ? a : '?'));
   }
-  t.glyph[line] = GlyphCode{"q", true};
+  t.glyph[line] = GlyphCode("q", true);
   t.line_drawing_on = "<ON>";
   t.line_drawing_off = "<OFF>";
   t.colour_ends_line_drawing = true;  // as a reset that starts every colour does
@@ -171,6 +172,36 @@ TEST(FrameWriter, TheLastCellIsFilledByInsertingWhereWritingItWouldScroll) {
     EXPECT_EQ(frame(w, grid(2, 3, {"abc", "def"})), c.first);
     EXPECT_EQ(frame(w, grid(2, 3, {"abc", "deX"})), c.changed);
   }
+}
+
+// Where the terminal can erase cells in the colour set, a long run of
+// changed blanks is erased, the cursor staying at its start; a short run,
+// a run mostly shown already and blanks in a colour with a video attribute
+// of its own (what an erase leaves does not show it) are written.
+TEST(FrameWriter, LongRunsOfChangedBlanksAreErased) {
+  TerminalCodes t = codes();
+  t.erase_cells = [](std::string& out, int n) { out += "<X" + std::to_string(n) + ">"; };
+  t.video.fill(0);
+  t.video[0x70] = 2;  // reverse
+  FrameWriter w(t);
+  const auto blanks = [](CellGrid& g, int row, int from, int to, std::uint8_t attr) {
+    for (int c = from; c < to; ++c) {
+      g.at(row, c) = Cell{' ', attr};
+    }
+  };
+  CellGrid g = grid(3, 20, {"", "abcdefghijklmnopqrst"});
+  frame(w, g);
+  g.at(0, 0) = Cell{'x', 0x1E};
+  blanks(g, 0, 1, 20, 0x1E);
+  blanks(g, 1, 0, 12, 0x07);  // twelve, before the letters shown already
+  EXPECT_EQ(frame(w, g), "<r1E>x<X19><1,0><r07><X12><0,0>");
+  EXPECT_EQ(w.shown().at(0, 19), (Cell{' ', 0x1E}));
+  EXPECT_EQ(frame(w, g), "");
+
+  blanks(g, 0, 1, 12, 0x07);
+  EXPECT_EQ(frame(w, g), "<0,1>           <0,0>");
+  blanks(g, 2, 0, 20, 0x70);
+  EXPECT_EQ(frame(w, g), "<2,0><c70>                    <0,0>");
 }
 
 TEST(FrameWriter, TextStaysUntilTheScreenThereChanges) {
