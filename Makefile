@@ -52,6 +52,7 @@ bench: test
 	@$(BUILD)/bench/kalvex_bench
 	@$(BUILD)/bench/kalvex_pty_bench --runs $(BENCH_RUNS)
 	@$(BUILD)/bench/kalvex_shell_bench
+	@$(BUILD)/bench/kalvex_long_line_bench
 
 clean:
 	rm -rf $(BUILD)

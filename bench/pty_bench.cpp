@@ -26,7 +26,10 @@
 //   against the floor's start-up at that size);
 // - each key of a walk (Down, Enter, a digit, a conversion, F1, F3) at
 //   80 x 25 and at 250 x 80, in CPU time and from the key to its frame's
-//   last byte, against the floor's full redraw at the same size.
+//   last byte, against the floor's full redraw at the same size. The
+//   conversion records to a history of the run's own, full (50 lines),
+//   so that it is trimmed and flushed as every conversion's is once the
+//   history is full.
 //
 // Usage: kalvex_pty_bench [--runs N] [--show] [KALVEX FLOOR]
 // --show prints the screens after the measured keys and the bytes they took.
@@ -235,6 +238,29 @@ class ScratchDir {
   fs::path path_;
 };
 
+// The history every run records to, in its own scratch directory: the
+// state folder's history.sto (where a user's goes), full, so that each
+// conversion trims it as every one does once 50 are there. Never the
+// user's own history.
+constexpr int full_history_lines = 50;
+
+fs::path state_home(const fs::path& dir) {
+  return dir / "state";
+}
+
+void make_full_history(const fs::path& dir) {
+  const fs::path folder = state_home(dir) / "kalvex";
+  fs::create_directories(folder);
+  FILE* f = std::fopen((folder / "history.sto").c_str(), "wb");
+  if (f == nullptr) {
+    throw std::runtime_error("cannot make the scratch history");
+  }
+  for (int i = 0; i < full_history_lines; ++i) {
+    std::fputs(i == 0 ? "1 mph = 0.44704 mps" : "\r\n1 mph = 0.44704 mps", f);
+  }
+  std::fclose(f);
+}
+
 // The driver's own anonymous resident memory in KiB. A forked child starts
 // with these pages and wait4's maximum counts them, so both programs'
 // figures are only sound while they stay above it.
@@ -266,6 +292,7 @@ class PtyRun {
     ws.ws_col = static_cast<unsigned short>(size.cols);
     // The heap the large screens left is handed back first: the child
     // starts with the driver's pages, and wait4's maximum counts them.
+    make_full_history(dir_.path());
     malloc_trim(0);
     driver_anon_kb = std::max(driver_anon_kb, own_anon_kb());
     start_ = Clock::now();
@@ -372,9 +399,11 @@ class PtyRun {
     if (chdir(dir.c_str()) != 0) {
       _exit(126);
     }
-    for (const char* v : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LINES", "COLUMNS", "TERMINFO"}) {
+    for (const char* v :
+         {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LINES", "COLUMNS", "TERMINFO", "KALVEX_HISTORY"}) {
       unsetenv(v);
     }
+    setenv("XDG_STATE_HOME", state_home(dir).c_str(), 1);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));

@@ -7,7 +7,7 @@
 // alike; the medians are reported, and each program's median, least and
 // greatest ratio to /bin/true of the same round.
 //
-// Then `kalvex --batch` as a whole process over a million lines (all 2434
+// Then `kalvex --batch` as a whole process over a million lines (all 3058
 // ordered pairs of units of every quantity, from kalvex --list, repeated),
 // input from a file, output to /dev/null: the time a line costs with the
 // reading and writing, side by side with floor_batch, the least a program

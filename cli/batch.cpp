@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -128,10 +129,9 @@ class LineReader {
   // the input (or a read error, after its message).
   bool convert_next(Batch& batch, std::string& out, bool& failed,
                     const std::function<void(std::string_view)>& err) {
-    buf_.resize(chunk);
     ssize_t n = 0;
     do {
-      n = ::read(fd_, buf_.data(), buf_.size());
+      n = ::read(fd_, buf_.get(), chunk);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
       err(std::string("cannot read standard input: ") + std::strerror(errno));
@@ -141,7 +141,7 @@ class LineReader {
       finish(batch, out);
       return false;
     }
-    std::string_view piece(buf_.data(), static_cast<std::size_t>(n));
+    std::string_view piece(buf_.get(), static_cast<std::size_t>(n));
     while (!piece.empty()) {
       const std::size_t nl = piece.find('\n');
       const std::string_view part = piece.substr(0, nl);
@@ -178,7 +178,9 @@ class LineReader {
   }
 
   int fd_;
-  std::string buf_;
+  // Not filled beforehand: only the pages a read fills are ever touched,
+  // so a short input costs a page, not a MiB.
+  std::unique_ptr<char[]> buf_ = std::make_unique_for_overwrite<char[]>(chunk);
   std::string pending_;
   bool skipping_ = false;
 };

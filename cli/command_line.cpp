@@ -152,6 +152,27 @@ std::optional<int> digits_count(std::string_view arg) {
   return n;
 }
 
+// Operands of --list and --names, blanks between: a name of several words
+// needs no quotes there either.
+std::string joined_words(const std::vector<std::string_view>& words) {
+  std::string text;
+  for (const std::string_view w : words) {
+    text += text.empty() ? "" : " ";
+    text += w;
+  }
+  return text;
+}
+
+// The unit a typed name means, when it means one.
+std::optional<NamedUnit> one_unit_named(std::string_view typed) {
+  const std::string name = cp437_name(typed);
+  return name.empty() ? std::nullopt : find_unit_meaning(name);
+}
+
+bool names_a_quantity_or_unit(std::string_view typed) {
+  return find_quantity_named(cp437_name(typed)) || one_unit_named(typed);
+}
+
 // The options, then the operands; no value (after the message) when an
 // argument cannot be taken.
 std::optional<Request> parse(int argc, char** argv, int& code) {
@@ -195,19 +216,28 @@ std::optional<Request> parse(int argc, char** argv, int& code) {
     return std::nullopt;
   }
   if (r.names) {
-    if (r.operands.size() != 1) {
+    if (r.operands.empty() ||
+        (r.operands.size() > 1 && !one_unit_named(joined_words(r.operands)))) {
       code = usage_error("--names takes one UNIT");
       return std::nullopt;
     }
     return r;
   }
+  if (r.list) {
+    // One QUANTITY-OR-UNIT, of one word or several.
+    if (r.operands.size() > 1 && !names_a_quantity_or_unit(joined_words(r.operands))) {
+      code = usage_error("unexpected argument '" + std::string(r.operands[1]) + "'");
+      return std::nullopt;
+    }
+    return r;
+  }
   // A conversion's amounts may be a sum (5 ft 11 in): counted when read.
-  const std::size_t wanted = r.list ? 1 : r.batch ? 0 : r.operands.size();
+  const std::size_t wanted = r.batch ? 0 : r.operands.size();
   if (r.operands.size() > wanted) {
     code = usage_error("unexpected argument '" + std::string(r.operands[wanted]) + "'");
     return std::nullopt;
   }
-  if (!r.list && !r.batch && r.operands.empty()) {
+  if (!r.batch && r.operands.empty()) {
     code = usage_error("missing VALUE, FROM and TO");
     return std::nullopt;
   }
@@ -230,7 +260,7 @@ int list_units(const std::vector<std::string_view>& operands) {
     put(stdout, out);
     return flushed(ExitCode::ok);
   }
-  const std::string_view typed = operands.front();
+  const std::string typed = joined_words(operands);
   const std::string name = cp437_name(typed);
   std::optional<std::size_t> quantity = find_quantity_named(name);
   if (!quantity && !name.empty()) {
@@ -309,16 +339,33 @@ std::vector<std::string> amount_tokens(const std::vector<std::string_view>& oper
   return tokens;
 }
 
+// The most words any name has ("miles (int, naut)" has three), so that a
+// long command line is not tried as ever longer names.
+constexpr std::size_t most_words_in_a_name() {
+  const auto words = [](std::string_view name) {
+    return static_cast<std::size_t>(std::count(name.begin(), name.end(), ' ')) + 1;
+  };
+  std::size_t most = 1;
+  for (const UnitRecord& u : units) {
+    most = std::max(most, words(u.name));
+  }
+  for (const UnitName& n : unit_names) {
+    most = std::max(most, words(n.text));
+  }
+  return most;
+}
+
 // Words that together are a name count as one ("nautical mile", "troy
 // ounces"), as they would quoted: from each word after the value, the
 // longest run of words that names a unit. A number ends a run; a word no
 // run takes stays on its own, to be told as it would be alone.
 std::vector<std::string> names_joined(std::vector<std::string> tokens) {
+  constexpr std::size_t most_words = most_words_in_a_name();
   std::vector<std::string> joined;
   for (std::size_t i = 0; i < tokens.size();) {
     std::size_t end = i + 1;
     if (i > 0 && !number_from_text(tokens[i])) {
-      while (end < tokens.size() && !number_from_text(tokens[end])) {
+      while (end < tokens.size() && end - i < most_words && !number_from_text(tokens[end])) {
         ++end;
       }
     }
@@ -441,7 +488,7 @@ int convert_once(const Request& r) {
 // The unit's catalogue name, then every name it answers to, one a line.
 int print_names(std::string_view typed) {
   const std::string name = cp437_name(typed);
-  const auto u = name.empty() ? std::nullopt : find_unit_meaning(name);
+  const auto u = one_unit_named(typed);
   if (!u) {
     put_error_line(unknown_name_message("unknown unit", typed, name, false));
     return static_cast<int>(ExitCode::usage);
@@ -517,7 +564,7 @@ int run_command_line(int argc, char** argv) {
     return list_units(r->operands);
   }
   if (r->names) {
-    return print_names(r->operands.front());
+    return print_names(joined_words(r->operands));
   }
   if (r->batch) {
     return run_batch(STDIN_FILENO, stdout, {r->history_line, r->record, r->digits}, put_error_line);

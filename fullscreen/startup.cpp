@@ -48,13 +48,20 @@ std::string oversized_help_or_lists(const DataPaths& paths) {
   return {};
 }
 
+// Each file is read once, for its measure and its lines.
 void load_help_and_lists(const DataPaths& paths) {
   Program& p = program();
-  const scr::FileMeasure help = scr::file_measure(paths.help);
-  p.help_mf = scr::help_load(paths.help, help.lines);
-  const scr::FileMeasure lists = scr::file_measure(paths.clist);
-  p.clist_mf = scr::mf_create(lists.lines, lists.longest);
-  if (p.clist_mf) {
+  if (const auto help = scr::detail::read_regular_file(paths.help)) {
+    p.help_mf = scr::help_load_text(paths.help, *help, scr::text_measure(*help).lines);
+  } else {
+    p.help_mf = scr::help_load(paths.help, 0);
+  }
+  const auto lists = scr::detail::read_regular_file(paths.clist);
+  const scr::FileMeasure measure = lists ? scr::text_measure(*lists) : scr::FileMeasure{};
+  p.clist_mf = scr::mf_create(measure.lines, measure.longest);
+  if (p.clist_mf && lists) {
+    scr::mf_rd_text(*p.clist_mf, *lists, paths.clist);
+  } else if (p.clist_mf) {
     scr::mf_rd(*p.clist_mf, paths.clist);
   }
 }

@@ -1,7 +1,6 @@
 #include "fullscreen/unit_fields.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +13,6 @@
 #include "services/names.h"
 #include "services/program.h"
 #include "units/base/catalogue.h"
-#include "units/base/unit_names.h"
 #include "units/conversion.h"
 #include "units/unit_lookup.h"
 #include "valueform/unit_bar_state.h"
@@ -244,52 +242,14 @@ scr::Next open_prefix_list(scr::Object* obj) {
   return scr::lib_choice_list(obj);
 }
 
-namespace {
-
-bool starts_folded(std::string_view text, std::string_view start, bool fold) {
-  if (text.size() < start.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[i]);
-    const auto b = static_cast<unsigned char>(start[i]);
-    if (a != b && (!fold || std::tolower(a) != std::tolower(b))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The item whose text, blanks aside, is the unit's catalogue name; -1: none.
-int item_of_unit(const std::vector<std::string>& items, std::size_t unit) {
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    std::string_view text = items[i];
-    text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
-    if (text.substr(0, text.find_last_not_of(' ') + 1) == units[unit].name) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
-
-}  // namespace
-
 int unit_item_named(const std::vector<std::string>& items, std::string_view typed) {
-  if (const auto u = find_unit_meaning(typed)) {
-    if (const int item = item_of_unit(items, u->unit); item >= 0) {
-      return item;
-    }
+  std::vector<std::string_view> listed;
+  listed.reserve(items.size());
+  for (std::string_view text : items) {
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
+    listed.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
   }
-  // A name still being typed (km/ of km/h): the first that starts so, of a
-  // unit listed here.
-  for (const UnitName& n : unit_names) {
-    if (n.prefix < 0 && starts_folded(n.text, typed, n.word)) {
-      if (const int item = item_of_unit(items, n.unit); item >= 0) {
-        return item;
-      }
-    }
-  }
-  return -1;
+  return typed_unit_among(listed, typed);
 }
 
 }  // namespace kvx

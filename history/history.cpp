@@ -3,6 +3,8 @@
 
 #include "history/history.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +33,7 @@ namespace {
 constexpr std::string_view history_title = " C O N V E R S I O N    H I S T O R Y ";
 constexpr std::uint8_t history_title_attr = colours::frame;
 constexpr std::string_view printer_error = "Printer error - Please check your printer";
+constexpr std::string_view printing_message = "Printing - Esc cancels";
 constexpr int erase_pause_ms = 1200;
 constexpr int printer_message_seconds = 2;
 constexpr std::string_view history_help_topic = "*HISTORY HELP";
@@ -77,7 +80,7 @@ void read_unit_bar(Program& p) {
 // The history into the view's memory file. A history that cannot be read
 // (a directory made by hand, no permission) shows as an empty history.
 void load_history(scr::MemFile& mf) {
-  const auto text = read_history_view(history_file());
+  const auto text = read_history_view(history_file(), history_lock_wait().stopped);
   scr::mf_set_text(mf, text ? std::string_view(*text) : std::string_view());
 }
 
@@ -94,6 +97,46 @@ void report_printer_error() {
   put_msgbar(printer_error);
   scr::message_pause_ms(printer_message_seconds * 1000);
   show_key_bar();
+}
+
+// While the printer is asked and the job goes, at most five seconds in
+// all: the keys that move the view move it, Esc gives up, and other keys
+// have no use meanwhile.
+class PrintingKeys {
+ public:
+  explicit PrintingKeys(scr::Window* view)
+      : view_(view), deadline_(scr::clock_ms() + scr::print_limit_ms) {}
+  // The wait for the next request: what is left of the five seconds.
+  scr::PrintWait wait() {
+    const auto left = std::max<std::int64_t>(deadline_ - scr::clock_ms(), 0);
+    return {[this] { return serve_keys(); }, static_cast<int>(left)};
+  }
+  bool given_up() const { return given_up_; }
+
+ private:
+  bool serve_keys() {
+    for (scr::KeyCode k = scr::key_get_timed(0); k != scr::key::none; k = scr::key_get_timed(0)) {
+      if (k == scr::key::esc) {
+        given_up_ = true;
+        return false;
+      }
+      if (view_ == nullptr || !scr::mf_view_move(*view_, k)) {
+        error_beep();
+      }
+    }
+    return true;
+  }
+
+  scr::Window* view_;
+  std::int64_t deadline_;
+  bool given_up_ = false;
+};
+
+// The printer status into the history state: whether it is ready.
+bool check_printer(PrintingKeys& printing) {
+  HistoryState& s = history_state();
+  s.printer_status = scr::printer().status(printing.wait());
+  return scr::printer_is_ready(static_cast<std::uint8_t>(s.printer_status));
 }
 
 // The view up, or after an erase drawn again; the bar it covers is kept
@@ -178,24 +221,19 @@ scr::Next erase_history(Program& p, scr::Object*) {
   return scr::Next::leave;
 }
 
-int check_printer() {
-  HistoryState& s = history_state();
-  s.printer_status = scr::printer().status();
-  if (!scr::printer_is_ready(static_cast<std::uint8_t>(s.printer_status))) {
-    report_printer_error();
-  }
-  return 0;
-}
-
 scr::Next print_history(Program& p, scr::Object*) {
-  check_printer();
+  const MsgbarShows before = msgbar_now();
+  PrintingKeys printing(p.main_win.get());
+  put_msgbar(printing_message);
   // Printing follows the check's own test, so a ready printer (acknowledge
   // bit set or not) always prints.
-  if (scr::printer_is_ready(static_cast<std::uint8_t>(history_state().printer_status)) &&
-      p.main_win && p.history_mf) {
-    if (!scr::mf_print(*p.history_mf)) {
-      report_printer_error();
-    }
+  const bool ready = check_printer(printing);
+  const bool failed =
+      !ready || (p.main_win && p.history_mf && !scr::mf_print(*p.history_mf, printing.wait()));
+  msgbar_restore(before);
+  // Printing the user gave up says nothing more.
+  if (failed && !printing.given_up()) {
+    report_printer_error();
   }
   return scr::Next::stay;
 }

@@ -52,10 +52,9 @@ LockWait history_lock_wait();
 scr::Next show_history(Program& p, scr::Object* obj);
 // F4 in the view: erase the history at once. Leaves (the view ends).
 scr::Next erase_history(Program& p, scr::Object* obj);
-// F2 in the view: check the printer and print the history. Stays.
+// F2 in the view: check the printer and print the history, the screen
+// served meanwhile (Esc gives up); a printer that has not answered within
+// five seconds gets the printer message. Stays.
 scr::Next print_history(Program& p, scr::Object* obj);
-// The printer status into the history state; the message when not ready.
-// Returns 0.
-int check_printer();
 
 }  // namespace kvx

@@ -312,6 +312,36 @@ std::optional<std::size_t> find_quantity_named(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// Whether text starts with start: as written, or ignoring case if folded.
+bool starts_so(std::string_view text, std::string_view start, bool folded) {
+  return folded ? starts_ignoring_case(text, start) : text.starts_with(start);
+}
+
+int position_of(const std::vector<std::string_view>& listed, std::size_t unit) {
+  const auto at = std::find(listed.begin(), listed.end(), units[unit].name);
+  return at == listed.end() ? -1 : static_cast<int>(at - listed.begin());
+}
+
+}  // namespace
+
+int typed_unit_among(const std::vector<std::string_view>& listed, std::string_view typed) {
+  if (const auto u = find_unit_meaning(typed)) {
+    if (const int at = position_of(listed, u->unit); at >= 0) {
+      return at;
+    }
+  }
+  for (const UnitName& n : unit_names) {
+    if (n.prefix < 0 && starts_so(n.text, typed, n.word)) {
+      if (const int at = position_of(listed, n.unit); at >= 0) {
+        return at;
+      }
+    }
+  }
+  return -1;
+}
+
 std::vector<std::string> closest_names(std::string_view name, std::size_t count,
                                        bool with_quantities) {
   std::vector<Candidate> found;

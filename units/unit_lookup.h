@@ -39,6 +39,11 @@ std::optional<NamedUnit> find_unit_meaning(std::string_view name);
 // case; nothing when none does.
 std::optional<std::size_t> find_quantity_named(std::string_view name);
 
+// Type-ahead among listed units (catalogue names): the position of the one
+// a typed name names (lb, km/h, degF), else of the first listed unit with
+// a name that starts so (km/ of km/h); -1: none.
+int typed_unit_among(const std::vector<std::string_view>& listed, std::string_view typed);
+
 // Up to `count` unit spellings (with the prefix `name` starts with, if any)
 // and, when asked, quantity names that are close to `name`, closest first:
 // names that begin with it, then those a few typing slips away, in

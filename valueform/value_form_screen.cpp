@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/history.h"
@@ -11,6 +12,7 @@
 #include "screen/library.h"
 #include "services/names.h"
 #include "services/program.h"
+#include "units/unit_lookup.h"
 #include "valueform/every_value.h"
 #include "valueform/get_input.h"
 #include "valueform/value_form.h"
@@ -115,6 +117,18 @@ std::string value_row(const UnitValue& v) {
   return value + "  " + std::string(v.unit);
 }
 
+// Typing in the list jumps to a unit by any name it answers to. A row's
+// unit follows the first two blanks after its value, which holds none.
+int row_of_unit_named(const std::vector<std::string>& rows, std::string_view typed) {
+  std::vector<std::string_view> listed;
+  listed.reserve(rows.size());
+  for (const std::string_view row : rows) {
+    const std::size_t gap = row.find("  ", std::min(row.size(), row.find_first_not_of(' ')));
+    listed.push_back(gap == std::string_view::npos ? std::string_view() : row.substr(gap + 2));
+  }
+  return typed_unit_among(listed, typed);
+}
+
 // The TO unit as if picked on the unit menu, without a prefix.
 void pick_to_unit(std::string_view unit) {
   UnitBarState& s = unit_bar_state();
@@ -155,6 +169,7 @@ scr::Next show_every_value(scr::Object*) {
   list.start = start;
   list.attr = 0x1F;  // the value form's
   list.keys = scr::KeyTable({{scr::key::enter, "Convert to It"}, {scr::key::esc, "Back"}});
+  list.find_by_name = row_of_unit_named;
   const int taken = scr::pick_from_list(list);
   if (taken >= 0) {
     pick_to_unit(values[static_cast<std::size_t>(taken)].unit);

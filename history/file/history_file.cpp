@@ -554,10 +554,116 @@ bool replace_history(const Opened& sto, off_t keep_from, off_t end, const LockWa
   return true;
 }
 
+bool pwrite_all(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  return true;
+}
+
+// Bytes [from, from + length) of a file written at `to`, which the caller
+// makes sure does not overlap them.
+bool copy_within(int fd, off_t from, off_t to, off_t length, const std::function<bool()>& stopped) {
+  std::string buf;
+  for (off_t done = 0; done < length;) {
+    if (stopped && stopped()) {
+      return false;
+    }
+    const off_t n = std::min<off_t>(length - done, static_cast<off_t>(copy_bytes));
+    if (!read_range(fd, from + done, from + done + n, buf) || !pwrite_all(fd, buf, to + done)) {
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+// The history cut down to its bytes [keep_from, end) within the file
+// itself, when no scratch file can be made. A crash at any moment leaves
+// every kept line in the file at least once, whole (some perhaps twice,
+// and a piece of a dropped line, which later trims take care of): they
+// are first copied after the text and flushed, then written over the
+// file's start from that copy and flushed, and only then is the file cut
+// to them. A stop is honoured while the first copy is made, and takes it
+// back.
+enum class InPlace {
+  not_done,     // the file is as it was
+  done,         // the file is the kept bytes
+  left_copies,  // a write failed after the copy: the kept lines, some twice
+};
+
+InPlace trim_in_place(int fd, off_t keep_from, off_t end, const LockWait& wait) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0) {
+    return InPlace::not_done;
+  }
+  const off_t kept = end - keep_from;
+  const off_t copy_at = end + static_cast<off_t>(line_end.size());
+  if (!pwrite_all(fd, line_end, end) || !copy_within(fd, keep_from, copy_at, kept, wait.stopped) ||
+      ::fdatasync(fd) != 0) {
+    const bool taken_back = ::ftruncate(fd, end) == 0;
+    static_cast<void>(taken_back);  // nothing more can be done when it is not
+    return InPlace::not_done;
+  }
+  // From here on the copy at the end keeps the lines whatever happens. A
+  // line end after the lines written over the start keeps the newest of
+  // them apart from what follows until the file is cut.
+  const bool done = copy_within(fd, copy_at, 0, kept, {}) && pwrite_all(fd, line_end, kept) &&
+                    ::fdatasync(fd) == 0 && ::ftruncate(fd, kept) == 0 && ::fdatasync(fd) == 0;
+  return done ? InPlace::done : InPlace::left_copies;
+}
+
 // Where the last `lines` lines of the text begin.
 std::optional<off_t> tail_start(int fd, off_t end, int lines, off_t span) {
   const auto tail = tail_text(fd, end, lines, span);
   return tail ? std::optional<off_t>(end - static_cast<off_t>(tail->size())) : std::nullopt;
+}
+
+// A scratch file that a trim killed half way left behind. With the lock
+// held no trim is under way, so one that is there now is stray; only a
+// plain file of ours is removed. True when there was one: the history
+// then may hold the few lines more that the trim was to drop.
+bool remove_stray_scratch(const Opened& sto) {
+  const int dir = sto.place.dir.get();
+  const std::string name = sibling_name(sto.place.name, ".tmp");
+  struct stat st {};
+  return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+         st.st_uid == ::geteuid() && ::unlinkat(dir, name.c_str(), 0) == 0;
+}
+
+// What a trim killed half way left, mended when the history is viewed: the
+// stray scratch file removed and the history back to its newest 50 lines,
+// those before them appended to the file of older lines. Only when the
+// lock is free at once (another KALVEX holding it mends it itself), and
+// nothing is said: the view shows what there is either way.
+void mend_killed_trim(const fs::path& file, const std::function<bool()>& stopped) {
+  Refusal why = Refusal::cannot_open;
+  const LockWait wait{0, {}, stopped};
+  const auto sto = open_locked(file, O_RDWR, false, wait, why);
+  struct stat st {};
+  if (!sto || !remove_stray_scratch(*sto) || ::fstat(sto->fd.get(), &st) != 0) {
+    return;
+  }
+  const int fd = sto->fd.get();
+  const auto end = file_text_end(fd, st.st_size);
+  const auto head = end ? scan_head(fd, *end, history_limit + 1) : std::nullopt;
+  if (!head || head->lines() <= history_limit) {
+    return;
+  }
+  const auto keep_from = tail_start(fd, *end, history_limit, 2 * head->starts().back());
+  Messages unsaid;
+  const auto older = keep_from ? keep_older_lines(*sto, *keep_from, wait, unsaid) : std::nullopt;
+  if (older && !replace_history(*sto, *keep_from, *end, wait, unsaid)) {
+    older->take_back();
+  }
 }
 
 AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_view>& entries,
@@ -586,11 +692,13 @@ AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_
   }
   const int lines = head->lines();
   out.count_before = std::min(lines, history_max_count);
-  // A history longer than ever kept was made or joined by hand: all but its
-  // newest lines move to the file of older lines, as the first of these
-  // appends would leave them.
+  // A history longer than ever kept was made or joined by hand, and one
+  // longer than kept beside a stray scratch file was left so by a trim
+  // killed half way: all but its newest lines move to the file of older
+  // lines, as the first of these appends would leave them.
+  const bool after_killed_trim = remove_stray_scratch(*sto);
   std::optional<off_t> older_until;
-  if (lines > history_max_count) {
+  if (lines > history_max_count || (after_killed_trim && lines > history_limit)) {
     older_until = tail_start(fd, *end, history_limit - 1, 2 * head->starts().back());
     if (!older_until) {
       said.emplace_back(msg_cannot_open);
@@ -631,10 +739,36 @@ AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_
     if (keep_from && older_until) {
       older = keep_older_lines(*sto, *older_until, wait, said);
     }
-    out.trimmed = keep_from && (!older_until || older) &&
-                  replace_history(*sto, *keep_from, new_end, wait, said);
-    if (older && !out.trimmed) {
+    const bool stopped = wait.stopped && wait.stopped();
+    // Lines someone wrote are never dropped; those a killed trim was to
+    // drop may be, when the file of older lines cannot have them.
+    const bool older_needed = older_until && lines > history_max_count;
+    if (older_needed && !older && !stopped) {
+      // So no trim can be done, and the history is already past its bound:
+      // it does not grow further.
+      const bool taken_back = ::ftruncate(fd, *end) == 0;
+      static_cast<void>(taken_back);
+      return out;
+    }
+    const bool can_trim = keep_from && (!older_needed || older);
+    out.trimmed = can_trim && replace_history(*sto, *keep_from, new_end, wait, said);
+    // No scratch file can be had (a directory that cannot be written, a
+    // directory under its name): the trim is done in place, so that the
+    // history never grows without bound. The message about the scratch
+    // file stays, for the user to mend the directory.
+    InPlace in_place = InPlace::not_done;
+    if (!out.trimmed && can_trim && !stopped) {
+      in_place = trim_in_place(fd, *keep_from, new_end, wait);
+      out.trimmed = in_place == InPlace::done;
+    }
+    // The older lines stay in their file once the history's start may have
+    // been written over.
+    if (older && !out.trimmed && in_place == InPlace::not_done) {
       older->take_back();
+    }
+    if (in_place == InPlace::left_copies) {
+      out.recorded = true;  // flushed with the copy
+      return out;
     }
     if (out.trimmed) {
       out.recorded = true;
@@ -743,7 +877,9 @@ bool ensure_history_file(const fs::path& file, const ConsoleSink& console) {
   return false;
 }
 
-std::optional<std::string> read_history_view(const fs::path& file) {
+std::optional<std::string> read_history_view(const fs::path& file,
+                                             const std::function<bool()>& stopped) {
+  mend_killed_trim(file, stopped);
   Refusal why = Refusal::cannot_open;
   const auto sto = open_history(file, O_RDONLY, false, why);
   struct stat st {};

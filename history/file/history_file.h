@@ -80,8 +80,10 @@ struct AppendOutcome {
 
 // Append one line to the history `file`, creating the file, and trim it
 // back to its 50 newest lines. A history longer than 60 before the append
-// (made or joined by hand) first has the lines beyond its newest moved to
-// the file of older lines beside it (history.old), so none is lost.
+// (made or joined by hand), or longer than 50 beside the stray scratch
+// file of a trim killed half way, first has the lines beyond its newest
+// moved to the file of older lines beside it (history.old), so none is
+// lost; the stray scratch file goes.
 // Messages go to `console` once the file is let go.
 AppendOutcome append_history_line(const std::filesystem::path& file, std::string_view line,
                                   const ConsoleSink& console, const LockWait& wait = {});
@@ -98,7 +100,11 @@ bool ensure_history_file(const std::filesystem::path& dir, const ConsoleSink& co
 // The bytes of the lines the view shows: the whole text of a history of at
 // most 60 lines, the newest 60 of a longer one. Nothing when the file
 // cannot be read (no message: the view then shows an empty history).
-std::optional<std::string> read_history_view(const std::filesystem::path& dir);
+// What a trim killed half way left (a stray scratch file, a few lines too
+// many) is mended first, as the next append would mend it, when the lock
+// is free; `stopped` may give that up.
+std::optional<std::string> read_history_view(const std::filesystem::path& dir,
+                                             const std::function<bool()>& stopped = {});
 
 // The lines of these bytes as the view reads them, without their ends.
 std::vector<std::string> split_history_lines(std::string_view bytes);

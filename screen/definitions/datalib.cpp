@@ -42,7 +42,9 @@ class Resolver {
  public:
   Resolver(const DataLib& lib, RoutineTable routines) : lib_(lib), routines_(routines) {}
 
-  Routine operator()(const RoutineRef& ref, const std::string& where) const {
+  // `d` and `f` (none for the object's own routines) say where the name
+  // stands, in the message of a refusal only.
+  Routine operator()(const RoutineRef& ref, const ObjectDef& d, const FieldDef* f = nullptr) const {
     if (ref.name.empty()) {
       return nullptr;
     }
@@ -54,11 +56,19 @@ class Resolver {
         return nr.routine;
       }
     }
-    throw Refusal{lib_.file + ":" + std::to_string(ref.line) + ": " + where + ": unknown routine " +
-                  quoted(ref.name)};
+    throw Refusal{lib_.file + ":" + std::to_string(ref.line) + ": " + where(d, f) +
+                  ": unknown routine " + quoted(ref.name)};
   }
 
  private:
+  static std::string where(const ObjectDef& d, const FieldDef* f) {
+    std::string place = std::string(kind_word(d.kind)) + " " + quoted(d.name);
+    if (f != nullptr) {
+      place += (d.kind == ObjectKind::menu ? ", item " : ", field ") + quoted(f->name);
+    }
+    return place;
+  }
+
   const DataLib& lib_;
   RoutineTable routines_;
 };
@@ -66,7 +76,6 @@ class Resolver {
 std::unique_ptr<Object> build(const DataLib& lib, const ObjectDef& d, RoutineTable routines,
                               MemFile* lists) {
   Resolver resolve(lib, routines);
-  std::string where = std::string(kind_word(d.kind)) + " " + quoted(d.name);
   auto obj = std::make_unique<Object>();
   obj->name = d.name;
   obj->kind = d.kind;
@@ -78,13 +87,11 @@ std::unique_ptr<Object> build(const DataLib& lib, const ObjectDef& d, RoutineTab
   obj->focus_attr = d.focus_attr;
   obj->texts = d.texts;
   obj->pages = d.pages;
-  obj->on_enter = resolve(d.on_enter, where);
-  obj->on_esc = resolve(d.on_esc, where);
-  obj->on_leave = resolve(d.on_leave, where);
+  obj->on_enter = resolve(d.on_enter, d);
+  obj->on_esc = resolve(d.on_esc, d);
+  obj->on_leave = resolve(d.on_leave, d);
   for (const FieldDef& fd : d.fields) {
     auto f = std::make_unique<Field>();
-    std::string fwhere =
-        where + (d.kind == ObjectKind::menu ? ", item " : ", field ") + quoted(fd.name);
     f->owner = obj.get();
     f->name = fd.name;
     f->help = fd.help;
@@ -98,10 +105,10 @@ std::unique_ptr<Object> build(const DataLib& lib, const ObjectDef& d, RoutineTab
     f->page = fd.page;
     f->call = fd.call;
     if (d.kind == ObjectKind::form) {
-      f->on_focus = resolve(fd.on_focus, fwhere);
+      f->on_focus = resolve(fd.on_focus, d, &fd);
     }
-    f->on_highlight = resolve(fd.on_highlight, fwhere);
-    f->on_select = resolve(fd.on_select, fwhere);
+    f->on_highlight = resolve(fd.on_highlight, d, &fd);
+    f->on_select = resolve(fd.on_select, d, &fd);
     f->choices_key = fd.choices;
     if (!f->choices_key.empty()) {
       if (lists != nullptr) {

@@ -93,7 +93,11 @@ class Reader {
   }
   void operator()(std::string& s) {
     const std::uint32_t n = u32();
-    s = have(n) ? std::string(in_.substr(at_, n)) : std::string();
+    if (have(n)) {
+      s.assign(in_.data() + at_, n);
+    } else {
+      s.clear();
+    }
     at_ += s.size();
   }
   void operator()(RoutineRef& r) {
@@ -134,9 +138,7 @@ class Reader {
     const std::uint32_t n = count(least);
     v.reserve(n);
     for (std::uint32_t i = 0; i < n && ok_; ++i) {
-      T e;
-      transfer(*this, e);
-      v.push_back(std::move(e));
+      transfer(*this, v.emplace_back());
     }
   }
 

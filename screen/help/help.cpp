@@ -240,6 +240,18 @@ std::unique_ptr<MemFile> help_load(const std::string& path, int lines) {
   return mf;
 }
 
+std::unique_ptr<MemFile> help_load_text(const std::string& path, std::string_view bytes,
+                                        int lines) {
+  help_state().text = nullptr;
+  auto mf = mf_create(std::max(lines, 0), help_line_width);
+  if (!mf) {
+    return nullptr;
+  }
+  mf_rd_text(*mf, bytes, path);
+  help_state().text = mf.get();
+  return mf;
+}
+
 void help_show(const HelpRequest& request) {
   HelpState& st = help_state();
   auto lines = st.showing ? std::nullopt : find_topic(request);

@@ -25,6 +25,8 @@ struct HelpRequest {
 // make it the help text. Null when the file cannot be read (every help
 // request then finds nothing).
 std::unique_ptr<MemFile> help_load(const std::string& path, int lines);
+// The same of the file's bytes already read.
+std::unique_ptr<MemFile> help_load_text(const std::string& path, std::string_view bytes, int lines);
 // Show the first topic of the chain that is found and process keys there
 // (cursor keys scroll, F4 swaps the boxes, Enter or Esc leaves; keys are
 // looked up in help's keys for its box first). None found: the error tone,

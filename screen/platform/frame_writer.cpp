@@ -19,9 +19,22 @@ constexpr int shortest_erased_run = 12;
 
 }  // namespace
 
+GlyphCode::GlyphCode(std::string_view sent, bool drawn) : line_drawing(drawn) {
+  size = static_cast<std::uint8_t>(std::min(sent.size(), text.size()));
+  std::copy_n(sent.begin(), size, text.begin());
+}
+
+void CodeTable::set(std::size_t i, std::string_view code) {
+  spans_.at(i) = {static_cast<std::uint32_t>(text_.size()),
+                  static_cast<std::uint32_t>(code.size())};
+  text_ += code;
+}
+
 void FrameWriter::frame(const CellGrid& screen, const CursorState& cursor, std::string& out) {
   if (!known_ || shown_.rows() != screen.rows() || shown_.cols() != screen.cols()) {
     start_over(screen, out);
+    // A whole screen is a byte or two a cell: grown once, not a dozen times.
+    out.reserve(out.size() + 2 * static_cast<std::size_t>(screen.rows() * screen.cols()));
   }
   const int rows = screen.rows();
   const int cols = screen.cols();
@@ -188,13 +201,20 @@ void FrameWriter::set_colour(std::uint8_t attr, std::string& out) {
 }
 
 void FrameWriter::put(const Cell& cell, std::string& out) {
-  set_colour(cell.attr, out);
+  if (cell.attr != attr_) {
+    set_colour(cell.attr, out);
+  }
   const GlyphCode& g = codes_.glyph[cell.ch];
   if (static_cast<int>(g.line_drawing) != line_drawing_) {
     out += g.line_drawing ? codes_.line_drawing_on : codes_.line_drawing_off;
     line_drawing_ = g.line_drawing ? 1 : 0;
   }
-  out += g.bytes;
+  // Most cells are one byte: no copy routine for them.
+  if (g.size == 1) {
+    out.push_back(g.text[0]);
+  } else {
+    out.append(g.text.data(), g.size);
+  }
   if (col_ != unknown) {
     ++col_;
     if (col_ >= shown_.cols()) {

@@ -10,26 +10,52 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "screen/platform/terminal.h"
 
 namespace scr {
 
-// How a code page 437 byte is sent: its bytes in the locale, or a
-// character of the terminal's line-drawing set.
+// How a code page 437 byte is sent: its bytes in the locale (UTF-8 takes
+// at most three for any of them), or a character of the terminal's
+// line-drawing set. Held in place, so that a table of 256 costs no
+// allocation.
 struct GlyphCode {
-  std::string bytes = " ";
+  GlyphCode() = default;
+  explicit GlyphCode(std::string_view sent, bool drawn = false);
+  std::string_view bytes() const { return {text.data(), size}; }
+
+  std::array<char, 4> text{' '};
+  std::uint8_t size = 1;
   bool line_drawing = false;
+};
+
+// A control string for each of the 256 attributes, all in one buffer: the
+// table is made with a few allocations and copied as cheaply.
+class CodeTable {
+ public:
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(text_).substr(spans_[i].from, spans_[i].size);
+  }
+  void set(std::size_t i, std::string_view code);
+
+ private:
+  struct Span {
+    std::uint32_t from = 0;
+    std::uint32_t size = 0;
+  };
+  std::string text_;
+  std::array<Span, 256> spans_{};
 };
 
 struct TerminalCodes {
   // Sets the look of each DOS attribute from whatever was set before.
-  std::array<std::string, 256> colour;
+  CodeTable colour;
   // The video attributes (bold, reverse) each attribute is drawn with, and
   // the setting of its colours alone, enough after an attribute drawn with
   // the same video attributes.
   std::array<std::uint8_t, 256> video{};
-  std::array<std::string, 256> recolour;
+  CodeTable recolour;
   std::array<GlyphCode, 256> glyph;
   std::string line_drawing_on;
   std::string line_drawing_off;

@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -265,30 +265,27 @@ char line_drawing_char(std::string_view acsc, char letter) {
 // How each code page 437 byte is sent: as its Unicode character where the
 // locale has it, else with the terminal's line-drawing set, else as an
 // ASCII stand-in; never as bytes the locale does not have.
-std::array<GlyphCode, 256> glyphs_for_locale(bool utf8) {
+void set_glyphs_for_locale(std::array<GlyphCode, 256>& table, bool utf8) {
   const char* acsc_raw = tigetstr("acsc");
   const std::string_view acsc = present_string(acsc_raw) ? acsc_raw : "";
   const bool can_draw_lines = !capability("smacs").empty();
-  std::array<GlyphCode, 256> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(i);
     const char32_t u = cp437_to_unicode(b);
     GlyphCode& g = table[i];
     if (u < 0x20 || u == 0x7F) {
-      g.bytes = " ";
+      g = GlyphCode(" ");
     } else if (u < 0x7F || utf8) {
-      g.bytes = cp437_to_utf8(std::string_view(reinterpret_cast<const char*>(&b), 1));
+      g = GlyphCode(cp437_to_utf8(std::string_view(reinterpret_cast<const char*>(&b), 1)));
     } else if (const int byte = std::wctob(static_cast<wint_t>(u)); byte != EOF) {
-      g.bytes = std::string(1, static_cast<char>(byte));
+      g = GlyphCode(std::string(1, static_cast<char>(byte)));
     } else if (const LineLetter l = line_letter(cp437_line_glyph(b)); l.vt100 != 0) {
       const char drawn = can_draw_lines ? line_drawing_char(acsc, l.vt100) : 0;
-      g.bytes = std::string(1, drawn != 0 ? drawn : l.stand_in);
-      g.line_drawing = drawn != 0;
+      g = GlyphCode(std::string(1, drawn != 0 ? drawn : l.stand_in), drawn != 0);
     } else {
-      g.bytes = std::string(1, cp437_to_ascii(b));
+      g = GlyphCode(std::string(1, cp437_to_ascii(b)));
     }
   }
-  return table;
 }
 
 // --- output -------------------------------------------------------------------------
@@ -317,9 +314,15 @@ std::function<void(std::string&, int, int)> cursor_move() {
   const char* cup = tigetstr("cup");
   if (std::strcmp(cup, "\x1b[%i%p1%d;%p2%dH") == 0) {
     return [](std::string& out, int row, int col) {
-      char buf[24];
-      const int n = std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
-      out.append(buf, static_cast<std::size_t>(n));
+      const auto number = [&out](int n) {
+        char digits[12];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+      };
+      out += "\x1b[";
+      number(row + 1);
+      out += ';';
+      number(col + 1);
+      out += 'H';
     };
   }
   std::string form = cup;
@@ -372,9 +375,9 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
   const char* setab = tigetstr("setab");
   // Each colour's setting is made once: 256 attributes use 16 foreground
   // and 16 background colours, and tiparm is most of start-up's work.
-  std::array<std::string, 256> fg_codes;
-  std::array<std::string, 256> bg_codes;
-  const auto colour_code = [](std::array<std::string, 256>& made, const char* form, int colour) {
+  std::array<std::string, 16> fg_codes;
+  std::array<std::string, 16> bg_codes;
+  const auto colour_code = [](std::array<std::string, 16>& made, const char* form, int colour) {
     if (colour < 0 || colour >= static_cast<int>(made.size())) {
       return without_padding(tiparm(form, colour));
     }
@@ -384,15 +387,17 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
     }
     return code;
   };
-  for (std::size_t a = 0; a < codes.colour.size(); ++a) {
+  std::string colours;
+  std::string s;
+  for (std::size_t a = 0; a < 256; ++a) {
     const CellLook look = cell_look(static_cast<std::uint8_t>(a), mode);
-    std::string colours;
+    colours.clear();
     if (mode != ColourMode::none && look.own_colours) {
       colours = own_colours;
     } else if (mode != ColourMode::none) {
-      colours = colour_code(fg_codes, setaf, look.fg) + colour_code(bg_codes, setab, look.bg);
+      colours = colour_code(fg_codes, setaf, look.fg);
+      colours += colour_code(bg_codes, setab, look.bg);
     }
-    std::string& s = codes.colour[a];
     s = normal;
     if (look.bold) {
       s += bold;
@@ -404,9 +409,10 @@ void set_colour_codes(TerminalCodes& codes, ColourMode mode) {
       s += underline;
     }
     s += colours;
+    codes.colour.set(a, s);
     codes.video[a] = static_cast<std::uint8_t>((look.bold ? 1 : 0) | (look.reverse ? 2 : 0) |
                                                (look.underline ? 4 : 0));
-    codes.recolour[a] = colours;
+    codes.recolour.set(a, colours);
     if (colours.empty() && mode != ColourMode::none) {
       // No op in the entry: the own colours are set by the reset alone, and a video
       // attribute of its own has the writer always send the whole setting.
@@ -425,7 +431,7 @@ void set_last_cell_codes(TerminalCodes& codes);
 TerminalCodes terminal_codes(bool utf8, ColourMode mode) {
   TerminalCodes codes;
   set_colour_codes(codes, mode);
-  codes.glyph = glyphs_for_locale(utf8);
+  set_glyphs_for_locale(codes.glyph, utf8);
   codes.line_drawing_on = capability("smacs");
   codes.line_drawing_off = capability("rmacs");
   const std::string normal = capability("sgr0");
@@ -494,7 +500,9 @@ class TerminfoTerminal : public Terminal {
   }
 
   bool start(std::string* error) {
-    std::setlocale(LC_ALL, "");
+    // Only the character set is the locale's: it is all the screen uses,
+    // and each further category is files to find and map at every start.
+    std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
       set(error, "KALVEX needs a terminal on standard input and output.");

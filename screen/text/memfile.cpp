@@ -19,12 +19,13 @@ constexpr std::size_t measure_limit = 255;
 }  // namespace
 
 FileMeasure file_measure(const std::string& path) {
-  FileMeasure m;
   auto bytes = detail::read_regular_file(path);
-  if (!bytes) {
-    return m;
-  }
-  const std::string_view text = std::string_view(*bytes).substr(0, detail::text_end(*bytes));
+  return bytes ? text_measure(*bytes) : FileMeasure{};
+}
+
+FileMeasure text_measure(std::string_view bytes) {
+  FileMeasure m;
+  const std::string_view text = bytes.substr(0, detail::text_end(bytes));
   int keywords = 0;
   int plain = 0;
   int deferred = 0;
@@ -59,12 +60,17 @@ std::unique_ptr<MemFile> mf_create(int lines, int width) {
 }
 
 int mf_rd(MemFile& mf, const std::string& path) {
-  mf.clear();
   auto bytes = detail::read_regular_file(path);
   if (!bytes) {
+    mf.clear();
     return -1;
   }
-  const std::string_view text = std::string_view(*bytes).substr(0, detail::text_end(*bytes));
+  return mf_rd_text(mf, *bytes, path);
+}
+
+int mf_rd_text(MemFile& mf, std::string_view bytes, const std::string& path) {
+  mf.clear();
+  const std::string_view text = bytes.substr(0, detail::text_end(bytes));
   const auto limit = static_cast<std::size_t>(mf.width());
   const auto capacity = static_cast<std::size_t>(mf.capacity());
   std::vector<std::string>& lines = mf.lines();

@@ -31,6 +31,8 @@ struct FileMeasure {
 };
 // A file that cannot be opened measures 0 lines.
 FileMeasure file_measure(const std::string& path);
+// The measure of a file's bytes already read.
+FileMeasure text_measure(std::string_view bytes);
 
 enum class BlockKind { loaded, deferred, skipped };  // no suffix, ",A", ",M"
 
@@ -101,6 +103,10 @@ std::unique_ptr<MemFile> mf_create(int lines, int width);
 // Returns the number of lines loaded, or -1 when the file cannot be opened
 // (the memory file is then empty).
 int mf_rd(MemFile& mf, const std::string& path);
+// The same of the bytes already read from the file at `path` (where its
+// deferred blocks are read from when asked for), so that a file measured
+// first is read once.
+int mf_rd_text(MemFile& mf, std::string_view bytes, const std::string& path);
 // The lines of bytes already read (a whole file's, or a piece of one that
 // starts at a line), with the line rules but no blocks: for text that is
 // not divided into topics, where a line starting with '*' is a line like

@@ -250,12 +250,21 @@ std::string printable(std::string_view line) {
 
 }  // namespace
 
-bool mf_print(const MemFile& mf) {
+bool mf_view_move(Window& w, KeyCode k) {
+  if (!window_displayed(w) || !built_in(w, k)) {
+    return false;
+  }
+  clamp_view(w);
+  draw(w);
+  return true;
+}
+
+bool mf_print(const MemFile& mf, const PrintWait& wait) {
   MemFile shown(mf_line_count(mf), mf_width(mf));
   for (const std::string& line : mf.lines()) {
     shown.lines().push_back(printable(line));
   }
-  return printer().print(mf_print_text(shown));
+  return printer().print(mf_print_text(shown), wait);
 }
 
 }  // namespace scr

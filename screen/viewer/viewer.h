@@ -2,6 +2,7 @@
 // The memory-file viewer: a window's memory file shown and scrolled, and a
 // memory file printed.
 
+#include "screen/platform/printer.h"
 #include "screen/text/memfile.h"
 #include "screen/windows/keytable.h"
 #include "screen/windows/window.h"
@@ -17,9 +18,14 @@ namespace scr {
 // or the key whose routine said leave).
 int mf_view(Window& w, const KeyTable& keys = KeyTable());
 
-// Send the memory file to the printer (windows/runtime.h). False when the job could
-// not be submitted.
-bool mf_print(const MemFile& mf);
+// A key that moves the view of `w` (the arrows, PgUp, PgDn, Home, End),
+// acted on while one of the view's routines waits (for the printer): true
+// when it was one of them.
+bool mf_view_move(Window& w, KeyCode k);
+
+// Send the memory file to the printer (windows/runtime.h), waiting as
+// `wait` says. False when the job could not be submitted or was given up.
+bool mf_print(const MemFile& mf, const PrintWait& wait);
 
 namespace detail {
 // After a resize: the memory files being viewed drawn again.

@@ -31,8 +31,8 @@ constexpr std::int64_t typed_ahead_ms = 100;
 // The PC with nothing on its first parallel port: never ready.
 class NoPrinter : public Printer {
  public:
-  std::uint8_t status() override { return 0x08; }
-  bool print(std::string_view) override { return false; }
+  std::uint8_t status(const PrintWait&) override { return 0x08; }
+  bool print(std::string_view, const PrintWait&) override { return false; }
 };
 
 // The terminal changed size: the screen is laid out anew as it would be

@@ -263,6 +263,8 @@ TEST_F(Shell, FailuresSayWhyOnStandardErrorWithTheirOwnExitCode) {
       {{"--version", "extra"}, 2, "kalvex: unexpected argument 'extra'\n" + usage},
       {{"--batch", "1"}, 2, "kalvex: unexpected argument '1'\n" + usage},
       {{"--list", "--line"}, 2, "kalvex: --list takes no other option\n" + usage},
+      {{"--list", "ft", "m"}, 2, "kalvex: unexpected argument 'm'\n" + usage},
+      {{"--names", "lb", "kg"}, 2, "kalvex: --names takes one UNIT\n" + usage},
       {{"--digits", "0", "1", "mps", "mph"}, 2, digits_error},
       {{"--digits", "18", "1", "mps", "mph"}, 2, digits_error},
       {{"--digits", "1x", "1", "mps", "mph"}, 2, digits_error},
@@ -297,6 +299,7 @@ TEST_F(Shell, AmountsAreWrittenAsPeopleWriteThem) {
       {{"1", "nautical", "mile", "km"}, 0, "1.852\n"},
       {{"1 nautical mile", "km"}, 0, "1.852\n"},
       {{"2", "troy", "ounces", "g"}, 0, "62.2069536\n"},
+      {{"1", "international", "steam", "table", "calories", "J"}, 0, "4.1868\n"},
       {{"1", "km", "nautical", "miles"}, 0, "0.539956803456\n"},
       {{"1", "nautical", "mile", "1", "mile", "km"}, 0, "3.461344\n"},
       {{"5", "liters/100", "km", "kilometers/liter"}, 0, "20\n"},
@@ -336,6 +339,9 @@ TEST_F(Shell, NamesListsEveryNameAUnitAnswersTo) {
   EXPECT_EQ(run({"--names", "qqqqqq"}).exit_code, 2);
   EXPECT_EQ(run({"--list=Length"}).out, run({"--list", "meters"}).out);
   EXPECT_EQ(run({"--list", "ft"}).out, run({"--list", "Length"}).out);
+  // A name of several words needs no quotes here either.
+  EXPECT_EQ(run({"--names", "nautical", "mile"}).out, run({"--names", "nmi"}).out);
+  EXPECT_EQ(run({"--list", "fuel", "economy"}).out, run({"--list", "mpg"}).out);
   EXPECT_EQ(run({"-h"}).out, run({"--help"}).out);
 }
 

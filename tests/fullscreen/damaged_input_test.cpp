@@ -557,8 +557,9 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    [] {
                      fs::permissions(".", fs::perms::owner_all);
+                     // Trimmed in place, no scratch file being possible.
                      EXPECT_EQ(read_file("history.sto"),
-                               numbered_lines(50) + "\r\n" + std::string(conversion));
+                               numbered_lines(2, 50) + "\r\n" + std::string(conversion));
                    },
                    true},
         // DOS's end mark gives way to the new line; a Ctrl-Z elsewhere hides nothing.

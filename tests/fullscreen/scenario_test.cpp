@@ -438,6 +438,8 @@ TEST_F(Scenario, EveryValueAtAGlance) {
   const auto back = s.mark();
   s.key(key::f4).key(key::up).key(key::enter);  // meters, the row above
   const auto chosen = s.mark();
+  s.key(key::f4).text("ft").key(key::enter);  // by a name feet (int) answers to
+  const auto typed = s.mark();
   s.keys({key::esc, key::esc, key::esc});
   quit(s);
   const Outcome run = run_script(s);
@@ -457,6 +459,9 @@ TEST_F(Scenario, EveryValueAtAGlance) {
   EXPECT_EQ(result_field(c), "2000") << c.text();
   EXPECT_NE(read_file("history.sto").find("2 kilometers = 2000 meters"), std::string::npos)
       << read_file("history.sto");
+  EXPECT_EQ(to_field(run.shot(typed)), "feet (int)");
+  EXPECT_EQ(result_field(run.shot(typed)), "6561.67979003");
+  EXPECT_EQ(run.shot(typed).tones, c.tones);
 }
 
 // Before anything is converted F4 has nothing to list: the error tone.

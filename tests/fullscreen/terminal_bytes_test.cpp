@@ -105,7 +105,7 @@ char32_t expected_char(unsigned char ch, bool utf8, const scr::GlyphCode& sent) 
   if (utf8 || sent.line_drawing || u < 0x80) {
     return u < 0x20 ? U' ' : u;
   }
-  return static_cast<unsigned char>(sent.bytes.at(0));
+  return static_cast<unsigned char>(sent.bytes().at(0));
 }
 
 // The line drawing a non-UTF-8 terminal has: its box lines are single.

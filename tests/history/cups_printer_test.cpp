@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -277,9 +278,9 @@ class PrivateSpooler : public ::testing::Test {
 TEST_F(PrivateSpooler, ReadyQueuePrintsTheExactBytes) {
   add_default_queue();
   auto printer = make_cups_printer();
-  EXPECT_EQ(printer->status(), 0x90);
+  EXPECT_EQ(printer->status({}), 0x90);
   const std::string job = "1 meters\xFD = 10.7639104167 feet\xFD\r\nA\tB  C\r\n";
-  ASSERT_TRUE(printer->print(job));
+  ASSERT_TRUE(printer->print(job, {}));
   EXPECT_EQ(job_output(1), job) << log();
 }
 
@@ -292,7 +293,7 @@ TEST_F(PrivateSpooler, MemoryFilePrintsInItsPrintedForm) {
   printer_install(make_cups_printer());
   auto mf = mf_create(60, 200);
   mf->lines() = {"1 mps = 2.23693629205 mph", "abc     def", "x"};
-  EXPECT_TRUE(mf_print(*mf));
+  EXPECT_TRUE(mf_print(*mf, {}));
   lib_end();
   EXPECT_EQ(job_output(1), "1 mps = 2.23693629205 mph\r\nabc\tdef\r\nx\r\n") << log();
 }
@@ -301,8 +302,8 @@ TEST_F(PrivateSpooler, StoppedQueueIsNotReady) {
   add_default_queue();
   ASSERT_TRUE(run({"/usr/sbin/cupsdisable", "kvx"})) << log();
   auto printer = make_cups_printer();
-  EXPECT_EQ(printer->status(), 0x18);
-  EXPECT_FALSE(printer_is_ready(printer->status()));
+  EXPECT_EQ(printer->status({}), 0x18);
+  EXPECT_FALSE(printer_is_ready(printer->status({})));
   EXPECT_EQ(jobs_submitted(), 0);
 }
 
@@ -310,22 +311,22 @@ TEST_F(PrivateSpooler, RejectingQueueIsNotReadyAndTakesNoJob) {
   add_default_queue();
   ASSERT_TRUE(run({"/usr/sbin/cupsreject", "kvx"})) << log();
   auto printer = make_cups_printer();
-  EXPECT_EQ(printer->status(), 0x18);
-  EXPECT_FALSE(printer->print("x\r\n"));
+  EXPECT_EQ(printer->status({}), 0x18);
+  EXPECT_FALSE(printer->print("x\r\n", {}));
   EXPECT_EQ(jobs_submitted(), 0);
   EXPECT_TRUE(fs::is_empty(out_));
 }
 
 TEST_F(PrivateSpooler, NoQueueAtAll) {
   auto printer = make_cups_printer();
-  EXPECT_EQ(printer->status(), 0x08);
-  EXPECT_FALSE(printer->print("x\r\n"));
+  EXPECT_EQ(printer->status({}), 0x08);
+  EXPECT_FALSE(printer->print("x\r\n", {}));
 
   add_default_queue();
-  EXPECT_EQ(printer->status(), 0x90);  // seen at the next check
+  EXPECT_EQ(printer->status({}), 0x90);  // seen at the next check
   ASSERT_TRUE(run({lpadmin_path, "-x", "kvx"})) << log();
-  EXPECT_EQ(printer->status(), 0x08);
-  EXPECT_FALSE(printer->print("x\r\n"));
+  EXPECT_EQ(printer->status({}), 0x08);
+  EXPECT_FALSE(printer->print("x\r\n", {}));
   EXPECT_TRUE(fs::is_empty(out_));
 }
 
@@ -336,8 +337,8 @@ TEST_F(PrivateSpooler, NoSpoolerRunning) {
   cupsd_ = -1;
   fs::remove(socket_);
   auto printer = make_cups_printer();
-  EXPECT_EQ(printer->status(), 0x08);
-  EXPECT_FALSE(printer->print("x\r\n"));
+  EXPECT_EQ(printer->status({}), 0x08);
+  EXPECT_FALSE(printer->print("x\r\n", {}));
 }
 
 // F2 in the history view with the spooler behind the printer.
@@ -406,6 +407,174 @@ TEST_F(SpoolerPrintHistory, NoQueueGivesTheMessageAndPrintsNothing) {
   print_in_the_view();
   expect_printer_message();
   EXPECT_TRUE(fs::is_empty(out_));
+}
+
+// A print server that takes the connection and never answers: a socket
+// that listens and never accepts (the kernel completes the connection, the
+// request is sent, and nothing comes back).
+class HungServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.emplace("kvx-hung");
+    socket_ = dir_->path() / "cups.sock";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socket_.string().size(), sizeof addr.sun_path);
+    socket_.string().copy(addr.sun_path, sizeof addr.sun_path - 1);
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener_, 0);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener_, 16), 0);
+    for (const char* name : {"HOME", "CUPS_SERVERROOT"}) {
+      const char* v = getenv(name);
+      saved_env_.emplace_back(name, v == nullptr ? std::nullopt : std::optional<std::string>(v));
+      setenv(name, dir_->path().c_str(), 1);
+    }
+    setenv("CUPS_SERVER", socket_.c_str(), 1);
+    cupsSetServer(socket_.c_str());
+  }
+  void TearDown() override {
+    cupsSetServer(nullptr);
+    unsetenv("CUPS_SERVER");
+    for (const auto& [name, value] : saved_env_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    if (listener_ >= 0) {
+      close(listener_);
+    }
+  }
+  // The connections the server has taken so far (and still keeps).
+  int connections_waiting() {
+    int n = 0;
+    for (;;) {
+      pollfd p{listener_, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) {
+        return n;
+      }
+      const int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) {
+        return n;
+      }
+      taken_.push_back(c);
+      ++n;
+    }
+  }
+
+  std::optional<kvx::test::TempDir> dir_;
+  fs::path socket_;
+  int listener_ = -1;
+  std::vector<int> taken_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
+};
+
+// Each request ends at its limit, a small fraction of the minute CUPS
+// itself would wait.
+TEST_F(HungServer, RequestsEndAtTheirLimit) {
+  auto printer = make_cups_printer();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(printer->status({{}, 300}), printer_timed_out);
+  EXPECT_FALSE(printer->print("x\r\n", {{}, 300}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_GE(connections_waiting(), 1);  // the server was reached, and said nothing
+  for (const int c : taken_) {
+    close(c);
+  }
+}
+
+// F2 in the history view with the hung server behind the printer: the
+// screen goes on meanwhile.
+class HungPrintHistory : public HungServer {
+ protected:
+  // Records what the message bar said at every look at the keys.
+  class BarWatch : public MemoryTerminal {
+   public:
+    KeyCode read_key(int timeout_ms) override {
+      const auto& text = kvx::program().msgbar_text;
+      if (text && (bars.empty() || bars.back() != *text)) {
+        bars.push_back(*text);
+      }
+      return MemoryTerminal::read_key(timeout_ms);
+    }
+    std::vector<std::string> bars;
+  };
+
+  void SetUp() override {
+    HungServer::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
+    auto t = std::make_unique<BarWatch>();
+    term_ = t.get();
+    ASSERT_TRUE(lib_start(std::move(t)));
+    printer_install(make_cups_printer());
+    kvx::program() = kvx::Program{};
+    kvx::history_state() = kvx::HistoryState{};
+    kvx::install_key_tables(kvx::program());
+    kvx::Program& p = kvx::program();
+    p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
+    p.history_mf = mf_create(60, 200);
+    p.history_mf->lines() = {"a", "b", "c", "d", "e"};
+    window_set_mf(*p.main_win, p.history_mf.get());
+  }
+  void TearDown() override {
+    if (lib_started()) {
+      kvx::Program& p = kvx::program();
+      window_free(p.main_win);
+      mf_free(p.history_mf);
+      lib_end();
+    }
+    HungServer::TearDown();
+  }
+  void view() {
+    kvx::Program& p = kvx::program();
+    kvx::show_key_bar();  // as the view shows it
+    mf_view(*p.main_win, p.history_view_keys);
+  }
+  bool bar_said(std::string_view text) const {
+    return std::find(term_->bars.begin(), term_->bars.end(), text) != term_->bars.end();
+  }
+  BarWatch* term_ = nullptr;
+};
+
+constexpr std::string_view printing_bar = "Printing - Esc cancels";
+
+// The keys that move the view move it while the printer is asked; after
+// five seconds the printer message shows, and the view goes on.
+TEST_F(HungPrintHistory, ViewIsServedAndThePrinterMessageComesInTime) {
+  term_->push_key(key::f2);
+  term_->push_key(key::down);
+  term_->push_key(key::down);
+  term_->push_pause(2000);  // the message stands its time
+  term_->push_key(key::esc);
+  const auto start = std::chrono::steady_clock::now();
+  view();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_TRUE(bar_said(printing_bar));
+  EXPECT_EQ(kvx::program().main_win->cur_row, 2);
+  ASSERT_EQ(term_->tones().size(), 1u);
+  EXPECT_EQ(term_->tones()[0].hz, 125);
+  EXPECT_TRUE(bar_said("Printer error - Please check your printer"));
+  EXPECT_EQ(kvx::program().msgbar_text, std::string(kvx::history_bar));
+  EXPECT_FALSE(printer_is_ready(static_cast<std::uint8_t>(kvx::history_state().printer_status)));
+}
+
+// Esc gives the printing up at once, with nothing more said; a second Esc
+// leaves the view.
+TEST_F(HungPrintHistory, EscGivesUp) {
+  term_->push_key(key::f2);
+  term_->push_key(key::esc);
+  term_->push_key(key::esc);
+  const auto start = std::chrono::steady_clock::now();
+  view();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_TRUE(bar_said(printing_bar));
+  EXPECT_TRUE(term_->tones().empty());
+  EXPECT_FALSE(bar_said("Printer error - Please check your printer"));
+  EXPECT_EQ(kvx::program().msgbar_text, std::string(kvx::history_bar));
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ struct PrinterState {
 class FakePrinter : public scr::Printer {
  public:
   explicit FakePrinter(PrinterState& s) : s_(s) {}
-  std::uint8_t status() override { return s_.status; }
-  bool print(std::string_view job) override {
+  std::uint8_t status(const scr::PrintWait&) override { return s_.status; }
+  bool print(std::string_view job, const scr::PrintWait&) override {
     if (!s_.accepts) {
       return false;
     }

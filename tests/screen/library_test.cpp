@@ -204,8 +204,8 @@ TEST_F(LibraryTest, MessageAreaOnTheBottomRow) {
 }
 
 TEST_F(LibraryTest, DefaultPrinterIsNeverReady) {
-  EXPECT_FALSE(printer_is_ready(printer().status()));
-  EXPECT_FALSE(printer().print("x"));
+  EXPECT_FALSE(printer_is_ready(printer().status({})));
+  EXPECT_FALSE(printer().print("x", {}));
   form_template_set_attr(0x18);
   EXPECT_EQ(form_template_attr(), 0x18);
 }

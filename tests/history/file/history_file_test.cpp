@@ -362,22 +362,35 @@ TEST_F(HistoryDir, TrimKeepsThePermissionsOfTheHistory) {
   EXPECT_EQ(fs::status(sto()).permissions(), perms);
 }
 
-TEST_F(HistoryDir, ScratchFileThatCannotBeCreatedSkipsTheTrimAndKeepsTheLine) {
+// While no scratch file can be made the trim is done in place, so the
+// history keeps its newest 50 lines however often it is appended to, and
+// the message says what is wrong.
+TEST_F(HistoryDir, ScratchFileThatCannotBeCreatedTrimsInPlace) {
   write(lines(1, 50));
   fs::create_directory(tmp());  // opening it for writing fails, even for root
-  AppendOutcome out = append("new");
-  EXPECT_TRUE(out.recorded);
-  EXPECT_FALSE(out.trimmed);
-  EXPECT_EQ(console_, "Cannot open HISTORY.TMP file.\r\n");
-  EXPECT_EQ(read(), lines(1, 50) + "\r\nnew");
+  for (int i = 51; i <= 130; ++i) {
+    const AppendOutcome out = append("line " + std::to_string(i));
+    ASSERT_TRUE(out.recorded && out.trimmed) << i;
+  }
+  EXPECT_EQ(read(), lines(81, 130));
+  EXPECT_EQ(console_.find("Cannot open HISTORY.TMP file.\r\n"), 0u);
+  EXPECT_FALSE(fs::exists(dir_ / history_old_name));
+  EXPECT_TRUE(fs::is_directory(tmp()));  // not ours to remove
+}
 
-  // One line over until the next append.
-  fs::remove(tmp());
-  console_.clear();
-  out = append("next");
-  EXPECT_TRUE(out.trimmed);
-  EXPECT_EQ(console_, "");
-  EXPECT_EQ(read(), lines(3, 50) + "\r\nnew\r\nnext");
+// A history past its bound whose older lines cannot be kept (made long by
+// hand in a directory that cannot be written) is not grown further: the
+// append is refused with the message, and nothing changes.
+TEST_F(HistoryDir, LongHistoryWhoseOlderLinesCannotBeKeptDoesNotGrow) {
+  as_unprivileged_user(dir_, [&] {
+    write(lines(1, 70));
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    const AppendOutcome out = append("new");
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_FALSE(out.recorded);
+    EXPECT_EQ(console_, "Cannot open HISTORY.OLD file.\r\n");
+    EXPECT_EQ(read(), lines(1, 70));
+  });
 }
 
 // A scratch file name that someone else made a link (in a shared
@@ -403,9 +416,9 @@ TEST_F(HistoryDir, ScratchNameThatIsALinkNeverWritesTheLinkedFile) {
   }
 }
 
-// A trim that cannot be done is never silent, keeps the line just
-// appended, and is done at the next append that can.
-TEST_F(HistoryDir, ReadOnlyDirectoryKeepsTheLineAndTrimsLater) {
+// A directory that cannot be written: the trim is done in place, and is
+// never silent.
+TEST_F(HistoryDir, ReadOnlyDirectoryTrimsInPlaceAndSaysSo) {
   as_unprivileged_user(dir_, [&] { read_only_directory_case(); });
 }
 
@@ -414,9 +427,9 @@ void HistoryDir::read_only_directory_case() {
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   AppendOutcome out = append("new");
   EXPECT_TRUE(out.recorded);
-  EXPECT_FALSE(out.trimmed);
+  EXPECT_TRUE(out.trimmed);  // in place
   EXPECT_EQ(console_, "Cannot open HISTORY.TMP file.\r\n");
-  EXPECT_EQ(read(), lines(1, 50) + "\r\nnew");
+  EXPECT_EQ(read(), lines(2, 50) + "\r\nnew");
   fs::permissions(dir_, fs::perms::owner_all);
   console_.clear();
   out = append("next");
@@ -427,8 +440,8 @@ void HistoryDir::read_only_directory_case() {
 
 // A small tmpfs (a mount namespace of a child's own) filled up so that the
 // new line still fits in the history's last block but the scratch copy
-// does not.
-TEST_F(HistoryDir, FullDiskDuringTheTrimKeepsTheLineAndTrimsLater) {
+// does not: the trim is done in place, within that block.
+TEST_F(HistoryDir, FullDiskDuringTheTrimTrimsInPlace) {
   const fs::path small = dir_ / "small";
   fs::create_directory(small);
   const ChildRun run = in_child([&] {
@@ -447,7 +460,7 @@ TEST_F(HistoryDir, FullDiskDuringTheTrimKeepsTheLineAndTrimsLater) {
       }
     }
     AppendOutcome out = append_history_line(small / history_file_name, "new", to_report);
-    report += out.recorded && !out.trimmed ? "|kept|" : "|wrong|";
+    report += out.recorded && out.trimmed ? "|in place|" : "|wrong|";
     fs::remove(small / "filler");
     out = append_history_line(small / history_file_name, "next", to_report);
     report += out.trimmed ? "|trimmed|" : "|wrong|";
@@ -457,7 +470,7 @@ TEST_F(HistoryDir, FullDiskDuringTheTrimKeepsTheLineAndTrimsLater) {
   if (run.exit_code == 77) {
     GTEST_SKIP() << "no tmpfs can be mounted here";
   }
-  EXPECT_EQ(run.output, "Cannot open HISTORY.TMP file.\r\n|kept||trimmed|" + lines(3, 50) +
+  EXPECT_EQ(run.output, "Cannot open HISTORY.TMP file.\r\n|in place||trimmed|" + lines(3, 50) +
                             "\r\nnew\r\nnext|no tmp");
 }
 
@@ -666,6 +679,41 @@ TEST_F(HistoryDir, TrimGivenUpKeepsTheLineAndRemovesTheScratchFile) {
       EXPECT_EQ(*scratch_perms, fs::perms::owner_read | fs::perms::owner_write);
     }
     console_.clear();
+  }
+}
+
+// What a trim killed half way leaves: a few lines too many and a partial
+// scratch file. The next append or view, under the lock, removes the
+// scratch file and brings the history back to its newest 50 lines, the
+// lines before them kept in the file of older lines.
+TEST_F(HistoryDir, KilledTrimIsMendedByTheNextAppendOrView) {
+  struct Case {
+    const char* name;
+    bool stray_scratch;
+    std::function<void()> next;
+    std::string history_after;
+    std::optional<std::string> old_after;
+  };
+  const std::vector<Case> cases = {
+      {"append", true, [this] { EXPECT_TRUE(append("new").recorded); }, lines(6, 54) + "\r\nnew",
+       lines(1, 5) + "\r\n"},
+      {"view", true, [this] { EXPECT_EQ(read_history_view(sto()), lines(5, 54)); }, lines(5, 54),
+       lines(1, 4) + "\r\n"},
+      {"view of a long history with no scratch file", false,
+       [this] { EXPECT_EQ(read_history_view(sto()), lines(1, 54)); }, lines(1, 54), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / history_old_name);
+    write(lines(1, 54));
+    if (c.stray_scratch) {
+      test::write_file(tmp(), lines(5, 20) + "\r\nline 2");  // cut short by the kill
+    }
+    c.next();
+    EXPECT_EQ(read(), c.history_after);
+    EXPECT_EQ(test::file_if_readable(dir_ / history_old_name), c.old_after);
+    EXPECT_FALSE(fs::exists(tmp()));
+    EXPECT_EQ(console_, "");
   }
 }
 

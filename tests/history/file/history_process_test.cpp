@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -137,6 +138,57 @@ TEST_F(HistoryProcesses, SurvivesKillsAtAnyMoment) {
                       std::to_string(newest + 1) + " m = " + std::to_string(newest + 1) + " m",
                       [](std::string_view) {});
   EXPECT_EQ(history_lines().size(), 50u);
+}
+
+// With no scratch file possible (a directory under its name) the trim is
+// done in place. A writer killed at random moments never takes the newest
+// line away, the history stays within twice its limit, and one clean
+// append brings it back to its newest 50 lines.
+TEST_F(HistoryProcesses, InPlaceTrimSurvivesKills) {
+  fs::create_directory(dir_ / history_tmp_name);
+  const std::regex entry(R"((\d+) m = \1 m)");
+  const auto newest_number = [&] {
+    long newest = 0;
+    for (const auto& l : history_lines()) {
+      std::smatch m;
+      if (std::regex_match(l, m, entry)) {
+        newest = std::max(newest, std::stol(m[1]));
+      }
+    }
+    return newest;
+  };
+  std::mt19937 rng(20261222);
+  long newest = 0;
+  for (int round = 0; round < 100; ++round) {
+    int to_child = -1;
+    int from_child = -1;
+    const pid_t pid = spawn({"crash", dir_.string()}, to_child, from_child);
+    const int appends = std::uniform_int_distribution<int>(1, 6)(rng);
+    char buf[8];
+    for (int seen = 0; seen < appends;) {
+      const ssize_t n = ::read(from_child, buf, static_cast<std::size_t>(appends - seen));
+      ASSERT_GT(n, 0) << "the writer died by itself";
+      seen += static_cast<int>(n);
+    }
+    for (int i = std::uniform_int_distribution<int>(0, 3000)(rng); i > 0; --i) {
+      sched_yield();
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(to_child);
+    ::close(from_child);
+    ASSERT_LE(history_lines().size(), 2u * history_limit + 2) << "round " << round;
+    const long now = newest_number();
+    ASSERT_GE(now, newest) << "round " << round << ": the newest line was lost";
+    newest = now;
+  }
+  EXPECT_GT(newest, 100) << "the writer never reached the trim often enough";
+  append_history_line(dir_ / history_file_name,
+                      std::to_string(newest + 1) + " m = " + std::to_string(newest + 1) + " m",
+                      [](std::string_view) {});
+  EXPECT_EQ(history_lines().size(), static_cast<std::size_t>(history_limit));
+  EXPECT_EQ(newest_number(), newest + 1);
 }
 
 // The program's stop signals, caught as the program catches them, never cut

@@ -20,13 +20,14 @@ TerminalCodes codes() {
   for (int a = 0; a < 256; ++a) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "<c%02X>", a);
-    t.colour[static_cast<std::size_t>(a)] = buf;
+    t.colour.set(static_cast<std::size_t>(a), buf);
     std::snprintf(buf, sizeof buf, "<r%02X>", a);
-    t.recolour[static_cast<std::size_t>(a)] = buf;
+    t.recolour.set(static_cast<std::size_t>(a), buf);
     t.video[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(a);  // each its own
-    t.glyph[static_cast<std::size_t>(a)].bytes = std::string(1, a >= 0x20 && a < 0x7F ? a : '?');
+    t.glyph[static_cast<std::size_t>(a)] =
+        GlyphCode(std::string(1, a >= 0x20 && a < 0x7F ? a : '?'));
   }
-  t.glyph[line] = GlyphCode{"q", true};
+  t.glyph[line] = GlyphCode("q", true);
   t.line_drawing_on = "<ON>";
   t.line_drawing_off = "<OFF>";
   t.colour_ends_line_drawing = true;  // as a reset that starts every colour does

@@ -263,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
 class RecordingPrinter : public Printer {
  public:
   explicit RecordingPrinter(std::string* jobs) : jobs_(jobs) {}
-  std::uint8_t status() override { return 0x90; }
-  bool print(std::string_view job) override {
+  std::uint8_t status(const PrintWait&) override { return 0x90; }
+  bool print(std::string_view job, const PrintWait&) override {
     *jobs_ += job;
     return true;
   }
@@ -279,7 +279,7 @@ TEST(PrintTest, SendsOneJobToThePrinter) {
   printer_install(std::make_unique<RecordingPrinter>(&jobs));
   MemFile mf(60, 200);
   mf.lines() = {"1 a = 2 b", "x       y"};
-  EXPECT_TRUE(mf_print(mf));
+  EXPECT_TRUE(mf_print(mf, {}));
   EXPECT_EQ(jobs, "1 a = 2 b\r\nx\ty\r\n");
   // Control bytes of the text never reach the printer: each goes as its
   // stand-in (ESC, a TAB, a form feed, DEL; bytes above 0x7F stay).
@@ -287,10 +287,10 @@ TEST(PrintTest, SendsOneJobToThePrinter) {
   mf.lines() = {
       "a\x1B"
       "E\tb\x0C\x7F\xF8"};
-  EXPECT_TRUE(mf_print(mf));
+  EXPECT_TRUE(mf_print(mf, {}));
   EXPECT_EQ(jobs, "a<Eob*^\xF8\r\n");
   printer_install(nullptr);  // back to no printer
-  EXPECT_FALSE(mf_print(mf));
+  EXPECT_FALSE(mf_print(mf, {}));
   lib_end();
 }
 
