@@ -319,8 +319,12 @@ std::pair<std::uint64_t, Big> divide(const Big& a, const Big& b) {
 Rounded round_ratio(const Big& a, const Big& b, int digits) {
   const std::uint64_t low = powers_of_ten[static_cast<std::size_t>(digits - 1)];
   const std::uint64_t high = powers_of_ten[static_cast<std::size_t>(digits)];
-  int x = static_cast<int>(
-      std::floor((static_cast<double>(a.bits()) - static_cast<double>(b.bits())) * 0.30103));
+  // A first guess at the quotient's power of ten, floor(bits x log10 2),
+  // in integers: a call to libm's floor would link a library kalvex needs
+  // nowhere else.
+  const long long scaled = (static_cast<long long>(a.bits()) - static_cast<long long>(b.bits())) *
+                           30103;  // log10 2 = 0.30103
+  int x = static_cast<int>(scaled >= 0 ? scaled / 100000 : -((-scaled + 99999) / 100000));
   for (;;) {
     const int s = digits - 1 - x;
     const Big num = times_ten_to(a, s);
