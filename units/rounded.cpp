@@ -784,8 +784,8 @@ std::optional<Rounded> decided(double a, double relative, int digits) {
     shown /= 10;
     half = 5;
   }
-  // The exact value's distance from s, in units of s, with room for the
-  // roundings of this sum itself.
+  // How far the exact value, scaled alike, may lie from s (in s's ones),
+  // with room for the roundings of this sum itself.
   const double error = s * (relative * 1.0001 + roundings * 0x1p-52);
   if (!(std::fabs(rest - half) > error)) [[unlikely]] {
     return std::nullopt;
