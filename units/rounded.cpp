@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -37,26 +39,10 @@ constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
   return p;
 }();
 
-// The digits of a rounded magnitude as text, most significant first.
-struct Digits {
-  std::array<char, 24> text;
-  int count = 0;  // 0: the value is zero
-  int exponent = 0;
-};
-
-Digits digits_of(Rounded r) {
-  Digits d;
-  if (r.mantissa != 0) {
-    char* end = std::to_chars(d.text.data(), d.text.data() + d.text.size(), r.mantissa).ptr;
-    d.count = static_cast<int>(end - d.text.data());
-    d.exponent = r.exponent;
-  }
-  return d;
-}
-
-// 10^k as doubles, as far as the fast path's digits reach (17 + 3).
-constexpr std::array<double, most_digits + 4> scales = [] {
-  std::array<double, most_digits + 4> p{};
+// 10^k as doubles, each exact.
+constexpr int exact_power_limit = 22;
+constexpr std::array<double, exact_power_limit + 1> exact_powers = [] {
+  std::array<double, exact_power_limit + 1> p{};
   double v = 1;
   for (double& x : p) {
     x = v;
@@ -65,29 +51,59 @@ constexpr std::array<double, most_digits + 4> scales = [] {
   return p;
 }();
 
+// "00" to "99".
+constexpr std::array<char, 200> digit_pairs = [] {
+  std::array<char, 200> p{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    p[2 * i] = static_cast<char>('0' + i / 10);
+    p[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return p;
+}();
+
+// The `count` digits of `m` (which has that many) into `first`, two at a
+// time from the last.
+void write_digits(std::uint64_t m, int count, char* first) {
+  char* p = first + count;
+  while (m >= 100) {
+    p -= 2;
+    std::memcpy(p, digit_pairs.data() + 2 * (m % 100), 2);
+    m /= 100;
+  }
+  if (m >= 10) {
+    std::memcpy(p - 2, digit_pairs.data() + 2 * m, 2);
+  } else {
+    p[-1] = static_cast<char>('0' + m);
+  }
+}
+
 // printf's "%.*G" of the rounded value: trailing fraction zeros dropped,
-// the exponent form below 1E-04 or from 10^digits on.
-void write_general(bool negative, const Digits& d, int digits, std::string& out) {
-  if (d.count == 0) {
+// the exponent form below 1E-04 or from 10^digits on. Runs of digits are
+// copied a whole buffer's width at a time (`run`), the end then set where
+// the run ends.
+void write_general(bool negative, Rounded r, int digits, std::string& out) {
+  if (r.mantissa == 0) {
     out.assign(1, '0');
     return;
   }
-  int k = d.count;
-  while (k > 1 && d.text[static_cast<std::size_t>(k - 1)] == '0') {
+  constexpr std::size_t run = most_digits;
+  std::array<char, 2 * run> ds;  // the digits, then room for a whole run
+  write_digits(r.mantissa, digits, ds.data());
+  int k = digits;
+  while (k > 1 && ds[static_cast<std::size_t>(k - 1)] == '0') {
     --k;
   }
-  const char* ds = d.text.data();
-  std::array<char, 48> buf;
+  std::array<char, 64> buf;  // sign, "0.000", two runs, point, exponent
   char* p = buf.data();
-  if (negative) {
-    *p++ = '-';
-  }
-  const int x = d.exponent;
+  *p = '-';
+  p += negative ? 1 : 0;
+  const int x = r.exponent;
   if (x < -4 || x >= digits) {
     *p++ = ds[0];
     if (k > 1) {
       *p++ = '.';
-      p = std::copy(ds + 1, ds + k, p);
+      std::memcpy(p, ds.data() + 1, run);
+      p += k - 1;
     }
     *p++ = 'E';
     *p++ = x < 0 ? '-' : '+';
@@ -95,31 +111,25 @@ void write_general(bool negative, const Digits& d, int digits, std::string& out)
     if (a >= 100) {
       *p++ = static_cast<char>('0' + a / 100);
     }
-    *p++ = static_cast<char>('0' + a / 10 % 10);
-    *p++ = static_cast<char>('0' + a % 10);
+    std::memcpy(p, digit_pairs.data() + 2 * (a % 100), 2);
+    p += 2;
   } else if (x >= 0) {
+    // The whole part's digits: the rounded digits, zeros among them.
     const int whole = x + 1;
-    p = std::copy(ds, ds + std::min(whole, k), p);
-    for (int i = k; i < whole; ++i) {
-      *p++ = '0';
-    }
+    std::memcpy(p, ds.data(), run);
+    p += whole;
     if (k > whole) {
       *p++ = '.';
-      p = std::copy(ds + whole, ds + k, p);
+      std::memcpy(p, ds.data() + whole, run);
+      p += k - whole;
     }
   } else {
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = 0; i < -x - 1; ++i) {
-      *p++ = '0';
-    }
-    p = std::copy(ds, ds + k, p);
+    std::memcpy(p, "0.000", 5);
+    p += 1 - x;
+    std::memcpy(p, ds.data(), run);
+    p += k;
   }
   out.assign(buf.data(), p);
-}
-
-void write_general(bool negative, Rounded r, int digits, std::string& out) {
-  write_general(negative, digits_of(r), digits, out);
 }
 
 // --- Unsigned integers of any length ----------------------------------------
@@ -309,8 +319,12 @@ std::pair<std::uint64_t, Big> divide(const Big& a, const Big& b) {
 Rounded round_ratio(const Big& a, const Big& b, int digits) {
   const std::uint64_t low = powers_of_ten[static_cast<std::size_t>(digits - 1)];
   const std::uint64_t high = powers_of_ten[static_cast<std::size_t>(digits)];
-  int x = static_cast<int>(
-      std::floor((static_cast<double>(a.bits()) - static_cast<double>(b.bits())) * 0.30103));
+  // A first guess at the quotient's power of ten, floor(bits x log10 2),
+  // in integers: a call to libm's floor would link a library kalvex needs
+  // nowhere else.
+  const long long scaled = (static_cast<long long>(a.bits()) - static_cast<long long>(b.bits())) *
+                           30103;  // log10 2 = 0.30103
+  int x = static_cast<int>(scaled >= 0 ? scaled / 100000 : -((-scaled + 99999) / 100000));
   for (;;) {
     const int s = digits - 1 - x;
     const Big num = times_ten_to(a, s);
@@ -717,50 +731,71 @@ Converted exact_conversion(std::string_view typed, double value, Side from, Side
 // definitions, their quotient, the product and two prefixes.
 constexpr double relative_error = 64 * std::numeric_limits<double>::epsilon() / 2;
 
-// The rounding of `v` (its error at most `error`) when the double decides
-// it: its digits beyond those shown, four of them, must stay clear of a
-// half by more than the error can move them.
-std::optional<Digits> decided(double v, double error, int digits) {
-  const double a = std::fabs(v);
-  std::array<char, 48> buf;
-  const char* end = std::to_chars(buf.data(), buf.data() + buf.size(), a,
-                                  std::chars_format::scientific, digits + 3)
-                        .ptr;
-  // d.ddd...de[+-]XX
-  const auto n = static_cast<std::size_t>(digits);
-  std::uint32_t tail = 0;
-  for (std::size_t i = n + 1; i < n + 5; ++i) {
-    tail = tail * 10 + static_cast<std::uint32_t>(buf[i] - '0');
+// a * 10^k, counting its roundings (each off by at most half a unit in the
+// last place): one within 10^22 either way, one more for each further 10^22.
+double times_power_of_ten(double a, int k, int& roundings) {
+  for (; k > exact_power_limit; k -= exact_power_limit) {
+    a *= exact_powers[exact_power_limit];
+    ++roundings;
   }
-  // One unit of the last digit written is at least a / ((d + 1) 10^(digits + 3)).
-  const double units_of_error =
-      error * static_cast<double>(buf[0] - '0' + 1) * scales[n + 3] / a + 1;
-  const double off_half = std::fabs(static_cast<double>(tail) - 5000);
-  if (units_of_error >= 4999 || off_half <= units_of_error) [[unlikely]] {
+  for (; k < -exact_power_limit; k += exact_power_limit) {
+    a /= exact_powers[exact_power_limit];
+    ++roundings;
+  }
+  ++roundings;
+  return k >= 0 ? a * exact_powers[static_cast<std::size_t>(k)]
+                : a / exact_powers[static_cast<std::size_t>(-k)];
+}
+
+// The power of ten of a normal magnitude's leading digit, or one less:
+// floor(log10(2) * its binary exponent), exact for exponents below 1650.
+int lead_power_estimate(double a) {
+  const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+  return (binary * 78913) >> 18;
+}
+
+// Beyond 14 digits the double's error bound is more than half a unit of
+// the last digit shown: it never decides them.
+constexpr int most_decided_digits = 14;
+
+// The rounding of a magnitude `a` (a normal double) to `digits` digits
+// when the double decides it: the exact value lies within `relative` * a
+// of it, and what lies past the digits shown must stay clear of a half by
+// more than that. `a` scaled to an integer of `digits` digits (or one more,
+// the leading digit's power of ten being found from the binary exponent to
+// within one) splits into the shown digits and the rest, exactly.
+std::optional<Rounded> decided(double a, double relative, int digits) {
+  if (digits > most_decided_digits) {
     return std::nullopt;
   }
-  Digits d;
-  d.count = digits;
-  d.text[0] = buf[0];
-  std::copy(buf.data() + 2, buf.data() + n + 1, d.text.data() + 1);
-  int exponent = 0;
-  for (const char* e = buf.data() + n + 7; e != end; ++e) {  // past 'e' and its sign
-    exponent = exponent * 10 + (*e - '0');
+  const int lead = lead_power_estimate(a);
+  int roundings = 0;
+  const double s = times_power_of_ten(a, digits - 1 - lead, roundings);
+  const auto n = static_cast<std::size_t>(digits);
+  if (!(s >= exact_powers[n - 1] && s < exact_powers[n + 1])) [[unlikely]] {
+    return std::nullopt;  // a rounding across a power of ten
   }
-  d.exponent = buf[n + 6] == '-' ? -exponent : exponent;
-  if (tail > 5000) {
-    std::size_t i = n;
-    while (i > 0 && d.text[i - 1] == '9') {
-      d.text[--i] = '0';
-    }
-    if (i == 0) {
-      d.text[0] = '1';
-      ++d.exponent;
-    } else {
-      ++d.text[i - 1];
-    }
+  const bool one_more = s >= exact_powers[n];
+  std::uint64_t shown = static_cast<std::uint64_t>(s);
+  double rest = s - static_cast<double>(shown);  // exact: s is below 2^53
+  double half = 0.5;
+  if (one_more) {
+    rest += static_cast<double>(shown % 10);
+    shown /= 10;
+    half = 5;
   }
-  return d;
+  // How far the exact value, scaled alike, may lie from s (in s's ones),
+  // with room for the roundings of this sum itself.
+  const double error = s * (relative * 1.0001 + roundings * 0x1p-52);
+  if (!(std::fabs(rest - half) > error)) [[unlikely]] {
+    return std::nullopt;
+  }
+  int exponent = lead + (one_more ? 1 : 0);
+  if (rest > half && ++shown == powers_of_ten[n]) {
+    shown = powers_of_ten[n - 1];
+    ++exponent;
+  }
+  return Rounded{shown, exponent};
 }
 
 // A typed number the double reads without a sure sign or magnitude: an
@@ -775,6 +810,17 @@ bool near_range_limit(double v) {
   return (a > 1e306 || a < 1e-306) && v != 0;
 }
 
+// A prefixed amount is converted in steps: the factor, the FROM prefix,
+// the TO prefix, each a power of ten away from the result. A step below
+// the normal doubles loses digits the error bound does not allow for.
+bool steps_below_normal(double v, Side from, Side to) {
+  if ((from.prefix < 0 && to.prefix < 0) || v == 0) [[likely]] {
+    return false;
+  }
+  const int after_from_prefix = lead_power_estimate(std::fabs(v)) + side_power(to);
+  return std::min(after_from_prefix, after_from_prefix - side_power(from)) < -307;
+}
+
 // A temperature reading within a hair of absolute zero on its scale.
 bool near_absolute_zero(double value, Side from) {
   const double reading = from.prefix >= 0 ? detail::times_prefix(value, from) : value;
@@ -782,11 +828,9 @@ bool near_absolute_zero(double value, Side from) {
   return std::fabs(reading - zero) <= 1e-12 * (std::fabs(zero) + std::fabs(reading));
 }
 
-// The double result's error bound.
-double error_bound(double value, double v, Side from, Side to) {
-  if (quantities[quantity_of_unit(from.unit)].arithmetic != Arithmetic::temperature) {
-    return relative_error * std::fabs(v);
-  }
+// A converted reading's error bound: its relative error, and that of the
+// scales' offset.
+double reading_error_bound(double value, double v, Side from, Side to) {
   // An offset, where the scales differ, is a few hundred degrees; the TO
   // prefix divides it.
   const double reading = from.prefix >= 0 ? detail::times_prefix(value, from) : value;
@@ -814,17 +858,18 @@ Converted convert_rounded(std::string_view typed, double value, Side from, Side 
     return r;
   }
   if (r && !typed_in_doubt(value) && !near_range_limit(*r) &&
-      !(reading && near_absolute_zero(value, from))) [[likely]] {
-    const double error = error_bound(value, *r, from, to);
-    if (*r == 0 && error == 0) {
-      out.assign(1, '0');
-      return r;
-    }
-    if (*r != 0) {
-      if (const std::optional<Digits> d = decided(*r, error, digits)) [[likely]] {
+      !(reading ? near_absolute_zero(value, from) : steps_below_normal(*r, from, to))) [[likely]] {
+    if (*r != 0) [[likely]] {
+      // An amount's error is relative; a reading's is the offset's too.
+      const double relative =
+          reading ? reading_error_bound(value, *r, from, to) / std::fabs(*r) : relative_error;
+      if (const std::optional<Rounded> d = decided(std::fabs(*r), relative, digits)) [[likely]] {
         write_general(*r < 0, *d, digits, out);
         return r;
       }
+    } else if (!reading || reading_error_bound(value, *r, from, to) == 0) {
+      out.assign(1, '0');
+      return r;
     }
   }
   if (path != nullptr) {
@@ -840,7 +885,7 @@ void typed_rounded(std::string_view typed, double value, int digits, std::string
     return;
   }
   if (!typed_in_doubt(value)) {
-    if (const std::optional<Digits> d = decided(value, relative_error * std::fabs(value), digits)) {
+    if (const std::optional<Rounded> d = decided(std::fabs(value), relative_error, digits)) {
       write_general(value < 0, *d, digits, out);
       return;
     }

@@ -607,8 +607,16 @@ InPlace trim_in_place(int fd, off_t keep_from, off_t end, const LockWait& wait) 
   }
   const off_t kept = end - keep_from;
   const off_t copy_at = end + static_cast<off_t>(line_end.size());
-  if (!pwrite_all(fd, line_end, end) || !copy_within(fd, keep_from, copy_at, kept, wait.stopped) ||
-      ::fdatasync(fd) != 0) {
+  // The kept lines of a history are a few kilobytes: the line end and
+  // the copy go in one write, which a kill does not split.
+  std::string copy;
+  const bool small = kept <= static_cast<off_t>(copy_bytes);
+  const bool copied = small ? (!wait.stopped || !wait.stopped()) &&
+                                  read_range(fd, keep_from, end, copy) &&
+                                  pwrite_all(fd, std::string(line_end) + copy, end)
+                            : pwrite_all(fd, line_end, end) &&
+                                  copy_within(fd, keep_from, copy_at, kept, wait.stopped);
+  if (!copied || ::fdatasync(fd) != 0) {
     const bool taken_back = ::ftruncate(fd, end) == 0;
     static_cast<void>(taken_back);  // nothing more can be done when it is not
     return InPlace::not_done;
@@ -616,8 +624,11 @@ InPlace trim_in_place(int fd, off_t keep_from, off_t end, const LockWait& wait) 
   // From here on the copy at the end keeps the lines whatever happens. A
   // line end after the lines written over the start keeps the newest of
   // them apart from what follows until the file is cut.
-  const bool done = copy_within(fd, copy_at, 0, kept, {}) && pwrite_all(fd, line_end, kept) &&
-                    ::fdatasync(fd) == 0 && ::ftruncate(fd, kept) == 0 && ::fdatasync(fd) == 0;
+  const bool written =
+      small ? pwrite_all(fd, copy + std::string(line_end), 0)
+            : copy_within(fd, copy_at, 0, kept, {}) && pwrite_all(fd, line_end, kept);
+  const bool done =
+      written && ::fdatasync(fd) == 0 && ::ftruncate(fd, kept) == 0 && ::fdatasync(fd) == 0;
   return done ? InPlace::done : InPlace::left_copies;
 }
 

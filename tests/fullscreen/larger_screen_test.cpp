@@ -200,6 +200,40 @@ TEST_F(LargerScreen, AResizeKeepsTheHighlightedUnit) {
   EXPECT_TRUE(run.shot(chosen).shows("From: parsecs")) << run.shot(chosen).text();
 }
 
+// Shrunk from a terminal where the menu has one page, each screen is what
+// a start at the smaller size shows after the same keys: the page label
+// comes back on the menu's border, under a window that covers it, and a
+// terminal smaller than the screens can be leaves nothing behind.
+TEST_F(LargerScreen, ShrunkFromOnePageEachScreenIsAsAtTheSmallerSize) {
+  const struct {
+    const char* name;
+    std::vector<scr::KeyCode> keys;
+  } cases[] = {
+      {"the last item", {key::enter, key::end}},
+      {"help in its larger box", {key::enter, key::f1, key::f4}},
+      {"a number typed", {key::enter, key::enter, key::down, key::enter, key::enter, '2'}},
+  };
+  for (const auto& [name, keys] : cases) {
+    SCOPED_TRACE(name);
+    Script s;
+    for (const scr::KeyCode k : keys) {
+      s.key(k);
+    }
+    s.resize(12, 40).resize(25, 80);
+    const auto shrunk = s.mark();
+    Script there;
+    for (const scr::KeyCode k : keys) {
+      there.key(k);
+    }
+    const Outcome run = run_script(s, source_data_paths(), 80, 250);
+    const Outcome started = run_script(there);
+    EXPECT_TRUE(same_screen(run.shot(shrunk), started.shot(there.mark())))
+        << "shrunk:\n"
+        << run.shot(shrunk).text() << "started so:\n"
+        << started.shot(there.mark()).text();
+  }
+}
+
 // Help and the history view show more lines on a taller screen: the line
 // each shows last at 80 x 25, and those below it at 120 x 40.
 TEST_F(LargerScreen, HelpAndTheHistoryViewUseTheHeight) {

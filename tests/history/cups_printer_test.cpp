@@ -341,6 +341,29 @@ TEST_F(PrivateSpooler, NoSpoolerRunning) {
   EXPECT_FALSE(printer->print("x\r\n", {}));
 }
 
+// The program's history window over `lines`, the printer that of the
+// print server, on `term`; and its end.
+void start_history_view(std::unique_ptr<MemoryTerminal> term, std::vector<std::string> lines) {
+  ASSERT_TRUE(lib_start(std::move(term)));
+  printer_install(make_cups_printer());
+  kvx::program() = kvx::Program{};
+  kvx::history_state() = kvx::HistoryState{};
+  kvx::install_key_tables(kvx::program());
+  kvx::Program& p = kvx::program();
+  p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
+  p.history_mf = mf_create(60, 200);
+  p.history_mf->lines() = std::move(lines);
+}
+
+void end_history_view() {
+  if (lib_started()) {
+    kvx::Program& p = kvx::program();
+    window_free(p.main_win);
+    mf_free(p.history_mf);
+    lib_end();
+  }
+}
+
 // F2 in the history view with the spooler behind the printer.
 class SpoolerPrintHistory : public PrivateSpooler {
  protected:
@@ -351,23 +374,10 @@ class SpoolerPrintHistory : public PrivateSpooler {
     }
     auto t = std::make_unique<MemoryTerminal>();
     term_ = t.get();
-    ASSERT_TRUE(lib_start(std::move(t)));
-    printer_install(make_cups_printer());
-    kvx::program() = kvx::Program{};
-    kvx::history_state() = kvx::HistoryState{};
-    kvx::install_key_tables(kvx::program());
-    kvx::Program& p = kvx::program();
-    p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
-    p.history_mf = mf_create(60, 200);
-    p.history_mf->lines() = {"1 mps = 2.23693629205 mph", "10 C = 50 F        end"};
+    start_history_view(std::move(t), {"1 mps = 2.23693629205 mph", "10 C = 50 F        end"});
   }
   void TearDown() override {
-    if (lib_started()) {
-      kvx::Program& p = kvx::program();
-      window_free(p.main_win);
-      mf_free(p.history_mf);
-      lib_end();
-    }
+    end_history_view();
     PrivateSpooler::TearDown();
   }
   // F2 in the history view, then Esc.
@@ -509,24 +519,15 @@ class HungPrintHistory : public HungServer {
     }
     auto t = std::make_unique<BarWatch>();
     term_ = t.get();
-    ASSERT_TRUE(lib_start(std::move(t)));
-    printer_install(make_cups_printer());
-    kvx::program() = kvx::Program{};
-    kvx::history_state() = kvx::HistoryState{};
-    kvx::install_key_tables(kvx::program());
+    start_history_view(std::move(t), {"a", "b", "c", "d", "e"});
+    if (HasFatalFailure()) {
+      return;
+    }
     kvx::Program& p = kvx::program();
-    p.main_win = window_create(2, centred, 15, 68, 0x1F, &border_block);
-    p.history_mf = mf_create(60, 200);
-    p.history_mf->lines() = {"a", "b", "c", "d", "e"};
     window_set_mf(*p.main_win, p.history_mf.get());
   }
   void TearDown() override {
-    if (lib_started()) {
-      kvx::Program& p = kvx::program();
-      window_free(p.main_win);
-      mf_free(p.history_mf);
-      lib_end();
-    }
+    end_history_view();
     HungServer::TearDown();
   }
   void view() {

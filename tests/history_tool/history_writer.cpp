@@ -7,6 +7,9 @@
 //                                   caught as the program catches them; ends
 //                                   with 128 + the signal after the append
 //                                   the signal came in
+//   history_writer count DIR N      append "K m = K m" for K = N, N + 1, ...
+//                                   for ever; K and a newline on stdout
+//                                   after each one recorded
 //   history_writer append DIR TAG K wait for stdin to close, then append
 //                                   "TAG I = I TAG" for I = 1 .. K
 
@@ -52,6 +55,19 @@ int crash(const std::string& dir, bool until_stopped) {
   }
 }
 
+int count_from(const std::string& dir, long first) {
+  for (long k = first;; ++k) {
+    const std::string n = std::to_string(k);
+    if (kvx::append_history_line(dir + "/" + kvx::history_file_name, n + " m = " + n + " m", ignore)
+            .recorded) {
+      const std::string told = n + "\n";
+      if (::write(STDOUT_FILENO, told.data(), told.size()) != static_cast<ssize_t>(told.size())) {
+        return 1;
+      }
+    }
+  }
+}
+
 int append(const std::string& dir, const std::string& tag, int count) {
   char c;
   while (::read(STDIN_FILENO, &c, 1) > 0) {
@@ -78,9 +94,13 @@ int main(int argc, char** argv) {
     scr::catch_stop_signals();
     return crash(argv[2], true);
   }
+  if (mode == "count" && argc == 4) {
+    return count_from(argv[2], std::stol(argv[3]));
+  }
   if (mode == "append" && argc == 5) {
     return append(argv[2], argv[3], std::stoi(argv[4]));
   }
-  std::fputs("usage: history_writer crash DIR | stop DIR | append DIR TAG COUNT\n", stderr);
+  std::fputs("usage: history_writer crash DIR | stop DIR | count DIR N | append DIR TAG COUNT\n",
+             stderr);
   return 2;
 }

@@ -53,7 +53,7 @@ constexpr std::string_view reciprocal_mark = "reciprocal ";
 
 // A factor written with all 15 digits may have been rounded there; one
 // written shorter is exact.
-long double rounding_uncertainty(const std::string& text, long double value) {
+int significant_digits(const std::string& text) {
   int digits = 0;
   bool leading = true;
   for (char c : text) {
@@ -65,6 +65,11 @@ long double rounding_uncertainty(const std::string& text, long double value) {
       digits += leading ? 0 : 1;
     }
   }
+  return digits;
+}
+
+long double rounding_uncertainty(const std::string& text, long double value) {
+  const int digits = significant_digits(text);
   if (digits < 15) {
     return 0;
   }
@@ -291,10 +296,12 @@ Written written(const std::string& text) {
   return w;
 }
 
-// num / den * 10^exponent (num, den > 0) rounded to 12 digits, half away
-// from zero, by long division, written as the general format writes it.
-std::string rounded_12(Wide num, Wide den, int exponent, bool negative) {
-  std::string digits;
+// num / den * 10^exponent (num, den > 0) rounded to `digits` digits (15 at
+// most), half away from zero, by long division, written as the general
+// format writes it.
+std::string rounded_to(Wide num, Wide den, int exponent, bool negative, int digits) {
+  const auto n = static_cast<std::size_t>(digits);
+  std::string digit_text;
   Wide q = num / den;
   Wide r = num % den;
   std::string whole;
@@ -302,38 +309,45 @@ std::string rounded_12(Wide num, Wide den, int exponent, bool negative) {
     whole.insert(whole.begin(), static_cast<char>('0' + static_cast<int>(t % 10)));
   }
   int lead = static_cast<int>(whole.size()) - 1;  // power of ten of the first digit
-  digits = whole;
-  while (digits.size() < 13) {
+  digit_text = whole;
+  while (digit_text.size() < n + 1) {
     r *= 10;
     const char d = static_cast<char>('0' + static_cast<int>(r / den));
     r %= den;
-    if (digits.empty() && d == '0') {
+    if (digit_text.empty() && d == '0') {
       --lead;
       continue;
     }
-    digits += d;
+    digit_text += d;
   }
   Wide m = 0;
-  for (int k = 0; k < 12; ++k) {
-    m = m * 10 + (digits[static_cast<std::size_t>(k)] - '0');
+  for (std::size_t k = 0; k < n; ++k) {
+    m = m * 10 + (digit_text[k] - '0');
   }
-  if (digits[12] >= '5') {
+  if (digit_text[n] >= '5') {
     ++m;
   }
-  // The 12 (or 13, after a carry) digits make a decimal that a double
-  // holds closely enough for the general format to give them back.
+  // The digits (one more after a carry) make a decimal of at most 15
+  // digits, which a double holds closely enough for the general format to
+  // give them back.
   char text[64];
   std::snprintf(text, sizeof text, "%s%lld.0e%d", negative ? "-" : "", static_cast<long long>(m),
-                lead + exponent - 11);
-  return format_general(std::strtod(text, nullptr), 12);
+                lead + exponent - (digits - 1));
+  return format_general(std::strtod(text, nullptr), digits);
 }
 
-// Random typed decimals, pairs and prefixes: the shown text is the exact
-// value, computed here from the reference's exact factors, rounded.
-TEST_F(ExactPairs, RandomValuesShowTheExactValueOfTheReferenceRounded) {
+// Random typed decimals, pairs and prefixes, each shown to the digits
+// `digits_of_request` gives: how many of them show other than the exact
+// value, computed here from the reference's exact factors, rounded (the
+// first few reported); `checked` counts them all. Only factors written
+// in at most `most_written` digits are taken: a few of 13 or 14 are a
+// longer value rounded, close enough for 12 digits shown, not for 15.
+template <class DigitsOf>
+int wrong_random_values(std::uint64_t seed, int most_written, DigitsOf digits_of_request,
+                        int& checked) {
   const int exponents[] = {-18, -15, -12, -9, -6, -3, -2, -1, 1, 2, 3, 6, 9, 12, 15, 18};
-  std::mt19937_64 random(20261220);
-  int checked = 0;
+  std::mt19937_64 random(seed);
+  checked = 0;
   int wrong = 0;
   for (int n = 0; n < 40000; ++n) {
     const Quantity& q = quantities[random() % quantities.size()];
@@ -344,7 +358,8 @@ TEST_F(ExactPairs, RandomValuesShowTheExactValueOfTheReferenceRounded) {
     const UnitRecord& to = q.unit_records()[random() % q.count];
     const Reference& rf = reference_of(q, from.name);
     const Reference& rt = reference_of(q, to.name);
-    if (rf.uncertainty != 0 || rt.uncertainty != 0) {
+    if (rf.uncertainty != 0 || rt.uncertainty != 0 || significant_digits(rf.text) > most_written ||
+        significant_digits(rt.text) > most_written) {
       continue;  // not written exactly
     }
     const Written f = written(rf.text);
@@ -358,29 +373,46 @@ TEST_F(ExactPairs, RandomValuesShowTheExactValueOfTheReferenceRounded) {
         static_cast<long long>(random() % (n % 2 == 0 ? 10'000'000 : 10'000'000'000'000) + 1);
     const int typed_exponent = static_cast<int>(random() % 21) - 10;
     const bool negative = random() % 2 == 0;
+    const int digits = digits_of_request(n);
     char typed[48];
     std::snprintf(typed, sizeof typed, "%s%llde%d", negative ? "-" : "", typed_digits,
                   typed_exponent);
-    const std::string want = rounded_12(typed_digits * f.digits, t.digits,
-                                        typed_exponent + f.exponent - t.exponent + power, negative);
+    const std::string want =
+        rounded_to(typed_digits * f.digits, t.digits,
+                   typed_exponent + f.exponent - t.exponent + power, negative, digits);
     std::string got;
     const auto side = [](const UnitRecord& u, int p) {
       return Side{static_cast<std::uint16_t>(&u - units.data()),
                   p < 16 ? static_cast<std::int8_t>(p) : std::int8_t{-1}};
     };
-    if (!convert_rounded(typed, std::strtod(typed, nullptr), side(from, fp), side(to, tp),
-                         result_digits, got)) {
+    if (!convert_rounded(typed, std::strtod(typed, nullptr), side(from, fp), side(to, tp), digits,
+                         got)) {
       got = "(refused)";
     }
     ++checked;
     if (got != want && ++wrong <= 20) {
       ADD_FAILURE() << typed << " " << (fp < 16 ? prefix_names[fp] : "") << from.name << " -> "
-                    << (tp < 16 ? prefix_names[tp] : "") << to.name << ": shows " << got
-                    << ", exact " << want;
+                    << (tp < 16 ? prefix_names[tp] : "") << to.name << " to " << digits
+                    << " digits: shows " << got << ", exact " << want;
     }
   }
+  return wrong;
+}
+
+TEST_F(ExactPairs, RandomValuesShowTheExactValueOfTheReferenceRounded) {
+  int checked = 0;
+  const auto twelve = [](int) { return result_digits; };
+  EXPECT_EQ(wrong_random_values(20261220, 15, twelve, checked), 0);
   EXPECT_GT(checked, 10000);
-  EXPECT_EQ(wrong, 0);
+}
+
+// From one digit to 15 (the most a double gives back as written), on
+// both sides of the most the double decides by itself.
+TEST_F(ExactPairs, RandomValuesShowTheExactValueRoundedToAnyDigits) {
+  int checked = 0;
+  const auto one_to_fifteen = [](int n) { return 1 + n % 15; };
+  EXPECT_EQ(wrong_random_values(20261221, 12, one_to_fifteen, checked), 0);
+  EXPECT_GT(checked, 10000);
 }
 
 }  // namespace

@@ -95,6 +95,13 @@ TEST(Rounding, TheFastPathStandsAsideWhereItCannotDecide) {
   EXPECT_EQ(shown("-40", "degreesC", "degreesF").path, RoundingPath::fast);
 }
 
+// Prefixes can take a conversion's steps below the normal doubles, where
+// they lose digits, and bring the result back into the showable range.
+TEST(Rounding, PrefixedStepsBelowTheNormalDoublesStillShowExactDigits) {
+  EXPECT_EQ(shown("2.9e-283", "attometers\xFD", "attoacres").text, "7.16605606255E-305");
+  EXPECT_EQ(shown("-4.4e-286", "femtobits", "picotebibytes").text, "-5.00222085975E-302");
+}
+
 TEST(Rounding, DigitsFromOneToSeventeen) {
   struct Case {
     int digits;

@@ -141,54 +141,52 @@ TEST_F(HistoryProcesses, SurvivesKillsAtAnyMoment) {
 }
 
 // With no scratch file possible (a directory under its name) the trim is
-// done in place. A writer killed at random moments never takes the newest
-// line away, the history stays within twice its limit, and one clean
-// append brings it back to its newest 50 lines.
+// done in place. A writer killed at random moments never takes away the
+// newest line it was told was recorded, the history stays within twice
+// its limit, and one clean append brings it back to its newest 50 lines.
 TEST_F(HistoryProcesses, InPlaceTrimSurvivesKills) {
   fs::create_directory(dir_ / history_tmp_name);
-  const std::regex entry(R"((\d+) m = \1 m)");
-  const auto newest_number = [&] {
-    long newest = 0;
-    for (const auto& l : history_lines()) {
-      std::smatch m;
-      if (std::regex_match(l, m, entry)) {
-        newest = std::max(newest, std::stol(m[1]));
-      }
-    }
-    return newest;
+  const auto line_of = [](long k) {
+    return std::to_string(k) + " m = " + std::to_string(k) + " m";
   };
   std::mt19937 rng(20261222);
-  long newest = 0;
+  long newest = 0;  // the newest line a writer was told was recorded
   for (int round = 0; round < 100; ++round) {
     int to_child = -1;
     int from_child = -1;
-    const pid_t pid = spawn({"crash", dir_.string()}, to_child, from_child);
+    const pid_t pid =
+        spawn({"count", dir_.string(), std::to_string(newest + 1)}, to_child, from_child);
     const int appends = std::uniform_int_distribution<int>(1, 6)(rng);
-    char buf[8];
-    for (int seen = 0; seen < appends;) {
-      const ssize_t n = ::read(from_child, buf, static_cast<std::size_t>(appends - seen));
+    std::string told;
+    char buf[256];
+    while (std::count(told.begin(), told.end(), '\n') < appends) {
+      const ssize_t n = ::read(from_child, buf, sizeof buf);
       ASSERT_GT(n, 0) << "the writer died by itself";
-      seen += static_cast<int>(n);
+      told.append(buf, static_cast<std::size_t>(n));
     }
     for (int i = std::uniform_int_distribution<int>(0, 3000)(rng); i > 0; --i) {
       sched_yield();
     }
     ::kill(pid, SIGKILL);
+    for (ssize_t n; (n = ::read(from_child, buf, sizeof buf)) > 0;) {
+      told.append(buf, static_cast<std::size_t>(n));
+    }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(to_child);
     ::close(from_child);
-    ASSERT_LE(history_lines().size(), 2u * history_limit + 2) << "round " << round;
-    const long now = newest_number();
-    ASSERT_GE(now, newest) << "round " << round << ": the newest line was lost";
-    newest = now;
+    newest = std::stol(told.substr(told.rfind('\n', told.size() - 2) + 1));
+    const auto lines = history_lines();
+    ASSERT_LE(lines.size(), 2u * history_limit + 2) << "round " << round;
+    ASSERT_NE(std::find(lines.begin(), lines.end(), line_of(newest)), lines.end())
+        << "round " << round << ": the newest recorded line was lost";
   }
   EXPECT_GT(newest, 100) << "the writer never reached the trim often enough";
-  append_history_line(dir_ / history_file_name,
-                      std::to_string(newest + 1) + " m = " + std::to_string(newest + 1) + " m",
-                      [](std::string_view) {});
-  EXPECT_EQ(history_lines().size(), static_cast<std::size_t>(history_limit));
-  EXPECT_EQ(newest_number(), newest + 1);
+  append_history_line(dir_ / history_file_name, line_of(newest + 1), [](std::string_view) {});
+  const auto lines = history_lines();
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(history_limit));
+  EXPECT_EQ(lines.back(), line_of(newest + 1));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), line_of(newest)), lines.end());
 }
 
 // The program's stop signals, caught as the program catches them, never cut

@@ -371,6 +371,25 @@ TEST_F(FormsScenarioTest, MenuDrawsHighlightAndPageInBottomBorder) {
   EXPECT_NE(row(5).find("Page 1 of 2"), std::string::npos);
 }
 
+// A menu is laid out again in columns only for groups that hold its items:
+// then every group sits under its heading and one page holds them all, the
+// page label gone; the highlighted item stays the one highlighted.
+TEST_F(FormsScenarioTest, AMenuIsLaidOutAgainInColumnsForGroupsOfItsItems) {
+  const std::vector<MenuGroup> groups{{"Units", 3}, {"Mass", 2}};
+  EXPECT_FALSE(menu_laid_out_in_columns(*menu, groups));  // the file places them otherwise
+  EXPECT_FALSE(menu_lay_out_in_columns(*menu, {{"Units", 4}}, 0, 0, 12, 60));
+  EXPECT_EQ(window_rows(object_window(*menu)), 6);
+  ASSERT_TRUE(menu_lay_out_in_columns(*menu, groups, 0, 0, 12, 60));
+  EXPECT_TRUE(menu_laid_out_in_columns(*menu, groups));
+  term->push_keys({key::down, key::down, key::down, key::esc});
+  menu_run(*menu, 0);
+  EXPECT_EQ(object_current(*menu), 3);
+  EXPECT_EQ(row(6).substr(0, 7), "\xB3 Mass ");
+  EXPECT_EQ(row(7).substr(4, 7), "  grams");
+  EXPECT_EQ(term->attr_at(7, 4), 0x70);
+  EXPECT_EQ(row(11).find("Page"), std::string::npos);
+}
+
 TEST_F(FormsScenarioTest, TypeAheadFindsItemsAndPausesStartANewSearch) {
   term->push_text("mi");  // the first that starts with "mi"
   term->push_text("l");   // "mil" matches exactly, though "miles" comes first
