@@ -1,6 +1,7 @@
 #include "screen/text/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace scr::detail {
 
@@ -11,7 +12,10 @@ constexpr char tab = '\t';
 constexpr std::size_t tab_width = 8;
 // What ends a run of plain characters (as the Ctrl-Z that ends a line).
 bool is_special(char c) {
-  return c == cr || c == lf || c == tab || c == ctrl_z;
+  // One test a character: the four are all below 32.
+  constexpr std::uint32_t specials = (1u << cr) | (1u << lf) | (1u << tab) | (1u << ctrl_z);
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 && ((specials >> b) & 1u) != 0;
 }
 
 bool is_line_end(char c) {
@@ -40,10 +44,19 @@ std::size_t text_end(std::string_view bytes) {
 }
 
 std::optional<std::string> read_line(std::string_view bytes, std::size_t& pos, std::size_t limit) {
-  if (pos >= bytes.size()) {
+  std::string line;
+  if (!read_line_into(bytes, pos, limit, line)) {
     return std::nullopt;
   }
-  std::string line;
+  return line;
+}
+
+bool read_line_into(std::string_view bytes, std::size_t& pos, std::size_t limit,
+                    std::string& line) {
+  line.clear();
+  if (pos >= bytes.size()) {
+    return false;
+  }
   // Columns count on past the limit so that a TAB in the skipped part
   // changes nothing.
   std::size_t col = 0;
@@ -87,7 +100,7 @@ std::optional<std::string> read_line(std::string_view bytes, std::size_t& pos, s
     }
     ++col;
   }
-  return line;
+  return true;
 }
 
 std::vector<std::string> split_lines(std::string_view bytes, std::size_t limit) {

@@ -27,6 +27,9 @@ std::size_t text_end(std::string_view bytes);
 // The line starting at `pos`, which moves past its line end. Empty optional
 // at the end of the bytes (callers cut a file's bytes at text_end first).
 std::optional<std::string> read_line(std::string_view bytes, std::size_t& pos, std::size_t limit);
+// The same into `line`, whose room is kept from one line to the next;
+// false at the end of the bytes.
+bool read_line_into(std::string_view bytes, std::size_t& pos, std::size_t limit, std::string& line);
 
 // Every line of a file's bytes, up to its end mark.
 std::vector<std::string> split_lines(std::string_view bytes, std::size_t limit);

@@ -32,11 +32,12 @@ FileMeasure text_measure(std::string_view bytes) {
   int largest_deferred = 0;
   bool under_deferred = false;
   std::size_t pos = 0;
-  while (auto line = detail::read_line(text, pos, measure_limit)) {
-    m.longest = std::max(m.longest, static_cast<int>(line->size()));
-    if (detail::is_keyword(*line)) {
+  std::string line;  // one for all: a measure keeps none of them
+  while (detail::read_line_into(text, pos, measure_limit, line)) {
+    m.longest = std::max(m.longest, static_cast<int>(line.size()));
+    if (detail::is_keyword(line)) {
       ++keywords;
-      under_deferred = detail::keyword_kind(*line) == BlockKind::deferred;
+      under_deferred = detail::keyword_kind(line) == BlockKind::deferred;
       deferred = 0;
     } else if (under_deferred) {
       largest_deferred = std::max(largest_deferred, ++deferred);
