@@ -569,66 +569,54 @@ bool pwrite_all(int fd, std::string_view bytes, off_t at) {
   return true;
 }
 
-// Bytes [from, from + length) of a file written at `to`, which the caller
-// makes sure does not overlap them.
-bool copy_within(int fd, off_t from, off_t to, off_t length, const std::function<bool()>& stopped) {
-  std::string buf;
-  for (off_t done = 0; done < length;) {
-    if (stopped && stopped()) {
+// The history cut down to its bytes [keep_from, end) within the file
+// itself, when no scratch file can be made. The kept bytes are written
+// over the file's start, in one write from its first byte, and the file is
+// then cut to them. A kill ends a write to a file only where a page
+// (4096 bytes, or a multiple) ends, so until the cut the file is the kept
+// bytes' first x bytes followed by the old file from byte x on, which ends
+// with the kept bytes: every kept line is whole in one of the two as long
+// as, before each such x, the last line end lies among the x bytes before
+// it that the old file's dropped lines take. Where that fails the trim
+// waits: the next append drops one more line. The appended lines are made
+// durable in their place first.
+enum class InPlace {
+  not_done,     // the file is as it was
+  done,         // the file is the kept bytes
+  left_copies,  // a write failed half way: the kept lines, some twice
+};
+
+constexpr off_t page_bytes = 4096;
+constexpr std::size_t most_kept_in_place = 1024 * 1024;
+
+bool kill_leaves_every_kept_line(std::string_view kept, off_t dropped) {
+  for (off_t x = page_bytes; x < static_cast<off_t>(kept.size()); x += page_bytes) {
+    const std::size_t last_end =
+        kept.rfind(line_end, static_cast<std::size_t>(x) - line_end.size());
+    if (last_end == std::string_view::npos || static_cast<off_t>(last_end) < x - dropped) {
       return false;
     }
-    const off_t n = std::min<off_t>(length - done, static_cast<off_t>(copy_bytes));
-    if (!read_range(fd, from + done, from + done + n, buf) || !pwrite_all(fd, buf, to + done)) {
-      return false;
-    }
-    done += n;
   }
   return true;
 }
 
-// The history cut down to its bytes [keep_from, end) within the file
-// itself, when no scratch file can be made. A crash at any moment leaves
-// every kept line in the file at least once, whole (some perhaps twice,
-// and a piece of a dropped line, which later trims take care of): they
-// are first copied after the text and flushed, then written over the
-// file's start from that copy and flushed, and only then is the file cut
-// to them. A stop is honoured while the first copy is made, and takes it
-// back.
-enum class InPlace {
-  not_done,     // the file is as it was
-  done,         // the file is the kept bytes
-  left_copies,  // a write failed after the copy: the kept lines, some twice
-};
-
 InPlace trim_in_place(int fd, off_t keep_from, off_t end, const LockWait& wait) {
+  std::string kept;
+  if ((wait.stopped && wait.stopped()) ||
+      end - keep_from > static_cast<off_t>(most_kept_in_place) ||
+      !read_range(fd, keep_from, end, kept) || !kill_leaves_every_kept_line(kept, keep_from) ||
+      ::fdatasync(fd) != 0) {
+    return InPlace::not_done;
+  }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_APPEND) != 0) {
     return InPlace::not_done;
   }
-  const off_t kept = end - keep_from;
-  const off_t copy_at = end + static_cast<off_t>(line_end.size());
-  // The kept lines of a history are a few kilobytes: the line end and
-  // the copy go in one write, which a kill does not split.
-  std::string copy;
-  const bool small = kept <= static_cast<off_t>(copy_bytes);
-  const bool copied = small ? (!wait.stopped || !wait.stopped()) &&
-                                  read_range(fd, keep_from, end, copy) &&
-                                  pwrite_all(fd, std::string(line_end) + copy, end)
-                            : pwrite_all(fd, line_end, end) &&
-                                  copy_within(fd, keep_from, copy_at, kept, wait.stopped);
-  if (!copied || ::fdatasync(fd) != 0) {
-    const bool taken_back = ::ftruncate(fd, end) == 0;
-    static_cast<void>(taken_back);  // nothing more can be done when it is not
-    return InPlace::not_done;
+  if (!pwrite_all(fd, kept, 0)) {
+    return InPlace::left_copies;
   }
-  // From here on the copy at the end keeps the lines whatever happens. A
-  // line end after the lines written over the start keeps the newest of
-  // them apart from what follows until the file is cut.
-  const bool written =
-      small ? pwrite_all(fd, copy + std::string(line_end), 0)
-            : copy_within(fd, copy_at, 0, kept, {}) && pwrite_all(fd, line_end, kept);
-  const bool done =
-      written && ::fdatasync(fd) == 0 && ::ftruncate(fd, kept) == 0 && ::fdatasync(fd) == 0;
+  const bool done = ::fdatasync(fd) == 0 && ::ftruncate(fd, static_cast<off_t>(kept.size())) == 0 &&
+                    ::fdatasync(fd) == 0;
   return done ? InPlace::done : InPlace::left_copies;
 }
 
@@ -778,7 +766,7 @@ AppendOutcome append_locked(const fs::path& file, const std::vector<std::string_
       older->take_back();
     }
     if (in_place == InPlace::left_copies) {
-      out.recorded = true;  // flushed with the copy
+      out.recorded = true;  // flushed before the write
       return out;
     }
     if (out.trimmed) {

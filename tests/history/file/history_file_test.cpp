@@ -378,6 +378,28 @@ TEST_F(HistoryDir, ScratchFileThatCannotBeCreatedTrimsInPlace) {
   EXPECT_TRUE(fs::is_directory(tmp()));  // not ours to remove
 }
 
+// Kept lines longer than a page's share: the in-place trim's one write
+// could be cut by a kill where a page ends, so it waits until the lines it
+// drops are long enough that every kept line stays whole in the file
+// meanwhile, and then brings the history back to 50 lines.
+TEST_F(HistoryDir, InPlaceTrimOverLongLinesWaitsUntilAKillCannotCutOne) {
+  const auto long_line = [](int i) { return std::to_string(i) + std::string(150, 'x'); };
+  std::string text = "a";
+  for (int i = 2; i <= 50; ++i) {
+    text += "\r\n" + long_line(i);
+  }
+  write(text);
+  fs::create_directory(tmp());
+  EXPECT_FALSE(append(long_line(51)).trimmed);  // "a" alone is too short to drop
+  EXPECT_EQ(read(), text + "\r\n" + long_line(51));
+  ASSERT_TRUE(append(long_line(52)).trimmed);
+  std::string kept = long_line(3);
+  for (int i = 4; i <= 52; ++i) {
+    kept += "\r\n" + long_line(i);
+  }
+  EXPECT_EQ(read(), kept);
+}
+
 // A history past its bound whose older lines cannot be kept (made long by
 // hand in a directory that cannot be written) is not grown further: the
 // append is refused with the message, and nothing changes.
