@@ -25,7 +25,7 @@ struct BatchInput {
     for (const kvx::Quantity& q : kvx::quantities) {
       for (const kvx::UnitRecord& from : q.unit_records()) {
         for (const kvx::UnitRecord& to : q.unit_records()) {
-          pairs.push_back("1.5\t" + kvx::utf8_text(from.name) + "\t" + kvx::utf8_text(to.name) +
+          pairs.push_back("1.5\t" + kvx::utf8_text(from.name()) + "\t" + kvx::utf8_text(to.name()) +
                           "\n");
         }
       }
@@ -39,7 +39,7 @@ struct BatchInput {
       for (const kvx::UnitRecord& from : q.unit_records()) {
         for (const kvx::UnitRecord& to : q.unit_records()) {
           pair_results.push_back(
-              *kvx::convert(1.5, *kvx::side_named(from.name), *kvx::side_named(to.name)));
+              *kvx::convert(1.5, *kvx::side_named(from.name()), *kvx::side_named(to.name())));
         }
       }
     }

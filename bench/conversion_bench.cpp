@@ -95,10 +95,10 @@ std::vector<kvx::UnitBarState> all_pair_states(bool with_prefix) {
   std::vector<kvx::UnitBarState> states;
   for (const Pair& p : pairs(with_prefix)) {
     kvx::UnitBarState s;
-    s.from_unit = kvx::units[p.from.unit].name;
-    s.to_unit = kvx::units[p.to.unit].name;
-    s.from_quantity = kvx::units[p.from.unit].marker;
-    s.to_quantity = kvx::units[p.to.unit].marker;
+    s.from_unit = kvx::units[p.from.unit].name();
+    s.to_unit = kvx::units[p.to.unit].name();
+    s.from_quantity = kvx::units[p.from.unit].marker();
+    s.to_quantity = kvx::units[p.to.unit].marker();
     s.from_prefix = p.from.prefix;
     s.prefixed = with_prefix;
     states.push_back(std::move(s));

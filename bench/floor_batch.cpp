@@ -27,7 +27,7 @@ struct Floor {
   Floor() {
     names.reserve(kvx::units.size());
     for (const kvx::UnitRecord& u : kvx::units) {
-      names.push_back(kvx::cp437_to_utf8(u.name));
+      names.push_back(kvx::cp437_to_utf8(u.name()));
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
       factors.emplace(names[i], kvx::units[i].factor > 0 ? kvx::units[i].factor : 1.0);

@@ -247,7 +247,7 @@ std::optional<Request> parse(int argc, char** argv, int& code) {
 void put_unit_line(std::string& out, std::size_t unit) {
   out += quantities[quantity_of_unit(unit)].name;
   out += '\t';
-  out += utf8_text(units[unit].name);
+  out += utf8_text(units[unit].name());
   out += '\n';
 }
 
@@ -347,10 +347,10 @@ constexpr std::size_t most_words_in_a_name() {
   };
   std::size_t most = 1;
   for (const UnitRecord& u : units) {
-    most = std::max(most, words(u.name));
+    most = std::max(most, words(u.name()));
   }
   for (const UnitName& n : unit_names) {
-    most = std::max(most, words(n.text));
+    most = std::max(most, words(n.text()));
   }
   return most;
 }
@@ -433,7 +433,7 @@ int convert_to_every_unit(const Request& r, const std::string& value, const std:
   const auto side = side_named(cp437_name(from));
   std::string out;
   for (const UnitRecord& u : quantities[quantity_of_unit(side ? side->unit : 0)].unit_records()) {
-    const std::string to = utf8_text(u.name);
+    const std::string to = utf8_text(u.name());
     out += to;
     out += '\t';
     out += conversion.convert(value, from, to) == TypedOutcome::converted ? conversion.result()
@@ -493,13 +493,13 @@ int print_names(std::string_view typed) {
     put_error_line(unknown_name_message("unknown unit", typed, name, false));
     return static_cast<int>(ExitCode::usage);
   }
-  std::string out = utf8_text(units[u->unit].name) + '\n';
+  std::string out = utf8_text(units[u->unit].name()) + '\n';
   for (const UnitName& n : unit_names) {
     if (n.unit == u->unit) {
-      out += utf8_text(n.text);
+      out += utf8_text(n.text());
       if (n.prefix >= 0) {
         out += " (" + std::string(prefix_names[static_cast<std::size_t>(n.prefix)]) +
-               utf8_text(units[u->unit].name) + ")";
+               utf8_text(units[u->unit].name()) + ")";
       }
       out += '\n';
     }

@@ -74,7 +74,7 @@ std::string_view quantity_name(Side s) {
 // run together, code page 437.
 std::string field_text(Side s) {
   std::string text(s.prefix >= 0 ? prefix_names[static_cast<std::size_t>(s.prefix)] : "");
-  text += units[s.unit].name;
+  text += units[s.unit].name();
   return text;
 }
 

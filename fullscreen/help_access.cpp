@@ -42,7 +42,7 @@ scr::Next compatible_units(Program& p, scr::Object* obj) {
   scr::PickList list;
   list.title = " " + std::string(q.name) + " ";
   for (const UnitRecord& u : q.unit_records()) {
-    list.entries.emplace_back(u.name);
+    list.entries.emplace_back(u.name());
   }
   const int highlighted = scr::object_current(*menu) - static_cast<int>(q.first);
   list.start = std::clamp(highlighted, 0, static_cast<int>(q.count) - 1);

@@ -48,16 +48,16 @@ struct Item {
 // The item name: the unit name in the marker form when it is a plain word,
 // else its letters and digits followed by the alias code.
 std::string item_name(const UnitRecord& u) {
-  if (u.alias.empty()) {
-    return std::string(u.name) + std::string(u.marker);
+  if (u.alias().empty()) {
+    return std::string(u.name()) + std::string(u.marker());
   }
   std::string shortname;
-  for (char c : u.name) {
+  for (char c : u.name()) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
       shortname += c;
     }
   }
-  return shortname + std::string(u.alias);
+  return shortname + std::string(u.alias());
 }
 
 constexpr std::string_view si_item_name = "siprefixes";
@@ -68,7 +68,7 @@ std::vector<Item> menu_items() {
   std::vector<Item> items;
   for (const Quantity& q : kvx::quantities) {
     for (const UnitRecord& u : q.unit_records()) {
-      items.push_back({item_name(u), std::string(u.name), quantity_topic(q), ""});
+      items.push_back({item_name(u), std::string(u.name()), quantity_topic(q), ""});
     }
   }
   items.push_back({std::string(si_item_name), "SI prefixes", std::string(si_topic), "scicalc"});
@@ -124,7 +124,7 @@ void put_text(std::string& out, std::string_view table, int row, int col, std::s
 std::size_t longest_prefixed_name() {
   std::size_t unit = 0;
   for (const UnitRecord& u : kvx::units) {
-    unit = std::max(unit, u.name.size());
+    unit = std::max(unit, u.name().size());
   }
   std::size_t prefix = 0;
   for (std::string_view p : kvx::prefix_names) {
@@ -297,8 +297,8 @@ class HelpText {
 void compatible_units(HelpText& help, const Quantity& q) {
   std::vector<std::string_view> names;
   for (const UnitRecord& u : kvx::units) {
-    if (kvx::compatible(q.markers[0], u.marker)) {
-      names.push_back(u.name);
+    if (kvx::compatible(q.markers[0], u.marker())) {
+      names.push_back(u.name());
     }
   }
   help.line(" " + std::string(q.name) + ": each unit below converts to every other.");
@@ -323,7 +323,7 @@ void reciprocal_note(HelpText& help, const Quantity& q) {
   std::string_view reference;
   for (const UnitRecord& u : q.unit_records()) {
     if (u.factor == 1 && !u.reciprocal) {
-      reference = u.name;
+      reference = u.name();
     }
   }
   help.line();
@@ -331,7 +331,7 @@ void reciprocal_note(HelpText& help, const Quantity& q) {
     if (u.reciprocal) {
       char factor[32];
       std::snprintf(factor, sizeof factor, "%g", u.factor);
-      help.line(" " + std::string(u.name) + " is the reciprocal of " + std::string(reference) +
+      help.line(" " + std::string(u.name()) + " is the reciprocal of " + std::string(reference) +
                 ": " + factor + " divided");
       help.line(" by the one gives the other.");
     }

@@ -622,7 +622,7 @@ Fraction from_kelvin(TemperatureScale s, const Fraction& k) {
 }
 
 TemperatureScale scale_of(std::size_t unit) {
-  return temperature_scale_of(units[unit].name);
+  return temperature_scale_of(units[unit].name());
 }
 
 Converted exact_reading(const Decimal& typed, Side from, Side to, int digits, std::string& out) {

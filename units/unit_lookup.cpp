@@ -165,7 +165,7 @@ NamedUnit meaning_of(const UnitName& n) {
 bool takes_prefix_symbol(std::size_t unit) {
   return takes_prefix(unit) &&
          (quantities[quantity_of_unit(unit)].arithmetic != Arithmetic::temperature ||
-          units[unit].name == "degreesK");
+          units[unit].name() == "degreesK");
 }
 
 // Names spelt exactly so.
@@ -184,7 +184,7 @@ std::vector<NamedUnit> find_said_exactly(std::string_view name) {
   }
   std::vector<NamedUnit> found;
   for (const UnitName& n : unit_names) {
-    if (n.text == name) {
+    if (n.text() == name) {
       add_meaning(found, meaning_of(n));
     }
   }
@@ -222,7 +222,7 @@ std::vector<NamedUnit> find_prefixed_symbol(std::string_view name) {
 std::vector<NamedUnit> find_said_in_any_case(std::string_view name) {
   std::vector<NamedUnit> found;
   for (const UnitName& n : unit_names) {
-    if (n.word && same_ignoring_case(n.text, name)) {
+    if (n.word && same_ignoring_case(n.text(), name)) {
       add_meaning(found, meaning_of(n));
     }
   }
@@ -232,7 +232,7 @@ std::vector<NamedUnit> find_said_in_any_case(std::string_view name) {
   if (const auto p = leading_prefix(name, true)) {
     const std::string_view rest = name.substr(prefix_names[*p].size());
     for (const UnitName& n : unit_names) {
-      if (n.word && n.prefix < 0 && takes_prefix(n.unit) && same_ignoring_case(n.text, rest)) {
+      if (n.word && n.prefix < 0 && takes_prefix(n.unit) && same_ignoring_case(n.text(), rest)) {
         add_meaning(found, {n.unit, p});
       }
     }
@@ -284,12 +284,12 @@ std::optional<NamedUnit> detail::find_named_unit_slowly(std::string_view name) {
   int matches = 0;
   const auto p = leading_prefix(name, true);
   for (std::size_t u = 0; u < unit_count; ++u) {
-    if (same_ignoring_case(name, units[u].name)) {
+    if (same_ignoring_case(name, units[u].name())) {
       found = NamedUnit{u, std::nullopt};
       ++matches;
     }
     if (p && takes_prefix(u) &&
-        same_ignoring_case(name.substr(prefix_names[*p].size()), units[u].name)) {
+        same_ignoring_case(name.substr(prefix_names[*p].size()), units[u].name())) {
       found = NamedUnit{u, p};
       ++matches;
     }
@@ -320,7 +320,7 @@ bool starts_so(std::string_view text, std::string_view start, bool folded) {
 }
 
 int position_of(const std::vector<std::string_view>& listed, std::size_t unit) {
-  const auto at = std::find(listed.begin(), listed.end(), units[unit].name);
+  const auto at = std::find(listed.begin(), listed.end(), units[unit].name());
   return at == listed.end() ? -1 : static_cast<int>(at - listed.begin());
 }
 
@@ -333,7 +333,7 @@ int typed_unit_among(const std::vector<std::string_view>& listed, std::string_vi
     }
   }
   for (const UnitName& n : unit_names) {
-    if (n.prefix < 0 && starts_so(n.text, typed, n.word)) {
+    if (n.prefix < 0 && starts_so(n.text(), typed, n.word)) {
       if (const int at = position_of(listed, n.unit); at >= 0) {
         return at;
       }
@@ -359,21 +359,21 @@ std::vector<std::string> closest_names(std::string_view name, std::size_t count,
   }
   const auto p = leading_prefix(name, true);
   for (const UnitRecord& u : units) {
-    if (const auto score = closeness(name, u.name)) {
-      found.push_back({*score, order, std::string(u.name)});
+    if (const auto score = closeness(name, u.name())) {
+      found.push_back({*score, order, std::string(u.name())});
     }
     if (p && takes_prefix(static_cast<std::size_t>(&u - units.data()))) {
       const std::string_view rest = name.substr(prefix_names[*p].size());
-      if (const auto score = closeness(rest, u.name)) {
-        found.push_back({*score, order, std::string(prefix_names[*p]) + std::string(u.name)});
+      if (const auto score = closeness(rest, u.name())) {
+        found.push_back({*score, order, std::string(prefix_names[*p]) + std::string(u.name())});
       }
     }
     ++order;
   }
   for (const UnitName& n : unit_names) {
-    if (const auto score = closeness(name, n.text)) {
+    if (const auto score = closeness(name, n.text())) {
       std::string text(n.prefix >= 0 ? prefix_names[static_cast<std::size_t>(n.prefix)] : "");
-      text += units[n.unit].name;
+      text += units[n.unit].name();
       found.push_back({*score, order + n.unit, std::move(text)});
     }
   }

@@ -19,8 +19,8 @@ std::vector<UnitValue> every_value(double number, const UnitBarState& s) {
                                       : std::string_view();
   std::vector<UnitValue> out;
   for (const UnitRecord& u : quantities[from.quantity].unit_records()) {
-    UnitValue row{u.name, std::nullopt};
-    const Outcome<Sides> sides = sides_of_picks(s.from_quantity, s.from_unit, prefix, u.name, {});
+    UnitValue row{u.name(), std::nullopt};
+    const Outcome<Sides> sides = sides_of_picks(s.from_quantity, s.from_unit, prefix, u.name(), {});
     if (sides) {
       if (const Converted result = convert(number, sides->from, sides->to); result) {
         std::string text;

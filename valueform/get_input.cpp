@@ -25,7 +25,7 @@ std::string_view prefix_text(std::int8_t prefix) {
   if (e == ConvError::no_converter) {
     console_write("function not found\a");
   } else if (e == ConvError::unknown_to_unit) {
-    console_write(find_unit(s.from_unit)->spoken);
+    console_write(find_unit(s.from_unit)->spoken());
     console_write("\a");
   }
 }

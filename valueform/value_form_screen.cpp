@@ -135,7 +135,7 @@ void pick_to_unit(std::string_view unit) {
   s.to_unit = std::string(unit);
   s.to_prefix = -1;
   if (const UnitRecord* u = find_unit(unit)) {
-    s.to_quantity = std::string(u->marker);
+    s.to_quantity = std::string(u->marker());
   }
   if (scr::Object* bar = scr::object_find(names::unit_bar)) {
     if (scr::Field* to = scr::field_at(*bar, 1)) {

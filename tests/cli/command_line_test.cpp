@@ -438,7 +438,7 @@ TEST_F(Shell, BatchAnswersEachLineBeforeTheNextComes) {
 
 // A line of --list: the unit's quantity and its name, in UTF-8.
 std::string list_line(const kvx::Quantity& q, const kvx::UnitRecord& u) {
-  std::string name(u.name);
+  std::string name(u.name());
   if (kvx::is_square_unit(name)) {
     name.replace(name.find('\xFD'), 1, "\u00B2");
   }

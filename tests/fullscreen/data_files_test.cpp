@@ -86,19 +86,19 @@ TEST(DataFiles, UnitMenuHasEveryUnitInCatalogueOrder) {
     ASSERT_NE(underscore, std::string::npos) << names[i];
     const std::string code = names[i].substr(underscore);
     if (const auto alias = kvx::find_alias(code)) {
-      EXPECT_EQ(alias->unit, u.name) << names[i];
-      EXPECT_EQ(alias->marker, u.marker) << names[i];
+      EXPECT_EQ(alias->unit, u.name()) << names[i];
+      EXPECT_EQ(alias->marker, u.marker()) << names[i];
     } else {
-      EXPECT_EQ(names[i].substr(0, underscore), u.name);
-      EXPECT_EQ(code, u.marker);
+      EXPECT_EQ(names[i].substr(0, underscore), u.name());
+      EXPECT_EQ(code, u.marker());
     }
     // The menu text is UTF-8: the superscripts 0xFD and 0xFC are written
     // as U+00B2 and U+00B3.
-    std::string shown = std::string(u.name);
-    if (kvx::is_square_unit(u.name)) {
+    std::string shown = std::string(u.name());
+    if (kvx::is_square_unit(u.name())) {
       shown.replace(shown.find('\xFD'), 1, "\xC2\xB2");
     }
-    if (kvx::is_cubic_unit(u.name)) {
+    if (kvx::is_cubic_unit(u.name())) {
       shown.replace(shown.find('\xFC'), 1, "\xC2\xB3");
     }
     EXPECT_EQ(texts[i], shown);
@@ -138,8 +138,8 @@ TEST(DataFiles, CompatibleUnitTopicsListExactlyTheCompatibleUnits) {
     }
     std::vector<std::string> expected;
     for (const kvx::UnitRecord& u : kvx::units) {
-      if (kvx::compatible(q.markers[0], u.marker)) {
-        expected.emplace_back(u.name);
+      if (kvx::compatible(q.markers[0], u.marker())) {
+        expected.emplace_back(u.name());
       }
     }
     EXPECT_EQ(listed, expected) << topic;

@@ -1007,9 +1007,9 @@ TEST_F(Scenario, TheMenuOffersEveryUnit) {
   for (const UnitRecord& u : units) {
     bool shown = false;
     for (const std::size_t p : pages) {
-      shown = shown || run.shot(p).shows("  " + std::string(u.name) + " ");
+      shown = shown || run.shot(p).shows("  " + std::string(u.name()) + " ");
     }
-    EXPECT_TRUE(shown) << u.name;
+    EXPECT_TRUE(shown) << u.name();
   }
   EXPECT_EQ(from_field(run.shot(last_unit)), "liters/100 km");
   EXPECT_TRUE(run.shot(reference).shows("S I   P R E F I X E S"));

@@ -27,7 +27,7 @@ Side side(std::string_view name, std::string_view prefix = {}) {
 // The converted number; NaN (and a failure) when there is none.
 double converted(double x, Side from, Side to) {
   const Converted r = convert(x, from, to);
-  EXPECT_TRUE(r) << units[from.unit].name << " -> " << units[to.unit].name << " " << x;
+  EXPECT_TRUE(r) << units[from.unit].name() << " -> " << units[to.unit].name() << " " << x;
   return r ? *r : std::nan("");
 }
 
@@ -109,14 +109,14 @@ TEST(LinearConversion, EveryPairConvertsBackToWithinRounding) {
     }
     for (const UnitRecord& from : q.unit_records()) {
       for (const UnitRecord& to : q.unit_records()) {
-        const Converted there = convert(input, side(from.name), side(to.name));
+        const Converted there = convert(input, side(from.name()), side(to.name()));
         if (!there) {
           continue;  // beyond the shown range (a light year in fermis)
         }
-        const Converted back = convert(*there, side(to.name), side(from.name));
-        ASSERT_TRUE(back) << from.name << " -> " << to.name;
+        const Converted back = convert(*there, side(to.name()), side(from.name()));
+        ASSERT_TRUE(back) << from.name() << " -> " << to.name();
         EXPECT_NEAR(*back, input, 4 * input * std::numeric_limits<double>::epsilon())
-            << from.name << " -> " << to.name;
+            << from.name() << " -> " << to.name();
       }
     }
   }
@@ -126,7 +126,7 @@ TEST(LinearConversion, AUnitToItselfGivesTheInputBackExactly) {
   const double inputs[] = {1.0, 0.1, 1e-300, 9.87654321098765e300, std::nextafter(1.0, 2.0)};
   for (const UnitRecord& u : units) {
     for (double x : inputs) {
-      EXPECT_EQ(converted(u.name, u.name, x), x) << u.name << " " << x;
+      EXPECT_EQ(converted(u.name(), u.name(), x), x) << u.name() << " " << x;
     }
   }
 }
@@ -135,7 +135,7 @@ TEST(Conversion, UnitsOfTwoQuantitiesAreIncompatible) {
   for (const Quantity& a : quantities) {
     for (const Quantity& b : quantities) {
       const Converted r =
-          convert(1, side(a.unit_records().front().name), side(b.unit_records().back().name));
+          convert(1, side(a.unit_records().front().name()), side(b.unit_records().back().name()));
       EXPECT_EQ(r.has_value(), &a == &b) << a.name << " -> " << b.name;
       if (&a != &b) {
         EXPECT_EQ(r.error(), ConvError::incompatible_units) << a.name << " -> " << b.name;

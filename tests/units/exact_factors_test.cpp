@@ -128,7 +128,7 @@ TEST(ExactFactors, TheReferenceNamesEveryUnitOfTheCatalogue) {
       continue;
     }
     for (const UnitRecord& u : q.unit_records()) {
-      EXPECT_GT(reference_of(q, u.name).factor, 0) << q.name << ": " << u.name;
+      EXPECT_GT(reference_of(q, u.name()).factor, 0) << q.name << ": " << u.name();
     }
   }
 }
@@ -140,7 +140,7 @@ TEST(ExactFactors, EveryUnitIsInTheQuantityTheReferenceListsItUnder) {
     for (const UnitRecord& u : q.unit_records()) {
       const auto listed = reference().find(lower(q.name));
       ASSERT_NE(listed, reference().end()) << q.name;
-      EXPECT_EQ(listed->second.count(std::string(u.name)), 1u) << q.name << ": " << u.name;
+      EXPECT_EQ(listed->second.count(std::string(u.name())), 1u) << q.name << ": " << u.name();
     }
   }
   EXPECT_EQ(reference().size(), quantities.size());
@@ -152,11 +152,11 @@ TEST(ExactFactors, EveryUnitFactorIsItsDefinition) {
       continue;
     }
     for (const UnitRecord& u : q.unit_records()) {
-      const Reference& r = reference_of(q, u.name);
-      EXPECT_EQ(u.reciprocal, r.reciprocal) << q.name << ": " << u.name;
+      const Reference& r = reference_of(q, u.name());
+      EXPECT_EQ(u.reciprocal, r.reciprocal) << q.name << ": " << u.name();
       const long double difference = std::fabs((u.factor - r.factor) / r.factor);
       EXPECT_LE(difference, 1e-14L)
-          << q.name << ": " << u.name << " is " << u.factor << ", its definition " << r.text;
+          << q.name << ": " << u.name() << " is " << u.factor << ", its definition " << r.text;
     }
   }
 }
@@ -235,28 +235,29 @@ TEST_F(ExactPairs, EveryPairWithAndWithoutPrefixesShowsTheExactRatioTo12Digits) 
     }
     for (const UnitRecord& from : q.unit_records()) {
       for (const UnitRecord& to : q.unit_records()) {
-        const Reference& rf = reference_of(q, from.name);
-        const Reference& rt = reference_of(q, to.name);
+        const Reference& rf = reference_of(q, from.name());
+        const Reference& rt = reference_of(q, to.name());
         const long double uncertainty = rf.uncertainty + rt.uncertainty;
         // No prefix applies to fuel economy (its refusal is tested with
         // the names).
         const std::size_t prefixes = q.arithmetic == Arithmetic::reciprocal ? 0 : none;
         for (std::size_t fp = none - prefixes; fp <= none; ++fp) {
           for (std::size_t tp = none - prefixes; tp <= none; ++tp) {
-            const long double scale = (fp == none ? 1 : prefix_power(fp, from.name)) /
-                                      (tp == none ? 1 : prefix_power(tp, to.name));
+            const long double scale = (fp == none ? 1 : prefix_power(fp, from.name())) /
+                                      (tp == none ? 1 : prefix_power(tp, to.name()));
             for (const double typed : {1.0, 2.5, 7e-3}) {
               if (typed != 1.0 && (fp != none || tp != none)) {
                 continue;  // other inputs without prefixes only
               }
               const long double exact = exact_amount(typed, rf, rt) * scale;
-              const std::string& got = shown(from.name, to.name, fp == none ? "" : prefix_names[fp],
-                                             tp == none ? "" : prefix_names[tp], typed);
+              const std::string& got =
+                  shown(from.name(), to.name(), fp == none ? "" : prefix_names[fp],
+                        tp == none ? "" : prefix_names[tp], typed);
               if (!shows_exactly(got, exact, uncertainty) && ++wrong <= 20) {
                 char want[64];
                 std::snprintf(want, sizeof want, "%.11LE", exact);
-                ADD_FAILURE() << typed << " " << (fp == none ? "" : prefix_names[fp]) << from.name
-                              << " -> " << (tp == none ? "" : prefix_names[tp]) << to.name
+                ADD_FAILURE() << typed << " " << (fp == none ? "" : prefix_names[fp]) << from.name()
+                              << " -> " << (tp == none ? "" : prefix_names[tp]) << to.name()
                               << ": shows " << got << ", exact " << want;
               }
             }
@@ -356,8 +357,8 @@ int wrong_random_values(std::uint64_t seed, int most_written, DigitsOf digits_of
     }
     const UnitRecord& from = q.unit_records()[random() % q.count];
     const UnitRecord& to = q.unit_records()[random() % q.count];
-    const Reference& rf = reference_of(q, from.name);
-    const Reference& rt = reference_of(q, to.name);
+    const Reference& rf = reference_of(q, from.name());
+    const Reference& rt = reference_of(q, to.name());
     if (rf.uncertainty != 0 || rt.uncertainty != 0 || significant_digits(rf.text) > most_written ||
         significant_digits(rt.text) > most_written) {
       continue;  // not written exactly
@@ -391,8 +392,8 @@ int wrong_random_values(std::uint64_t seed, int most_written, DigitsOf digits_of
     }
     ++checked;
     if (got != want && ++wrong <= 20) {
-      ADD_FAILURE() << typed << " " << (fp < 16 ? prefix_names[fp] : "") << from.name << " -> "
-                    << (tp < 16 ? prefix_names[tp] : "") << to.name << " to " << digits
+      ADD_FAILURE() << typed << " " << (fp < 16 ? prefix_names[fp] : "") << from.name() << " -> "
+                    << (tp < 16 ? prefix_names[tp] : "") << to.name() << " to " << digits
                     << " digits: shows " << got << ", exact " << want;
     }
   }

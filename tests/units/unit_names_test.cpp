@@ -36,10 +36,10 @@ TEST(UnitNames, NoNameMeansTwoUnitsUnlessListedAsSeveral) {
   std::map<std::string, std::set<Meaning>> words;
   std::map<std::string, std::set<Meaning>> symbols;
   for (std::size_t u = 0; u < unit_count; ++u) {
-    words[folded(units[u].name)].insert({u, -1});
+    words[folded(units[u].name())].insert({u, -1});
   }
   for (const UnitName& n : unit_names) {
-    auto& space = n.word ? words[folded(n.text)] : symbols[std::string(n.text)];
+    auto& space = n.word ? words[folded(n.text())] : symbols[std::string(n.text())];
     space.insert({n.unit, n.prefix});
   }
   std::set<std::string> several;
@@ -77,7 +77,7 @@ TEST(UnitNames, CaseCarriesMeaningInSymbolsOnly) {
   for (const Case& c : cases) {
     const auto found = find_unit_meaning(c.typed);
     ASSERT_TRUE(found) << c.typed;
-    EXPECT_EQ(units[found->unit].name, c.unit) << c.typed;
+    EXPECT_EQ(units[found->unit].name(), c.unit) << c.typed;
     EXPECT_EQ(found->prefix ? static_cast<int>(*found->prefix) : -1, c.prefix) << c.typed;
   }
   for (const char* unknown : {"FT", "KG", "M", "Lb",
@@ -102,7 +102,7 @@ TEST(UnitNames, EveryDefaultTheReadmeListsIsWhatTheNameMeans) {
     const auto found = find_unit_meaning(utf8_to_cp437(m[1].str()).value_or(""));
     ASSERT_TRUE(found) << m[1];
     std::string name(found->prefix ? prefix_names[*found->prefix] : "");
-    name += units[found->unit].name;
+    name += units[found->unit].name();
     EXPECT_EQ(cp437_to_utf8(name), m[2].str()) << m[1];
   }
   EXPECT_GE(defaults, 10);

@@ -14,7 +14,7 @@ namespace {
 UnitBarState kilometers() {
   UnitBarState s;
   s.from_unit = "meters";
-  s.from_quantity = std::string(find_unit("meters")->marker);
+  s.from_quantity = std::string(find_unit("meters")->marker());
   s.from_prefix = static_cast<std::int8_t>(*find_prefix("kilo"));
   s.prefixed = true;
   return s;
@@ -25,7 +25,7 @@ TEST(EveryValue, ListsEveryUnitOfTheQuantityWithThePrefix) {
   const Quantity& length = quantities[find_unit_place("meters").quantity];
   ASSERT_EQ(rows.size(), length.count);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].unit, length.unit_records()[i].name);
+    EXPECT_EQ(rows[i].unit, length.unit_records()[i].name());
   }
   const auto meters =
       std::find_if(rows.begin(), rows.end(), [](const UnitValue& v) { return v.unit == "meters"; });

@@ -56,8 +56,8 @@ class GetInput : public ::testing::Test {
     s.to_unit = p.to;
     const UnitRecord* f = find_unit(p.from);
     const UnitRecord* t = find_unit(p.to);
-    s.from_quantity = !from_marker.empty() ? from_marker : f != nullptr ? f->marker : "_zz";
-    s.to_quantity = t != nullptr ? t->marker : s.from_quantity;
+    s.from_quantity = !from_marker.empty() ? from_marker : f != nullptr ? f->marker() : "_zz";
+    s.to_quantity = t != nullptr ? t->marker() : s.from_quantity;
     s.from_prefix = prefix_of(p.from_prefix);
     s.to_prefix = prefix_of(p.to_prefix);
     s.prefixed = !p.from_prefix.empty() || !p.to_prefix.empty();

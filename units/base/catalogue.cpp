@@ -18,7 +18,7 @@ constexpr std::array<AliasEntry, alias_count> build_alias_table() {
   for (std::size_t i = 0; i < alias_count; ++i) {
     std::size_t found = unit_count;
     for (std::size_t u = 0; u < unit_count; ++u) {
-      if (units[u].alias == alias_codes[i]) {
+      if (units[u].alias() == alias_codes[i]) {
         found = u;
       }
     }
@@ -42,7 +42,7 @@ std::optional<Alias> find_alias(std::string_view code) {
     return std::nullopt;
   }
   const UnitRecord& u = units[alias_table[static_cast<std::size_t>(i)].unit];
-  return Alias{u.name, u.marker};
+  return Alias{u.name(), u.marker()};
 }
 
 CodeKind classify_code(std::string_view code) {

@@ -80,7 +80,7 @@ constexpr std::array<Quantity, quantity_count> build_quantities() {
   for (std::size_t q = 0; q < quantity_count; ++q) {
     const QuantityEntry& e = quantity_entries[q];
     std::size_t count = 0;
-    while (next + count < unit_count && has_marker(e, units[next + count].marker)) {
+    while (next + count < unit_count && has_marker(e, units[next + count].marker())) {
       ++count;
     }
     if (count == 0) {
@@ -152,7 +152,7 @@ static_assert([] {
 inline constexpr std::size_t alias_count = [] {
   std::size_t n = 0;
   for (const UnitRecord& u : units) {
-    n += u.alias.empty() ? 0 : 1;
+    n += u.alias().empty() ? 0 : 1;
   }
   return n;
 }();
@@ -163,8 +163,8 @@ inline constexpr std::array<std::string_view, alias_count> alias_codes = [] {
   std::array<std::string_view, alias_count> out{};
   std::size_t a = 0;
   for (const UnitRecord& u : units) {
-    if (!u.alias.empty()) {
-      out[a++] = u.alias;
+    if (!u.alias().empty()) {
+      out[a++] = u.alias();
     }
   }
   return out;
@@ -224,7 +224,7 @@ inline std::size_t quantity_of_unit(std::size_t unit);
 namespace detail {
 
 inline constexpr auto text_of = [](std::string_view s) { return s; };
-inline constexpr auto unit_name_of = [](const UnitRecord& u) { return u.name; };
+inline constexpr auto unit_name_of = [](const UnitRecord& u) { return u.name(); };
 
 inline constexpr NameIndex<prefix_count, 32> prefix_index(prefix_names, text_of);
 inline constexpr NameIndex<marker_count, 64> marker_positions(markers, text_of);
@@ -243,7 +243,7 @@ inline constexpr std::array<std::uint8_t, unit_count> unit_quantities = build_un
 constexpr std::array<std::uint8_t, unit_count> build_unit_markers() {
   std::array<std::uint8_t, unit_count> marker{};
   for (std::size_t u = 0; u < unit_count; ++u) {
-    marker[u] = static_cast<std::uint8_t>(marker_positions.find(units[u].marker));
+    marker[u] = static_cast<std::uint8_t>(marker_positions.find(units[u].marker()));
   }
   return marker;
 }
@@ -252,7 +252,7 @@ inline constexpr std::array<std::uint8_t, unit_count> unit_markers = build_unit_
 constexpr std::array<std::uint8_t, unit_count> build_prefix_exponents() {
   std::array<std::uint8_t, unit_count> power{};
   for (std::size_t u = 0; u < unit_count; ++u) {
-    const std::string_view name = units[u].name;
+    const std::string_view name = units[u].name();
     power[u] = quantities[unit_quantities[u]].arithmetic == Arithmetic::reciprocal ? 0
                : contains_byte(name, 0xFC)                                         ? 3
                : contains_byte(name, 0xFD)                                         ? 2

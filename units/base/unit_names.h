@@ -26,10 +26,12 @@ inline constexpr auto names_of_several_meanings =
     std::to_array<std::string_view>({"C", "F", "rad"});
 
 struct UnitName {
-  std::string_view text;
+  TextSpan text_span;  // in unit_text, within its unit's names
   std::uint16_t unit = 0;
   std::int8_t prefix = -1;  // -1: none; else the name stands for the prefixed unit
   bool word = false;        // any case, prefix words; else as written, prefix symbols
+
+  constexpr std::string_view text() const { return unit_text_of(text_span); }
 };
 
 namespace detail {
@@ -49,7 +51,7 @@ constexpr bool is_word_name(std::string_view s) {
 template <class Visit>
 constexpr void for_each_said_name(Visit visit) {
   for (std::size_t u = 0; u < unit_count; ++u) {
-    std::string_view rest = units[u].names;
+    std::string_view rest = units[u].names();
     while (!rest.empty()) {
       const std::size_t bar = rest.find('|');
       visit(u, rest.substr(0, bar));
@@ -68,8 +70,10 @@ constexpr UnitName said_name(std::size_t unit, std::string_view entry) {
   UnitName n;
   n.unit = static_cast<std::uint16_t>(unit);
   const std::size_t at = entry.find('@');
-  n.text = entry.substr(0, at);
-  if (n.text.empty()) {
+  const std::string_view text = entry.substr(0, at);
+  n.text_span = {static_cast<std::uint32_t>(text.data() - unit_text.data()),
+                 static_cast<std::uint16_t>(text.size())};
+  if (text.empty()) {
     throw std::logic_error("unit names: empty name");
   }
   if (at != std::string_view::npos) {
@@ -83,8 +87,8 @@ constexpr UnitName said_name(std::size_t unit, std::string_view entry) {
       throw std::logic_error("unit names: no such prefix");
     }
   }
-  n.word = is_word_name(n.text);
-  if (n.text.size() > max_key_length && !n.word) {
+  n.word = is_word_name(text);
+  if (text.size() > max_key_length && !n.word) {
     // Beyond the hashed index only the scan of words in any case finds it.
     throw std::logic_error("unit names: a symbol too long for the index");
   }
@@ -115,11 +119,11 @@ struct SaidText {
 };
 
 constexpr bool indexed(std::size_t i) {
-  if (unit_names[i].text.size() > max_key_length) {
+  if (unit_names[i].text().size() > max_key_length) {
     return false;
   }
   for (std::size_t j = 0; j < i; ++j) {
-    if (unit_names[j].text == unit_names[i].text) {
+    if (unit_names[j].text() == unit_names[i].text()) {
       return false;
     }
   }
@@ -141,7 +145,7 @@ constexpr std::array<SaidText, said_text_count> build_said_texts() {
   std::size_t n = 0;
   for (std::size_t i = 0; i < unit_names.size(); ++i) {
     if (indexed(i)) {
-      texts[n++] = {unit_names[i].text, static_cast<std::uint16_t>(i)};
+      texts[n++] = {unit_names[i].text(), static_cast<std::uint16_t>(i)};
     }
   }
   return texts;

@@ -9,6 +9,8 @@
 // `kalvex_gen_data data` writes the screen definitions and help to match.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "units/base/definitions.h"
@@ -77,10 +79,10 @@ constexpr Said said(std::string_view names) {
   return Said{names};
 }
 
-struct UnitRecord {
-  constexpr UnitRecord(std::string_view unit_name, std::string_view unit_marker,
-                       std::string_view alias_code, Exact value, std::string_view spoken_name = {},
-                       bool reciprocal_unit = false, Said said_names = {})
+struct UnitRow {
+  constexpr UnitRow(std::string_view unit_name, std::string_view unit_marker,
+                    std::string_view alias_code, Exact value, std::string_view spoken_name = {},
+                    bool reciprocal_unit = false, Said said_names = {})
       : name(unit_name),
         marker(unit_marker),
         alias(alias_code),
@@ -89,13 +91,13 @@ struct UnitRecord {
         reciprocal(reciprocal_unit),
         exact(value),
         names(said_names.names) {}
-  constexpr UnitRecord(std::string_view unit_name, std::string_view unit_marker,
-                       std::string_view alias_code, Exact value, Said said_names)
-      : UnitRecord(unit_name, unit_marker, alias_code, value, {}, false, said_names) {}
-  constexpr UnitRecord(std::string_view unit_name, std::string_view unit_marker,
-                       std::string_view alias_code, Exact value, std::string_view spoken_name,
-                       Said said_names)
-      : UnitRecord(unit_name, unit_marker, alias_code, value, spoken_name, false, said_names) {}
+  constexpr UnitRow(std::string_view unit_name, std::string_view unit_marker,
+                    std::string_view alias_code, Exact value, Said said_names)
+      : UnitRow(unit_name, unit_marker, alias_code, value, {}, false, said_names) {}
+  constexpr UnitRow(std::string_view unit_name, std::string_view unit_marker,
+                    std::string_view alias_code, Exact value, std::string_view spoken_name,
+                    Said said_names)
+      : UnitRow(unit_name, unit_marker, alias_code, value, spoken_name, false, said_names) {}
 
   std::string_view name;
   std::string_view marker;
@@ -112,8 +114,9 @@ struct UnitRecord {
 inline constexpr std::string_view square_meters = "meters\xFD";
 inline constexpr std::string_view cubic_meters = "meters\xFC";
 
-// All units in catalogue order, grouped by quantity.
-inline constexpr auto units = std::to_array<UnitRecord>({
+// All units in catalogue order, grouped by quantity. The rows are read at
+// compile time only: the program reads `units`, made from them below.
+inline constexpr auto unit_rows = std::to_array<UnitRow>({
     // Speed
     {"mps", "_speed", "", 1,
      said("m/s|meter per second|meters per second|metre per second|metres per second")},
@@ -466,7 +469,96 @@ inline constexpr auto units = std::to_array<UnitRecord>({
     {"liters/100 km", "_fuel", "_cl", 100, "", true, said("L/100km|L/100 km|l/100km|l/100 km")},
 });
 
-inline constexpr std::size_t unit_count = units.size();
+inline constexpr std::size_t unit_count = unit_rows.size();
 inline constexpr std::size_t quantity_count = quantity_entries.size();
+
+// The tables the program reads hold no pointers: a pointer in a table of a
+// position-independent program is fixed up by the loader at every start,
+// on pages then copied for the process. Their texts sit in one block and
+// each is found there by its place and length.
+struct TextSpan {
+  std::uint32_t at = 0;
+  std::uint16_t size = 0;
+};
+
+namespace detail {
+
+// Each text of each row, in the order the block holds them.
+template <class Visit>
+constexpr void for_each_row_text(const UnitRow& row, Visit visit) {
+  visit(row.name);
+  visit(row.marker);
+  visit(row.alias);
+  visit(row.spoken);
+  visit(row.names);
+}
+
+constexpr std::size_t unit_text_size() {
+  std::size_t n = 0;
+  for (const UnitRow& row : unit_rows) {
+    for_each_row_text(row, [&](std::string_view s) {
+      if (s.size() > UINT16_MAX) {
+        throw "a unit's text is too long for its span";
+      }
+      n += s.size();
+    });
+  }
+  return n;
+}
+
+}  // namespace detail
+
+// Every text of the unit rows, back to back.
+inline constexpr std::array<char, detail::unit_text_size()> unit_text = [] {
+  std::array<char, detail::unit_text_size()> block{};
+  std::size_t at = 0;
+  for (const UnitRow& row : unit_rows) {
+    detail::for_each_row_text(row, [&](std::string_view s) {
+      for (const char c : s) {
+        block[at++] = c;
+      }
+    });
+  }
+  return block;
+}();
+
+constexpr std::string_view unit_text_of(TextSpan span) {
+  return {unit_text.data() + span.at, span.size};
+}
+
+// A unit as the program reads it: the row's values, its texts by span.
+struct UnitRecord {
+  TextSpan name_text;
+  TextSpan marker_text;
+  TextSpan alias_text;
+  TextSpan spoken_text;
+  TextSpan names_text;
+  double factor = 0;
+  bool reciprocal = false;
+  Exact exact;
+
+  constexpr std::string_view name() const { return unit_text_of(name_text); }
+  constexpr std::string_view marker() const { return unit_text_of(marker_text); }
+  constexpr std::string_view alias() const { return unit_text_of(alias_text); }
+  constexpr std::string_view spoken() const { return unit_text_of(spoken_text); }
+  constexpr std::string_view names() const { return unit_text_of(names_text); }
+};
+
+inline constexpr std::array<UnitRecord, unit_count> units = [] {
+  std::array<UnitRecord, unit_count> out{};
+  std::uint32_t at = 0;
+  for (std::size_t u = 0; u < unit_count; ++u) {
+    const UnitRow& row = unit_rows[u];
+    std::array<TextSpan, 5> spans{};
+    std::size_t i = 0;
+    detail::for_each_row_text(row, [&](std::string_view s) {
+      spans[i++] = {at, static_cast<std::uint16_t>(s.size())};
+      at += static_cast<std::uint32_t>(s.size());
+    });
+    out[u] = {spans[0], spans[1],   spans[2],       spans[3],
+              spans[4], row.factor, row.reciprocal, row.exact};
+  }
+  return out;
+}();
 
 }  // namespace kvx

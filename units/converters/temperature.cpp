@@ -84,7 +84,7 @@ double convert(Scale from, Scale to, double x) {
 }  // namespace
 
 double absolute_zero(std::size_t unit) {
-  switch (temperature_scale_of(units[unit].name)) {
+  switch (temperature_scale_of(units[unit].name())) {
     case Scale::celsius:
       return -zero_c_in_k;
     case Scale::fahrenheit:
@@ -95,14 +95,14 @@ double absolute_zero(std::size_t unit) {
 }
 
 double temperature_reading(std::size_t from_unit, std::size_t to_unit, double x) {
-  return convert(temperature_scale_of(units[from_unit].name),
-                 temperature_scale_of(units[to_unit].name), x);
+  return convert(temperature_scale_of(units[from_unit].name()),
+                 temperature_scale_of(units[to_unit].name()), x);
 }
 
 // Every temperature unit has its formulas.
 static_assert([] {
   for (const UnitRecord& u : units) {
-    if (u.marker == temperature_marker && temperature_scale_of(u.name) == Scale::none) {
+    if (u.marker() == temperature_marker && temperature_scale_of(u.name()) == Scale::none) {
       return false;
     }
   }

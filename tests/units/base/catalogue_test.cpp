@@ -14,9 +14,9 @@ namespace {
 TEST(Catalogue, UnitNamesAreDistinctAndUsableInMenuItems) {
   std::set<std::string_view> names;
   for (const UnitRecord& u : units) {
-    EXPECT_TRUE(names.insert(u.name).second) << u.name;
-    EXPECT_EQ(u.name.find('_'), std::string_view::npos) << u.name;
-    EXPECT_EQ(find_unit(u.name), &u);
+    EXPECT_TRUE(names.insert(u.name()).second) << u.name();
+    EXPECT_EQ(u.name().find('_'), std::string_view::npos) << u.name();
+    EXPECT_EQ(find_unit(u.name()), &u);
   }
 }
 
@@ -38,13 +38,13 @@ TEST(Catalogue, SplitQuantitiesAreHalvedAlphabetically) {
     std::vector<UnitRecord> sorted(q->unit_records().begin(), q->unit_records().end());
     std::ranges::sort(sorted, {}, &UnitRecord::name);
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-      EXPECT_EQ(sorted[i].marker, i < s.first_count ? s.first_half : s.second_half)
-          << sorted[i].name;
+      EXPECT_EQ(sorted[i].marker(), i < s.first_count ? s.first_half : s.second_half)
+          << sorted[i].name();
     }
-    EXPECT_EQ(sorted.front().name, s.first);
-    EXPECT_EQ(sorted[s.first_count - 1].name, s.last_of_first);
-    EXPECT_EQ(sorted[s.first_count].name, s.first_of_second);
-    EXPECT_EQ(sorted.back().name, s.last);
+    EXPECT_EQ(sorted.front().name(), s.first);
+    EXPECT_EQ(sorted[s.first_count - 1].name(), s.last_of_first);
+    EXPECT_EQ(sorted[s.first_count].name(), s.first_of_second);
+    EXPECT_EQ(sorted.back().name(), s.last);
   }
 }
 
@@ -54,26 +54,26 @@ TEST(Catalogue, EachUnitIsFoundInItsQuantity) {
   for (const Quantity& q : quantities) {
     const auto qi = static_cast<std::size_t>(&q - quantities.data());
     for (const UnitRecord& u : q.unit_records()) {
-      EXPECT_EQ(quantity_of_unit(static_cast<std::size_t>(&u - units.data())), qi) << u.name;
-      EXPECT_EQ(find_unit_place(u.name).quantity, qi) << u.name;
-      EXPECT_EQ(markers[find_unit_place(u.name).marker], u.marker) << u.name;
+      EXPECT_EQ(quantity_of_unit(static_cast<std::size_t>(&u - units.data())), qi) << u.name();
+      EXPECT_EQ(find_unit_place(u.name()).quantity, qi) << u.name();
+      EXPECT_EQ(markers[find_unit_place(u.name()).marker], u.marker()) << u.name();
     }
   }
-  EXPECT_EQ(units.front().name, "mps");
-  EXPECT_EQ(units.back().name, "liters/100 km");
+  EXPECT_EQ(units.front().name(), "mps");
+  EXPECT_EQ(units.back().name(), "liters/100 km");
 }
 
 TEST(Catalogue, AliasCodesAreTheExactInverseOfTheAliasColumn) {
   std::set<std::string_view> from_column;
   for (const UnitRecord& u : units) {
-    if (u.alias.empty()) {
+    if (u.alias().empty()) {
       continue;
     }
-    EXPECT_TRUE(from_column.insert(u.alias).second) << u.alias;
-    const auto a = find_alias(u.alias);
-    ASSERT_TRUE(a) << u.alias;
-    EXPECT_EQ(a->unit, u.name);
-    EXPECT_EQ(a->marker, u.marker);
+    EXPECT_TRUE(from_column.insert(u.alias()).second) << u.alias();
+    const auto a = find_alias(u.alias());
+    ASSERT_TRUE(a) << u.alias();
+    EXPECT_EQ(a->unit, u.name());
+    EXPECT_EQ(a->marker, u.marker());
   }
   EXPECT_EQ(from_column.size(), 90u);
 }
@@ -83,8 +83,8 @@ TEST(Catalogue, AliasCodesAreTheExactInverseOfTheAliasColumn) {
 TEST(Catalogue, ExactlyTheAwkwardNamesHaveAliases) {
   const std::set<std::string_view> long_ones{"voltseconds", "horsepowerhours", "footpoundals"};
   for (const UnitRecord& u : units) {
-    const bool awkward = u.name.find_first_of(" ()/-'\xFD\xFC") != std::string_view::npos;
-    EXPECT_EQ(!u.alias.empty(), awkward || long_ones.contains(u.name)) << u.name;
+    const bool awkward = u.name().find_first_of(" ()/-'\xFD\xFC") != std::string_view::npos;
+    EXPECT_EQ(!u.alias().empty(), awkward || long_ones.contains(u.name())) << u.name();
   }
 }
 
@@ -125,10 +125,10 @@ TEST(Catalogue, CompatibilityJoinsOnlyEqualMarkersAndHalves) {
 }
 
 TEST(Catalogue, FindsUnitsByExactName) {
-  EXPECT_EQ(find_unit("Btu")->marker, "_engy");
-  EXPECT_EQ(find_unit("btu/sec")->marker, "_pow");
-  EXPECT_EQ(find_unit("u")->marker, "_mass");
-  EXPECT_EQ(find_unit("leagues (int,naut)")->marker, "_lena");
+  EXPECT_EQ(find_unit("Btu")->marker(), "_engy");
+  EXPECT_EQ(find_unit("btu/sec")->marker(), "_pow");
+  EXPECT_EQ(find_unit("u")->marker(), "_mass");
+  EXPECT_EQ(find_unit("leagues (int,naut)")->marker(), "_lena");
   for (std::string_view missing :
        {"btu", "Meters", "meters ", "leagues (int, naut)", "", "tempmem", "meters\xFD\xFD"}) {
     EXPECT_EQ(find_unit(missing), nullptr) << missing;
@@ -145,17 +145,17 @@ TEST(Catalogue, PrefixesApplyByThePowerOfTheUnit) {
   const std::set<std::string_view> cubic{cubic_meters, "feet\xFC", "inches\xFC", "yards\xFC"};
   for (const UnitRecord& u : units) {
     const auto i = static_cast<std::size_t>(&u - units.data());
-    const bool fuel = u.marker == "_fuel";
-    EXPECT_EQ(is_square_unit(u.name), square.contains(u.name)) << u.name;
-    EXPECT_EQ(is_cubic_unit(u.name), cubic.contains(u.name)) << u.name;
-    EXPECT_EQ(prefix_exponent(i), fuel                      ? 0
-                                  : square.contains(u.name) ? 2
-                                  : cubic.contains(u.name)  ? 3
-                                                            : 1)
-        << u.name;
+    const bool fuel = u.marker() == "_fuel";
+    EXPECT_EQ(is_square_unit(u.name()), square.contains(u.name())) << u.name();
+    EXPECT_EQ(is_cubic_unit(u.name()), cubic.contains(u.name())) << u.name();
+    EXPECT_EQ(prefix_exponent(i), fuel                        ? 0
+                                  : square.contains(u.name()) ? 2
+                                  : cubic.contains(u.name())  ? 3
+                                                              : 1)
+        << u.name();
   }
-  EXPECT_EQ(find_unit(square_meters)->marker, "_area");
-  EXPECT_EQ(find_unit(cubic_meters)->marker, "_volb");
+  EXPECT_EQ(find_unit(square_meters)->marker(), "_area");
+  EXPECT_EQ(find_unit(cubic_meters)->marker(), "_volb");
   EXPECT_FALSE(is_square_unit("meters"));
 }
 
