@@ -5,7 +5,7 @@
 // pair-factor matrices are all derived from these two tables at compile
 // time, and checked there.
 //
-// Adding a unit is one row in `units`, inside its quantity's run; then
+// Adding a unit is one row in `unit_rows`, inside its quantity's run; then
 // `kalvex_gen_data data` writes the screen definitions and help to match.
 
 #include <array>
