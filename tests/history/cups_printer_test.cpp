@@ -46,6 +46,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The client side of a test's print server: this process and the commands
+// it runs talk to that server only, and nothing in the environment picks
+// another queue (neither the user's nor the system's lpoptions may name a
+// default). Put back as it was at the end.
+class ServerEnvironment {
+ public:
+  ServerEnvironment(const fs::path& home, const fs::path& socket) {
+    for (const char* name : {"HOME", "CUPS_SERVERROOT", "CUPS_SERVER", "LPDEST", "PRINTER"}) {
+      const char* v = getenv(name);
+      saved_.emplace_back(name, v == nullptr ? std::nullopt : std::optional<std::string>(v));
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("CUPS_SERVERROOT", home.c_str(), 1);
+    setenv("CUPS_SERVER", socket.c_str(), 1);
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    cupsSetServer(socket.c_str());
+  }
+  ~ServerEnvironment() {
+    cupsSetServer(nullptr);
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+  ServerEnvironment(const ServerEnvironment&) = delete;
+  ServerEnvironment& operator=(const ServerEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST(CupsStatus, DerivedFromTheQueueState) {
   struct Case {
     const char* name;
@@ -170,19 +205,7 @@ class PrivateSpooler : public ::testing::Test {
         << "/log/access_log\nPageLog " << r << "/log/page_log\nPrintcap " << r
         << "/printcap\nSystemGroup root\n";
 
-    // The client side: this process and the commands it runs talk to this
-    // server only, and nothing in the environment picks another queue.
-    // Neither the user's nor the system's lpoptions may name a default.
-    for (const char* name : {"HOME", "CUPS_SERVERROOT"}) {
-      const char* v = getenv(name);
-      saved_env_.emplace_back(name, v == nullptr ? std::nullopt : std::optional<std::string>(v));
-    }
-    setenv("HOME", root_.c_str(), 1);
-    setenv("CUPS_SERVERROOT", root_.c_str(), 1);
-    setenv("CUPS_SERVER", socket_.c_str(), 1);
-    unsetenv("LPDEST");
-    unsetenv("PRINTER");
-    cupsSetServer(socket_.c_str());
+    env_.emplace(root_, socket_);
 
     ASSERT_TRUE(spawn({cupsd_path, "-f", "-c", (root_ / "cupsd.conf").string(), "-s",
                        (root_ / "cups-files.conf").string()},
@@ -198,15 +221,7 @@ class PrivateSpooler : public ::testing::Test {
       int status = 0;
       waitpid(cupsd_, &status, 0);
     }
-    cupsSetServer(nullptr);
-    unsetenv("CUPS_SERVER");
-    for (const auto& [name, value] : saved_env_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    env_.reset();
     root_dir_.reset();  // once the server is gone
   }
 
@@ -272,7 +287,7 @@ class PrivateSpooler : public ::testing::Test {
   fs::path socket_;
   fs::path out_;
   pid_t cupsd_ = -1;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
+  std::optional<ServerEnvironment> env_;
 };
 
 TEST_F(PrivateSpooler, ReadyQueuePrintsTheExactBytes) {
@@ -435,24 +450,10 @@ class HungServer : public ::testing::Test {
     ASSERT_GE(listener_, 0);
     ASSERT_EQ(bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
     ASSERT_EQ(listen(listener_, 16), 0);
-    for (const char* name : {"HOME", "CUPS_SERVERROOT"}) {
-      const char* v = getenv(name);
-      saved_env_.emplace_back(name, v == nullptr ? std::nullopt : std::optional<std::string>(v));
-      setenv(name, dir_->path().c_str(), 1);
-    }
-    setenv("CUPS_SERVER", socket_.c_str(), 1);
-    cupsSetServer(socket_.c_str());
+    env_.emplace(dir_->path(), socket_);
   }
   void TearDown() override {
-    cupsSetServer(nullptr);
-    unsetenv("CUPS_SERVER");
-    for (const auto& [name, value] : saved_env_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    env_.reset();
     if (listener_ >= 0) {
       close(listener_);
     }
@@ -478,7 +479,7 @@ class HungServer : public ::testing::Test {
   fs::path socket_;
   int listener_ = -1;
   std::vector<int> taken_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_env_;
+  std::optional<ServerEnvironment> env_;
 };
 
 // Each request ends at its limit, a small fraction of the minute CUPS
