@@ -91,11 +91,24 @@ constexpr bool same_text(std::string_view a, std::string_view b) {
   return make_key(a) == make_key(b);
 }
 
+// The first position of c in s, or npos. At compile time texts are
+// searched with this rather than string_view::find: find tests a pointer
+// into the text against null, which GCC cannot decide at compile time for
+// a pointer into a named array when the sanitizers are on.
+constexpr std::size_t find_byte(std::string_view s, char c) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == c) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 // Whether s holds the byte c: on a short text, a test of the key's words
 // (which together hold every byte of it, and zeros) for that byte.
 constexpr bool contains_byte(std::string_view s, unsigned char c) {
   if (c == 0 || s.size() > max_key_length || std::is_constant_evaluated()) {
-    return s.find(static_cast<char>(c)) != std::string_view::npos;
+    return find_byte(s, static_cast<char>(c)) != std::string_view::npos;
   }
   constexpr std::uint64_t ones = 0x0101010101010101ull;
   constexpr std::uint64_t highs = 0x8080808080808080ull;

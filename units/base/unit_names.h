@@ -53,7 +53,7 @@ constexpr void for_each_said_name(Visit visit) {
   for (std::size_t u = 0; u < unit_count; ++u) {
     std::string_view rest = units[u].names();
     while (!rest.empty()) {
-      const std::size_t bar = rest.find('|');
+      const std::size_t bar = find_byte(rest, '|');
       visit(u, rest.substr(0, bar));
       rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
     }
@@ -69,7 +69,7 @@ constexpr std::size_t count_said_names() {
 constexpr UnitName said_name(std::size_t unit, std::string_view entry) {
   UnitName n;
   n.unit = static_cast<std::uint16_t>(unit);
-  const std::size_t at = entry.find('@');
+  const std::size_t at = find_byte(entry, '@');
   const std::string_view text = entry.substr(0, at);
   n.text_span = {static_cast<std::uint32_t>(text.data() - unit_text.data()),
                  static_cast<std::uint16_t>(text.size())};
